@@ -1,0 +1,81 @@
+// Both list programs in one binary, for the tests and the benchmark.
+//
+// Each program is one source file with its own Nodo, Lista and main, so each
+// is included whole inside a namespace of its own (pr, cl), where its main is
+// an ordinary function. The standard headers the programs use are included
+// first, so the inclusions inside the namespaces add none of them again.
+#ifndef ENLACE_TESTS_LISTAS_H
+#define ENLACE_TESTS_LISTAS_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+
+namespace pr {
+#include "../enlacepr/enlacepr.cpp"
+}
+
+namespace cl {
+#include "../enlacecl/enlacecl.cpp"
+
+// cl::Lista keeps raiz and q private. The tests read them without a hook in
+// the program: an explicit instantiation may name private members, and the
+// friend it defines hands out the member pointer.
+struct RaizDe {
+    friend Nodo* Lista::*campo(RaizDe);
+};
+struct CursorDe {
+    friend Nodo* Lista::*campo(CursorDe);
+};
+template <typename Etiqueta, Nodo* Lista::*miembro>
+struct Abrir {
+    friend Nodo* Lista::*campo(Etiqueta) { return miembro; }
+};
+template struct Abrir<RaizDe, &Lista::raiz>;
+template struct Abrir<CursorDe, &Lista::q>;
+}  // namespace cl
+
+// One list of either style behind the same calls, so that one table of cases
+// runs against both programs. The adapter owns its list and releases it.
+struct Pr {
+    using Nodo = pr::Nodo;
+    static constexpr const char* nombre = "enlacepr";
+
+    pr::Lista lista;
+
+    Pr() = default;
+    Pr(const Pr&) = delete;
+    Pr& operator=(const Pr&) = delete;
+    ~Pr() { pr::borrLista(lista); }
+
+    void insPrimero(std::int16_t x) { pr::insPrimero(x, lista); }
+    void insUltimo(std::int16_t x) { pr::insUltimo(x, lista); }
+    Nodo* loEncuentro(std::int16_t x) { return pr::loEncuentro(x, lista); }
+    Nodo* loBorramos(std::int16_t x) { return pr::loBorramos(x, lista); }
+    int vacia() { return pr::vacia(lista); }
+    void imprimir() { pr::imprimir(lista); }
+
+    Nodo* raiz() { return lista.raiz; }
+    Nodo* q() { return lista.q; }
+    static Nodo* prox(Nodo* p) { return pr::getProx(p); }
+};
+
+struct Cl {
+    using Nodo = cl::Nodo;
+    static constexpr const char* nombre = "enlacecl";
+
+    cl::Lista list;
+
+    void insPrimero(std::int16_t x) { list.insPrimero(x); }
+    void insUltimo(std::int16_t x) { list.insUltimo(x); }
+    Nodo* loEncuentro(std::int16_t x) { return list.loEncuentro(x); }
+    Nodo* loBorramos(std::int16_t x) { return list.loBorramos(x); }
+    int vacia() { return list.vacia(); }
+    void imprimir() { list.imprimir(); }
+
+    Nodo* raiz() { return list.*campo(cl::RaizDe{}); }
+    Nodo* q() { return list.*campo(cl::CursorDe{}); }
+    static Nodo* prox(Nodo* p) { return p->getProx(); }
+};
+
+#endif
