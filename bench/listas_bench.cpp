@@ -32,15 +32,16 @@ struct Fl {
 std::int16_t valor(std::int64_t i) { return static_cast<std::int16_t>(i % 1000); }
 constexpr std::int16_t kAusente = -1;
 
-// Each pass builds a list of n values and releases it with the clock stopped.
-template <class L>
-void insPrimero(benchmark::State& estado) {
+// Each pass builds a list of n values with insertar and releases it with the
+// clock stopped.
+template <class L, class Insertar>
+void construirListas(benchmark::State& estado, Insertar insertar) {
     const std::int64_t n = estado.range(0);
     std::optional<L> l;
     for (auto _ : estado) {
         l.emplace();
         for (std::int64_t i = 0; i < n; i++) {
-            l->insPrimero(valor(i));
+            insertar(*l, valor(i));
         }
         estado.PauseTiming();
         l.reset();
@@ -50,19 +51,13 @@ void insPrimero(benchmark::State& estado) {
 }
 
 template <class L>
+void insPrimero(benchmark::State& estado) {
+    construirListas<L>(estado, [](L& l, std::int16_t x) { l.insPrimero(x); });
+}
+
+template <class L>
 void insUltimo(benchmark::State& estado) {
-    const std::int64_t n = estado.range(0);
-    std::optional<L> l;
-    for (auto _ : estado) {
-        l.emplace();
-        for (std::int64_t i = 0; i < n; i++) {
-            l->insUltimo(valor(i));
-        }
-        estado.PauseTiming();
-        l.reset();
-        estado.ResumeTiming();
-    }
-    estado.SetComplexityN(n);
+    construirListas<L>(estado, [](L& l, std::int16_t x) { l.insUltimo(x); });
 }
 
 // One list of n values, built before the clock starts; each pass walks it all.

@@ -84,23 +84,15 @@ struct Construccion {
     int cursor;  // position in the finished chain
 };
 
+// clang-format off
 const Construccion construcciones[] = {
-    {"a new list is empty", {}, {}, " \n", 1, kNulo},
-    {"insPrimero reverses the order", {1, 2, 3}, {}, "3,  2,  1,   \n", 0, kNulo},
-    {"insUltimo into an empty list leaves q alone", {}, {7}, "7,   \n", 0, kNulo},
-    {"insUltimo leaves q on the former last node",
-     {1, 2, 3},
-     {7, 8, 9},
-     "3,  2,  1,  7,  8,  9,   \n",
-     0,
-     4},
-    {"negative and extreme values",
-     {},
-     {-5, -32768, 32767, 0},
-     "-5,  -32768,  32767,  0,   \n",
-     0,
-     2},
+    {"a new list is empty",                         {},        {},        " \n",                        1, kNulo},
+    {"insPrimero reverses the order",               {1, 2, 3}, {},        "3,  2,  1,   \n",             0, kNulo},
+    {"insUltimo into an empty list leaves q alone", {},        {7},       "7,   \n",                     0, kNulo},
+    {"insUltimo leaves q on the former last node",  {1, 2, 3}, {7, 8, 9}, "3,  2,  1,  7,  8,  9,   \n", 0, 4},
+    {"negative and extreme values",                 {},  {-5, -32768, 32767, 0}, "-5,  -32768,  32767,  0,   \n", 0, 2},
 };
+// clang-format on
 
 TYPED_TEST(Lista, Construccion) {
     for (const Construccion& c : construcciones) {
@@ -121,13 +113,15 @@ struct Busqueda {
     int cursor;
 };
 
+// clang-format off
 const Busqueda busquedas[] = {
-    {"a middle value; q on its predecessor", {3, 2, 1, 7, 8, 9}, 7, 3, 2},
-    {"the first of two equal values", {4, 7, 5, 7}, 7, 1, 0},
-    {"an absent value; q on the last node", {3, 2, 1}, 5, kNulo, 2},
-    {"the value of the first node; q not moved", {3, 2, 1}, 3, 0, kSinCambio},
-    {"an empty list; q not moved", {}, 5, kNulo, kSinCambio},
+    {"a middle value; q on its predecessor",     {3, 2, 1, 7, 8, 9}, 7, 3,     2},
+    {"the first of two equal values",            {4, 7, 5, 7},       7, 1,     0},
+    {"an absent value; q on the last node",      {3, 2, 1},          5, kNulo, 2},
+    {"the value of the first node; q not moved", {3, 2, 1},          3, 0,     kSinCambio},
+    {"an empty list; q not moved",               {},                 5, kNulo, kSinCambio},
 };
+// clang-format on
 
 TYPED_TEST(Lista, Busqueda) {
     for (const Busqueda& b : busquedas) {
@@ -153,22 +147,18 @@ struct Borrado {
     int cursor;
 };
 
+// clang-format off
 const Borrado borrados[] = {
-    {"a middle value; its predecessor is returned",
-     {1, 2, 3},
-     {7, 8, 9},
-     7,
-     2,
-     "3,  2,  1,  8,  9,   \n",
-     2},
-    {"the last node; the chain ends one node earlier", {}, {3, 2, 1}, 1, 1, "3,  2,   \n", 1},
-    {"only the first of two equal values", {}, {4, 7, 5, 7}, 7, 0, "4,  5,  7,   \n", 0},
-    {"an absent value; nothing changes", {}, {3, 2, 1}, 5, kNulo, "3,  2,  1,   \n", 2},
-    {"from an empty list", {}, {}, 5, kNulo, " \n", kSinCambio},
-    {"the first node; the new first is returned", {}, {3, 2, 1}, 3, 1, "2,  1,   \n", kSinCambio},
-    {"the first node while q is null", {7, 7}, {}, 7, 1, "7,   \n", kNulo},
-    {"the only node; the list empties", {9}, {}, 9, kNulo, " \n", kNulo},
+    {"middle value: predecessor returned", {1, 2, 3}, {7, 8, 9},    7, 2,     "3,  2,  1,  8,  9,   \n", 2},
+    {"last node: chain one node shorter",  {},        {3, 2, 1},    1, 1,     "3,  2,   \n",             1},
+    {"only the first of equal values",     {},        {4, 7, 5, 7}, 7, 0,     "4,  5,  7,   \n",         0},
+    {"absent value: nothing changes",      {},        {3, 2, 1},    5, kNulo, "3,  2,  1,   \n",         2},
+    {"empty list",                         {},        {},           5, kNulo, " \n",                    kSinCambio},
+    {"first node: new first returned",     {},        {3, 2, 1},    3, 1,     "2,  1,   \n",             kSinCambio},
+    {"first node while q is null",         {7, 7},    {},           7, 1,     "7,   \n",                 kNulo},
+    {"only node: the list empties",        {9},       {},           9, kNulo, " \n",                    kNulo},
 };
+// clang-format on
 
 TYPED_TEST(Lista, Borrado) {
     for (const Borrado& b : borrados) {
@@ -219,11 +209,13 @@ struct FalloDeReserva {
     int cursor;
 };
 
+// clang-format off
 const FalloDeReserva fallos[] = {
-    {"insPrimero", {3, 2, 1}, true, kSinCambio},
+    {"insPrimero",                               {3, 2, 1}, true,  kSinCambio},
     {"insUltimo, after q reached the last node", {3, 2, 1}, false, 2},
-    {"insUltimo into an empty list", {}, false, kNulo},
+    {"insUltimo into an empty list",             {},        false, kNulo},
 };
+// clang-format on
 
 TYPED_TEST(Lista, FalloDeReserva) {
     for (const FalloDeReserva& f : fallos) {
