@@ -7,11 +7,11 @@
 #include <iostream>
 
 class Nodo {
-   private:
+private:
     std::int16_t info;
     Nodo* prox;  // null in the last node
 
-   public:
+public:
     Nodo(std::int16_t x, Nodo* sig) : info(x), prox(sig) {}
     std::int16_t getInfo() const { return info; }
     Nodo* getProx() const { return prox; }
@@ -22,11 +22,11 @@ class Nodo {
 // The list owns every node reachable from raiz and its destructor releases
 // them, so a copy would release them twice: copying is not allowed.
 class Lista {
-   private:
+private:
     Nodo* raiz;  // the first node; null when the list is empty
     Nodo* q;     // cursor: where the last walk stopped; owns nothing
 
-   public:
+public:
     int vacia() const { return raiz == nullptr ? 1 : 0; }
     Lista() : raiz(nullptr), q(nullptr) {}
     ~Lista();
