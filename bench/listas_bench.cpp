@@ -1,20 +1,20 @@
 // What the two lists cost as they grow, beside std::forward_list doing the
-// same work. Pr is enlacepr, Cl is enlacecl, Fl is std::forward_list.
+// same work. Each row is named operation/list/n, and reports values per
+// second, so that the time of one value can be read at every n.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <forward_list>
-#include <optional>
 
-#include "../tests/listas.h"
+#include "../comun/listas.h"
 
 namespace {
 
-// std::forward_list behind the calls of the test adapters. Appending goes
-// through insert_after on a kept iterator to the last element, which is what
-// a tail pointer would give the list.
-struct Fl {
+// std::forward_list behind the calls of the adapters. Appending goes through
+// insert_after on a kept iterator to the last element, which is what a tail
+// pointer would give the list.
+struct ForwardList {
     std::forward_list<std::int16_t> lista;
     std::forward_list<std::int16_t>::iterator ultimo = lista.before_begin();
 
@@ -32,21 +32,20 @@ struct Fl {
 std::int16_t valor(std::int64_t i) { return static_cast<std::int16_t>(i % 1000); }
 constexpr std::int16_t kAusente = -1;
 
-// Each pass builds a list of n values with insertar and releases it with the
-// clock stopped.
+// Each pass builds a list of n values and releases it, both on the clock: the
+// release is the same walk for all three lists, and pausing the clock around
+// it would cost more than a short list takes.
 template <class L, class Insertar>
 void construirListas(benchmark::State& estado, Insertar insertar) {
     const std::int64_t n = estado.range(0);
-    std::optional<L> l;
     for (auto _ : estado) {
-        l.emplace();
+        L l;
         for (std::int64_t i = 0; i < n; i++) {
-            insertar(*l, valor(i));
+            insertar(l, valor(i));
         }
-        estado.PauseTiming();
-        l.reset();
-        estado.ResumeTiming();
+        benchmark::ClobberMemory();
     }
+    estado.SetItemsProcessed(estado.iterations() * n);
     estado.SetComplexityN(n);
 }
 
@@ -71,6 +70,7 @@ void loEncuentro(benchmark::State& estado) {
     for (auto _ : estado) {
         benchmark::DoNotOptimize(l.loEncuentro(kAusente));
     }
+    estado.SetItemsProcessed(estado.iterations() * n);
     estado.SetComplexityN(n);
 }
 
@@ -78,14 +78,16 @@ void deOchoAOchoMil(benchmark::internal::Benchmark* b) {
     b->RangeMultiplier(2)->Range(8, 8192)->Complexity()->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_TEMPLATE(insPrimero, Pr)->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insPrimero, Cl)->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insPrimero, Fl)->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insUltimo, Pr)->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insUltimo, Cl)->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insUltimo, Fl)->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(loEncuentro, Pr)->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(loEncuentro, Cl)->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(loEncuentro, Fl)->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(insPrimero, EnlacePr)->Name("insPrimero/enlacepr")->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(insPrimero, EnlaceCl)->Name("insPrimero/enlacecl")->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(insPrimero, ForwardList)->Name("push_front/forward_list")->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(insUltimo, EnlacePr)->Name("insUltimo/enlacepr")->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(insUltimo, EnlaceCl)->Name("insUltimo/enlacecl")->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(insUltimo, ForwardList)
+    ->Name("insert_after/forward_list")
+    ->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(loEncuentro, EnlacePr)->Name("loEncuentro/enlacepr")->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(loEncuentro, EnlaceCl)->Name("loEncuentro/enlacecl")->Apply(deOchoAOchoMil);
+BENCHMARK_TEMPLATE(loEncuentro, ForwardList)->Name("find/forward_list")->Apply(deOchoAOchoMil);
 
 }  // namespace

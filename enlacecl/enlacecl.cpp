@@ -1,6 +1,6 @@
-// A singly linked list of 16-bit integers in the class style: Nodo and Lista
-// are classes, and every operation is a member function of the object it
-// works on.
+// Lista enlazada simple de enteros de 16 bits, en estilo de clases: Nodo y
+// Lista son clases, y cada operación es una función miembro del objeto con que
+// trabaja.
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +9,7 @@
 class Nodo {
 private:
     std::int16_t info;
-    Nodo* prox;  // null in the last node
+    Nodo* prox;  // nulo en el último nodo
 
 public:
     Nodo(std::int16_t x, Nodo* sig) : info(x), prox(sig) {}
@@ -19,12 +19,13 @@ public:
     void setProx(Nodo* p) { prox = p; }
 };
 
-// The list owns every node reachable from raiz and its destructor releases
-// them, so a copy would release them twice: copying is not allowed.
+// La lista es dueña de todos los nodos que se alcanzan desde raiz, y su
+// destructor los libera: una copia los liberaría dos veces, por eso no se
+// permite copiar.
 class Lista {
 private:
-    Nodo* raiz;  // the first node; null when the list is empty
-    Nodo* q;     // cursor: where the last walk stopped; owns nothing
+    Nodo* raiz;  // el primer nodo; nulo si la lista está vacía
+    Nodo* q;     // cursor: el nodo anterior a donde se detuvo el último recorrido
 
 public:
     int vacia() const { return raiz == nullptr ? 1 : 0; }
@@ -43,7 +44,7 @@ Lista::~Lista() {
     Nodo* p = raiz;
     while (p != nullptr) {
         raiz = p;
-        p = p->getProx();  // read the successor before its node is released
+        p = p->getProx();  // el siguiente se lee antes de liberar su nodo
         delete raiz;
     }
     raiz = nullptr;
@@ -51,7 +52,7 @@ Lista::~Lista() {
 
 void Lista::insPrimero(std::int16_t x) { raiz = new Nodo(x, raiz); }
 
-// There is no tail pointer: every append walks the whole chain.
+// No hay puntero al último nodo: cada agregado recorre la cadena entera.
 void Lista::insUltimo(std::int16_t x) {
     if (vacia()) {
         raiz = new Nodo(x, nullptr);
@@ -62,12 +63,12 @@ void Lista::insUltimo(std::int16_t x) {
         q = p;
         p = q->getProx();
     }
-    // q is on the last node; the new node is linked only once it exists.
+    // q está en el último nodo; el nodo nuevo se enlaza cuando ya existe.
     q->setProx(new Nodo(x, nullptr));
 }
 
-// Returns the first node holding x, or null. The cursor is left on the
-// predecessor of that node, which is what loBorramos relinks.
+// Devuelve el primer nodo que guarda x, o nulo. El cursor queda en el nodo
+// anterior a ese, que es el que loBorramos reenlaza.
 Nodo* Lista::loEncuentro(std::int16_t x) {
     Nodo* p = raiz;
     while (p != nullptr && p->getInfo() != x) {
@@ -77,10 +78,10 @@ Nodo* Lista::loEncuentro(std::int16_t x) {
     return p;
 }
 
-// Returns the node that now links past the removed one, or null when no node
-// held x. The first node has no predecessor, and the cursor may then be null
-// or stale, so raiz moves on instead and the result is the new first node:
-// null only when removing it emptied the list.
+// Devuelve el nodo que ahora enlaza por encima del quitado, o nulo si ningún
+// nodo guardaba x. El primer nodo no tiene anterior, y el cursor puede estar
+// nulo o apuntar a un nodo ya liberado: entonces avanza raiz, y el resultado es
+// el nuevo primer nodo, nulo solo si la lista quedó vacía.
 Nodo* Lista::loBorramos(std::int16_t x) {
     Nodo* p = loEncuentro(x);
     if (p == nullptr) {
@@ -132,8 +133,8 @@ int main() {
     list.imprimir();
 
     std::cout << "Terminamos ... \n";
-    // The demonstration always ends with status 1. exit does not return to
-    // main, so the destructor of list never runs and its nodes are never
-    // released: the system takes the memory back with the process.
+    // La demostración termina siempre con estado 1. exit no vuelve a main, así
+    // que el destructor de list nunca corre y sus nodos no se liberan: el
+    // sistema recupera esa memoria cuando termina el proceso.
     std::exit(1);
 }

@@ -1,6 +1,6 @@
-// A singly linked list of 16-bit integers in the structured style: Nodo and
-// Lista are plain records, and every operation is a free function that is
-// given the node or the list it works on.
+// Lista enlazada simple de enteros de 16 bits, en estilo estructurado: Nodo y
+// Lista son registros simples, y cada operación es una función libre que recibe
+// el nodo o la lista con que trabaja.
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,16 +8,17 @@
 
 struct Nodo {
     std::int16_t info;
-    Nodo* prox;  // null in the last node
+    Nodo* prox;  // nulo en el último nodo
 
     Nodo(std::int16_t x, Nodo* sig) : info(x), prox(sig) {}
 };
 
-// The list owns every node reachable from raiz. Copying the record copies the
-// two pointers only: a copy shares the nodes and releases nothing.
+// La lista es dueña de todos los nodos que se alcanzan desde raiz. Copiar el
+// registro copia solo los dos punteros: la copia comparte los nodos y no libera
+// nada.
 struct Lista {
-    Nodo* raiz;  // the first node; null when the list is empty
-    Nodo* q;     // cursor: where the last walk stopped; owns nothing
+    Nodo* raiz;  // el primer nodo; nulo si la lista está vacía
+    Nodo* q;     // cursor: el nodo anterior a donde se detuvo el último recorrido
 
     Lista() : raiz(nullptr), q(nullptr) {}
 };
@@ -28,7 +29,7 @@ Nodo* getProx(Nodo* p) { return p->prox; }
 
 void setInfo(std::int16_t x, Nodo* p) { p->info = x; }
 
-// Relinks the node the cursor stands on, not a node of the caller's choice.
+// Reenlaza el nodo donde está el cursor, no uno que elija quien la llama.
 void setProx(Nodo* p, Lista lista) { lista.q->prox = p; }
 
 int vacia(Lista lista) { return lista.raiz == nullptr ? 1 : 0; }
@@ -37,7 +38,7 @@ void borrLista(Lista& lista) {
     Nodo* p = lista.raiz;
     while (p != nullptr) {
         lista.raiz = p;
-        p = getProx(p);  // read the successor before its node is released
+        p = getProx(p);  // el siguiente se lee antes de liberar su nodo
         delete lista.raiz;
     }
     lista.raiz = nullptr;
@@ -45,7 +46,7 @@ void borrLista(Lista& lista) {
 
 void insPrimero(std::int16_t x, Lista& lista) { lista.raiz = new Nodo(x, lista.raiz); }
 
-// There is no tail pointer: every append walks the whole chain.
+// No hay puntero al último nodo: cada agregado recorre la cadena entera.
 void insUltimo(std::int16_t x, Lista& lista) {
     if (vacia(lista)) {
         lista.raiz = new Nodo(x, nullptr);
@@ -56,12 +57,12 @@ void insUltimo(std::int16_t x, Lista& lista) {
         lista.q = p;
         p = getProx(lista.q);
     }
-    // q is on the last node; the new node is linked only once it exists.
+    // q está en el último nodo; el nodo nuevo se enlaza cuando ya existe.
     setProx(new Nodo(x, nullptr), lista);
 }
 
-// Returns the first node holding x, or null. The cursor is left on the
-// predecessor of that node, which is what loBorramos relinks.
+// Devuelve el primer nodo que guarda x, o nulo. El cursor queda en el nodo
+// anterior a ese, que es el que loBorramos reenlaza.
 Nodo* loEncuentro(std::int16_t x, Lista& lista) {
     Nodo* p = lista.raiz;
     while (p != nullptr && getInfo(p) != x) {
@@ -71,10 +72,10 @@ Nodo* loEncuentro(std::int16_t x, Lista& lista) {
     return p;
 }
 
-// Returns the node that now links past the removed one, or null when no node
-// held x. The first node has no predecessor, and the cursor may then be null
-// or stale, so raiz moves on instead and the result is the new first node:
-// null only when removing it emptied the list.
+// Devuelve el nodo que ahora enlaza por encima del quitado, o nulo si ningún
+// nodo guardaba x. El primer nodo no tiene anterior, y el cursor puede estar
+// nulo o apuntar a un nodo ya liberado: entonces avanza raiz, y el resultado es
+// el nuevo primer nodo, nulo solo si la lista quedó vacía.
 Nodo* loBorramos(std::int16_t x, Lista& lista) {
     Nodo* p = loEncuentro(x, lista);
     if (p == nullptr) {
@@ -126,8 +127,8 @@ int main() {
     imprimir(lista);
 
     std::cout << "Terminamos ... \n";
-    // The demonstration always ends with status 1. exit does not return to
-    // main, so the nodes still in the list are never released: the system
-    // takes the memory back with the process.
+    // La demostración termina siempre con estado 1. Nunca llama a borrLista,
+    // así que los nodos que quedan en la lista no se liberan: el sistema
+    // recupera esa memoria cuando termina el proceso.
     std::exit(1);
 }

@@ -1,5 +1,5 @@
 // The list operations of both programs, run from the same tables of cases.
-#include "listas.h"
+#include "../comun/listas.h"
 
 #include <gtest/gtest.h>
 
@@ -63,17 +63,19 @@ void construir(L& l, const Valores& alFrente, const Valores& alFondo) {
     }
 }
 
-struct NombreDelEstilo {
+template <class L>
+class Operaciones : public testing::Test {};
+using Estilos = testing::Types<EnlacePr, EnlaceCl>;
+
+// Gives gtest's own numbering (the macro's third argument is required under
+// -Wpedantic), which CTest turns into names like Operaciones.Borrado<EnlacePr>.
+struct Numerados {
     template <class L>
-    static std::string GetName(int) {
-        return L::nombre;
+    static std::string GetName(int i) {
+        return std::to_string(i);
     }
 };
-
-template <class L>
-class Lista : public testing::Test {};
-using Estilos = testing::Types<Pr, Cl>;
-TYPED_TEST_SUITE(Lista, Estilos, NombreDelEstilo);
+TYPED_TEST_SUITE(Operaciones, Estilos, Numerados);
 
 struct Construccion {
     const char* caso;
@@ -94,7 +96,7 @@ const Construccion construcciones[] = {
 };
 // clang-format on
 
-TYPED_TEST(Lista, Construccion) {
+TYPED_TEST(Operaciones, Construccion) {
     for (const Construccion& c : construcciones) {
         SCOPED_TRACE(c.caso);
         TypeParam l;
@@ -123,7 +125,7 @@ const Busqueda busquedas[] = {
 };
 // clang-format on
 
-TYPED_TEST(Lista, Busqueda) {
+TYPED_TEST(Operaciones, Busqueda) {
     for (const Busqueda& b : busquedas) {
         SCOPED_TRACE(b.caso);
         TypeParam l;
@@ -160,7 +162,7 @@ const Borrado borrados[] = {
 };
 // clang-format on
 
-TYPED_TEST(Lista, Borrado) {
+TYPED_TEST(Operaciones, Borrado) {
     for (const Borrado& b : borrados) {
         SCOPED_TRACE(b.caso);
         TypeParam l;
@@ -190,7 +192,7 @@ TYPED_TEST(Lista, Borrado) {
 
 // Appends leave q on the second node; removing from the front then releases
 // the node q stands on, and the removals after it must not touch q.
-TYPED_TEST(Lista, BorradoDelFrenteConCursorLiberado) {
+TYPED_TEST(Operaciones, BorradoDelFrenteConCursorLiberado) {
     TypeParam l;
     construir(l, {}, {1, 2, 3});
     const auto nodos = cadena(l);
@@ -217,7 +219,7 @@ const FalloDeReserva fallos[] = {
 };
 // clang-format on
 
-TYPED_TEST(Lista, FalloDeReserva) {
+TYPED_TEST(Operaciones, FalloDeReserva) {
     for (const FalloDeReserva& f : fallos) {
         SCOPED_TRACE(f.caso);
         TypeParam l;
@@ -244,7 +246,7 @@ const std::size_t largos[] = {0, 1, 5};
 TEST(BorrLista, LiberaCadaNodoYDejaLaListaVacia) {
     for (std::size_t largo : largos) {
         SCOPED_TRACE(largo);
-        Pr l;
+        EnlacePr l;
         construir(l, {}, Valores(largo, 7));
         auto* cursorAntes = l.q();
         const long bloquesAntes = bloquesVivos();

@@ -1,15 +1,16 @@
-// Both list programs in one binary, for the tests and the benchmark.
+// Both list programs in one binary, for the tests, the benchmark and traza.
 //
 // Each program is one source file with its own Nodo, Lista and main, so each
 // is included whole inside a namespace of its own (pr, cl), where its main is
 // an ordinary function. The standard headers the programs use are included
 // first, so the inclusions inside the namespaces add none of them again.
-#ifndef ENLACE_TESTS_LISTAS_H
-#define ENLACE_TESTS_LISTAS_H
+#ifndef ENLACE_COMUN_LISTAS_H
+#define ENLACE_COMUN_LISTAS_H
 
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace pr {
 #include "../enlacepr/enlacepr.cpp"
@@ -36,17 +37,18 @@ template struct Abrir<CursorDe, &Lista::q>;
 }  // namespace cl
 
 // One list of either style behind the same calls, so that one table of cases
-// runs against both programs. The adapter owns its list and releases it.
-struct Pr {
+// runs against both programs. The adapter owns its list and releases it;
+// borrLista erases it the way each program does. q() is writable, for traza.
+struct EnlacePr {
     using Nodo = pr::Nodo;
     static constexpr const char* nombre = "enlacepr";
 
     pr::Lista lista;
 
-    Pr() = default;
-    Pr(const Pr&) = delete;
-    Pr& operator=(const Pr&) = delete;
-    ~Pr() { pr::borrLista(lista); }
+    EnlacePr() = default;
+    EnlacePr(const EnlacePr&) = delete;
+    EnlacePr& operator=(const EnlacePr&) = delete;
+    ~EnlacePr() { pr::borrLista(lista); }
 
     void insPrimero(std::int16_t x) { pr::insPrimero(x, lista); }
     void insUltimo(std::int16_t x) { pr::insUltimo(x, lista); }
@@ -54,27 +56,36 @@ struct Pr {
     Nodo* loBorramos(std::int16_t x) { return pr::loBorramos(x, lista); }
     int vacia() { return pr::vacia(lista); }
     void imprimir() { pr::imprimir(lista); }
+    void borrLista() { pr::borrLista(lista); }
 
     Nodo* raiz() { return lista.raiz; }
-    Nodo* q() { return lista.q; }
+    Nodo*& q() { return lista.q; }
+    static std::int16_t info(Nodo* p) { return pr::getInfo(p); }
     static Nodo* prox(Nodo* p) { return pr::getProx(p); }
 };
 
-struct Cl {
+struct EnlaceCl {
     using Nodo = cl::Nodo;
     static constexpr const char* nombre = "enlacecl";
 
-    cl::Lista list;
+    // Held in an optional so that borrLista can run the destructor and start
+    // a new Lista, the only way the class program erases a list.
+    std::optional<cl::Lista> list{std::in_place};
 
-    void insPrimero(std::int16_t x) { list.insPrimero(x); }
-    void insUltimo(std::int16_t x) { list.insUltimo(x); }
-    Nodo* loEncuentro(std::int16_t x) { return list.loEncuentro(x); }
-    Nodo* loBorramos(std::int16_t x) { return list.loBorramos(x); }
-    int vacia() { return list.vacia(); }
-    void imprimir() { list.imprimir(); }
+    void insPrimero(std::int16_t x) { list->insPrimero(x); }
+    void insUltimo(std::int16_t x) { list->insUltimo(x); }
+    Nodo* loEncuentro(std::int16_t x) { return list->loEncuentro(x); }
+    Nodo* loBorramos(std::int16_t x) { return list->loBorramos(x); }
+    int vacia() { return list->vacia(); }
+    void imprimir() { list->imprimir(); }
+    void borrLista() {
+        list.reset();
+        list.emplace();
+    }
 
-    Nodo* raiz() { return list.*campo(cl::RaizDe{}); }
-    Nodo* q() { return list.*campo(cl::CursorDe{}); }
+    Nodo* raiz() { return *list.*campo(cl::RaizDe{}); }
+    Nodo*& q() { return *list.*campo(cl::CursorDe{}); }
+    static std::int16_t info(Nodo* p) { return p->getInfo(); }
     static Nodo* prox(Nodo* p) { return p->getProx(); }
 };
 

@@ -1,0 +1,161 @@
+// The diagram of a list. Each node is a box [info|*], the last one [info|/],
+// joined by -->. A pointer that points at a node is a label above the chain,
+// with a | and a v below it, all in the column of the first character of its
+// node's value; the labels of one node are joined (raiz,q). A null pointer is
+// written beside the chain, and a pointer to a released node below it.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "traza.h"
+
+namespace traza {
+
+bool Donde::operator==(const Donde& otro) const {
+    if (estado != otro.estado) {
+        return false;
+    }
+    switch (estado) {
+        case nodo:
+            return posicion == otro.posicion;
+        case liberado:
+            return reusada == otro.reusada && (!reusada || ocupante == otro.ocupante);
+        case nulo:
+            break;
+    }
+    return true;
+}
+
+std::string caja(const Foto& foto, std::size_t i) {
+    const bool ultimo = i + 1 == foto.valores.size();
+    return "[" + std::to_string(foto.valores.at(i)) + (ultimo ? "|/]" : "|*]");
+}
+
+namespace {
+
+constexpr std::size_t kAncho = 80;
+
+// The labels of one node, and the height at which they are written: 0 is the
+// row just above the | and v rows, 1 the row above that, and so on.
+struct Etiqueta {
+    std::size_t columna;
+    std::string texto;
+    std::size_t altura = 0;
+};
+
+void escribirEn(std::string& linea, std::size_t columna, const std::string& texto) {
+    if (linea.size() < columna + texto.size()) {
+        linea.resize(columna + texto.size(), ' ');
+    }
+    linea.replace(columna, texto.size(), texto);
+}
+
+// Places each label as low as it can go without running into a label to its
+// right, or into the | of one, then draws the rows from the highest down.
+std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
+    if (etiquetas.empty()) {
+        return "";
+    }
+    std::size_t alturas = 1;
+    for (std::size_t i = etiquetas.size(); i-- > 0;) {
+        Etiqueta& e = etiquetas[i];
+        for (std::size_t j = i + 1; j < etiquetas.size(); j++) {
+            if (e.columna + e.texto.size() + 1 > etiquetas[j].columna) {
+                e.altura = std::max(e.altura, etiquetas[j].altura + 1);
+            }
+        }
+        alturas = std::max(alturas, e.altura + 1);
+    }
+    std::string dibujo;
+    for (std::size_t altura = alturas; altura-- > 0;) {
+        std::string linea;
+        for (const Etiqueta& e : etiquetas) {
+            if (e.altura == altura) {
+                escribirEn(linea, e.columna, e.texto);
+            } else if (e.altura > altura) {
+                escribirEn(linea, e.columna, "|");
+            }
+        }
+        dibujo += linea + "\n";
+    }
+    for (const char* flecha : {"|", "v"}) {
+        std::string linea;
+        for (const Etiqueta& e : etiquetas) {
+            escribirEn(linea, e.columna, flecha);
+        }
+        dibujo += linea + "\n";
+    }
+    return dibujo;
+}
+
+struct Puntero {
+    const char* nombre;
+    const Donde* donde;
+};
+
+}  // namespace
+
+std::string dibujar(const Foto& foto) {
+    std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
+    if (foto.resultado) {
+        punteros.push_back({"resultado", &*foto.resultado});
+    }
+    std::vector<std::string> nombresDe(foto.valores.size());
+    std::string alLado;
+    std::string debajo;
+    for (const Puntero& p : punteros) {
+        switch (p.donde->estado) {
+            case Donde::nodo: {
+                std::string& nombres = nombresDe.at(p.donde->posicion);
+                nombres += (nombres.empty() ? "" : ",") + std::string(p.nombre);
+                break;
+            }
+            case Donde::nulo:
+                alLado += (alLado.empty() ? "" : "   ") + std::string(p.nombre) + " = null";
+                break;
+            case Donde::liberado:
+                debajo +=
+                    p.nombre +
+                    std::string(" = liberado: puntero colgante, apunta a un nodo que ya se liberó");
+                if (p.donde->reusada) {
+                    const std::size_t i = p.donde->ocupante;
+                    debajo += ";\n    esa memoria guarda ahora el nodo " + caja(foto, i) +
+                              " (posición " + std::to_string(i + 1) + ")";
+                }
+                debajo += "\n";
+                break;
+        }
+    }
+
+    // The chain, in rows of at most kAncho columns, labels included.
+    std::string dibujo;
+    std::string cadena;
+    std::vector<Etiqueta> etiquetas;
+    for (std::size_t i = 0; i < foto.valores.size(); i++) {
+        const std::string trozo = caja(foto, i) + (i + 1 < foto.valores.size() ? "-->" : "");
+        const std::size_t finEtiqueta = cadena.size() + 1 + nombresDe[i].size();
+        if (!cadena.empty() && std::max(cadena.size() + trozo.size(), finEtiqueta) > kAncho) {
+            dibujo += dibujarEtiquetas(etiquetas) + cadena + "\n";
+            cadena.clear();
+            etiquetas.clear();
+        }
+        if (!nombresDe[i].empty()) {
+            etiquetas.push_back({cadena.size() + 1, nombresDe[i]});
+        }
+        cadena += trozo;
+    }
+    dibujo += dibujarEtiquetas(etiquetas);
+    if (!alLado.empty()) {
+        if (cadena.empty()) {
+            cadena = alLado;
+        } else if (cadena.size() + 3 + alLado.size() <= kAncho) {
+            cadena += "   " + alLado;
+        } else {
+            cadena += "\n" + alLado;
+        }
+    }
+    return dibujo + cadena + "\n" + debajo;
+}
+
+}  // namespace traza

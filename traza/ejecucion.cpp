@@ -1,0 +1,384 @@
+// Runs each order on a list of each program and compares the two. This is the
+// only file that includes the programs, so that each binary holds them once.
+#include <malloc.h>
+#include <sanitizer/asan_interface.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../comun/listas.h"
+#include "traza.h"
+
+namespace {
+
+// The blocks one list has released, kept aside and handed back to that list,
+// the last released that is large enough first, as the system allocator does
+// for a program running alone. Without this, traza's own allocations between two calls would take
+// those blocks, and a new node would never show up at the address that a
+// dangling q still holds. Under AddressSanitizer a kept block stays poisoned,
+// so reading it is still reported.
+class Reciclaje {
+public:
+    Reciclaje() = default;
+    Reciclaje(const Reciclaje&) = delete;
+    Reciclaje& operator=(const Reciclaje&) = delete;
+    ~Reciclaje() {
+        while (cuantos > 0) {
+            std::free(tomar(bloques[cuantos - 1].bytes));
+        }
+    }
+
+    void* tomar(std::size_t bytes) {
+        for (std::size_t i = cuantos; i-- > 0;) {
+            if (bloques[i].bytes >= bytes) {
+                void* bloque = bloques[i].direccion;
+                std::copy(bloques.begin() + i + 1, bloques.begin() + cuantos, bloques.begin() + i);
+                cuantos--;
+                ASAN_UNPOISON_MEMORY_REGION(bloque, bytes);
+                return bloque;
+            }
+        }
+        return nullptr;
+    }
+
+    bool guardar(void* bloque, std::size_t bytes) {
+        if (cuantos == bloques.size()) {
+            return false;
+        }
+        ASAN_POISON_MEMORY_REGION(bloque, bytes);
+        bloques[cuantos++] = {bloque, bytes};
+        return true;
+    }
+
+private:
+    struct Bloque {
+        void* direccion;
+        std::size_t bytes;
+    };
+    std::array<Bloque, 64> bloques{};
+    std::size_t cuantos = 0;
+};
+
+// The list whose call is running, while it runs one that allocates or
+// releases nodes; null the rest of the time.
+Reciclaje* reciclajeActual = nullptr;
+
+class EnLaLista {
+public:
+    explicit EnLaLista(Reciclaje& reciclaje) { reciclajeActual = &reciclaje; }
+    ~EnLaLista() { reciclajeActual = nullptr; }
+    EnLaLista(const EnLaLista&) = delete;
+    EnLaLista& operator=(const EnLaLista&) = delete;
+};
+
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+    if (reciclajeActual != nullptr) {
+        if (void* bloque = reciclajeActual->tomar(bytes)) {
+            return bloque;
+        }
+    }
+    void* bloque = std::malloc(bytes == 0 ? 1 : bytes);
+    if (bloque == nullptr) {
+        throw std::bad_alloc();
+    }
+    return bloque;
+}
+
+// Replaced too, so that every block that reaches the operator delete below
+// came from malloc.
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(bytes);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void operator delete(void* bloque) noexcept {
+    if (bloque == nullptr) {
+        return;
+    }
+    if (reciclajeActual == nullptr ||
+        !reciclajeActual->guardar(bloque, malloc_usable_size(bloque))) {
+        std::free(bloque);
+    }
+}
+
+void operator delete(void* bloque, std::size_t) noexcept { operator delete(bloque); }
+
+namespace traza {
+
+namespace {
+
+// While it lives, what the programs write to cout is kept instead.
+class Captura {
+public:
+    Captura() : antes(std::cout.rdbuf(texto.rdbuf())) {}
+    ~Captura() { std::cout.rdbuf(antes); }
+    Captura(const Captura&) = delete;
+    Captura& operator=(const Captura&) = delete;
+    std::string escrito() const { return texto.str(); }
+
+private:
+    std::ostringstream texto;
+    std::streambuf* antes;
+};
+
+// One list, and what traza knows of its cursor: whether q holds the address of
+// a node released since it was set. Only a comparison with the addresses of
+// the live nodes is ever made with such a q.
+template <class L>
+class Lado {
+public:
+    using Nodo = typename L::Nodo;
+
+    Efecto ejecutar(const Orden& orden) {
+        // A dangling q is parked on a marker of traza's for the call. The
+        // programs only ever write such a q, so if the marker is still there
+        // afterwards the call left q alone, and it still dangles even if its
+        // old address now holds a new node.
+        Nodo* colgante = lista.q();
+        if (qColgante) {
+            lista.q() = marca();
+        }
+        Efecto efecto;
+        efecto.devuelve = "no devuelve nada";
+        std::optional<Nodo*> devuelto;
+        std::optional<EnLaLista> enLaLista;
+        if (orden.operacion != Operacion::imprimir) {
+            enLaLista.emplace(reciclaje);
+        }
+        switch (orden.operacion) {
+            case Operacion::insPrimero:
+                lista.insPrimero(orden.x);
+                break;
+            case Operacion::insUltimo:
+                lista.insUltimo(orden.x);
+                break;
+            case Operacion::loEncuentro:
+                devuelto = lista.loEncuentro(orden.x);
+                break;
+            case Operacion::loBorramos:
+                devuelto = lista.loBorramos(orden.x);
+                break;
+            case Operacion::vacia:
+                efecto.devuelve = "devuelve " + std::to_string(lista.vacia());
+                break;
+            case Operacion::imprimir: {
+                Captura captura;
+                lista.imprimir();
+                std::string linea = captura.escrito();
+                if (!linea.empty() && linea.back() == '\n') {
+                    linea.pop_back();
+                }
+                efecto.devuelve = "escribe «" + linea + "»";
+                break;
+            }
+            case Operacion::borrLista:
+                lista.borrLista();
+                break;
+        }
+        enLaLista.reset();
+
+        const std::vector<Nodo*> nodos = cadena();
+        if (lista.q() == marca()) {
+            lista.q() = colgante;
+        } else {
+            qColgante = lista.q() != nullptr && posicion(lista.q(), nodos) == nodos.size();
+        }
+
+        Foto& foto = efecto.foto;
+        for (Nodo* p : nodos) {
+            foto.valores.push_back(L::info(p));
+        }
+        foto.raiz = donde(lista.raiz(), nodos);
+        foto.q = donde(lista.q(), nodos);
+        if (qColgante) {
+            foto.q = Donde{Donde::liberado};
+            foto.q.ocupante = posicion(lista.q(), nodos);
+            foto.q.reusada = foto.q.ocupante < nodos.size();
+        }
+        if (devuelto) {
+            foto.resultado = donde(*devuelto, nodos);
+            efecto.devuelve = foto.resultado->estado == Donde::nodo
+                                  ? "devuelve un puntero al nodo " +
+                                        caja(foto, foto.resultado->posicion) + " (posición " +
+                                        std::to_string(foto.resultado->posicion + 1) + ")"
+                                  : "devuelve null";
+        }
+        return efecto;
+    }
+
+private:
+    Reciclaje reciclaje;  // declared first, so that it outlives the list
+    L lista;
+    bool qColgante = false;
+
+    static Nodo* marca() {
+        static Nodo unaMarca(0, nullptr);
+        return &unaMarca;
+    }
+
+    std::vector<Nodo*> cadena() {
+        std::vector<Nodo*> nodos;
+        for (Nodo* p = lista.raiz(); p != nullptr; p = L::prox(p)) {
+            nodos.push_back(p);
+        }
+        return nodos;
+    }
+
+    // The index of p among the live nodes, or nodos.size() if it is none.
+    static std::size_t posicion(const Nodo* p, const std::vector<Nodo*>& nodos) {
+        return static_cast<std::size_t>(std::find(nodos.begin(), nodos.end(), p) - nodos.begin());
+    }
+
+    static Donde donde(const Nodo* p, const std::vector<Nodo*>& nodos) {
+        if (p == nullptr) {
+            return Donde{};
+        }
+        const std::size_t i = posicion(p, nodos);
+        return i < nodos.size() ? Donde{Donde::nodo, i} : Donde{Donde::liberado};
+    }
+};
+
+std::string llamadas(const Orden& orden) {
+    const std::string x = std::to_string(orden.x);
+    switch (orden.operacion) {
+        case Operacion::insPrimero:
+            return "insPrimero(" + x + ", lista);   list.insPrimero(" + x + ");";
+        case Operacion::insUltimo:
+            return "insUltimo(" + x + ", lista);   list.insUltimo(" + x + ");";
+        case Operacion::loEncuentro:
+            return "loEncuentro(" + x + ", lista);   list.loEncuentro(" + x + ");";
+        case Operacion::loBorramos:
+            return "loBorramos(" + x + ", lista);   list.loBorramos(" + x + ");";
+        case Operacion::vacia:
+            return "vacia(lista);   list.vacia();";
+        case Operacion::imprimir:
+            return "imprimir(lista);   list.imprimir();";
+        case Operacion::borrLista:
+            return "borrLista(lista);   list.~Lista(); y una Lista nueva";
+    }
+    return "";
+}
+
+std::string describir(const Donde& donde, const Foto& foto) {
+    switch (donde.estado) {
+        case Donde::nulo:
+            return "null";
+        case Donde::nodo:
+            return "el nodo " + caja(foto, donde.posicion) + " (posición " +
+                   std::to_string(donde.posicion + 1) + ")";
+        case Donde::liberado:
+            return donde.reusada ? "un nodo liberado, cuya dirección ocupa ahora el nodo " +
+                                       caja(foto, donde.ocupante)
+                                 : "un nodo liberado";
+    }
+    return "";
+}
+
+// The cursors agree when they point at the same place, where any two released
+// nodes count as the same place: whether a new node took the old address is
+// the allocator's doing, not the program's. The one difference allowed is
+// after borrLista, which leaves enlacepr's q as it was, while enlacecl's new
+// Lista starts with q null.
+bool mismoCursor(const Donde& pr, const Donde& cl) {
+    if (pr.estado == Donde::liberado) {
+        return cl.estado != Donde::nodo;
+    }
+    return pr == cl;
+}
+
+}  // namespace
+
+struct Traza::Lados {
+    Lado<EnlacePr> pr;
+    Lado<EnlaceCl> cl;
+};
+
+Traza::Traza() : lados(new Lados) {}
+
+Traza::~Traza() = default;
+
+std::string Traza::inicio() const {
+    Foto vacia;
+    return "0. Lista lista;   Lista list;\n" + dibujar(vacia);
+}
+
+std::optional<std::string> Traza::paso(const Orden& orden, std::string& desacuerdo) {
+    const Efecto pr = lados->pr.ejecutar(orden);
+    const Efecto cl = lados->cl.ejecutar(orden);
+    pasos++;
+
+    const auto diferencia = [&](const std::string& que, const std::string& dePr,
+                                const std::string& deCl) {
+        desacuerdo = "enlacepr y enlacecl no coinciden en " + que + ": enlacepr " + dePr +
+                     ", enlacecl " + deCl;
+        return std::nullopt;
+    };
+    const auto valores = [](const Foto& foto) {
+        std::string texto;
+        for (std::size_t i = 0; i < foto.valores.size(); i++) {
+            texto += (i == 0 ? "" : " ") + std::to_string(foto.valores[i]);
+        }
+        return "«" + texto + "»";
+    };
+    if (pr.foto.valores != cl.foto.valores) {
+        return diferencia("los valores", valores(pr.foto), valores(cl.foto));
+    }
+    if (pr.foto.raiz != cl.foto.raiz) {
+        return diferencia("raiz", describir(pr.foto.raiz, pr.foto),
+                          describir(cl.foto.raiz, cl.foto));
+    }
+    if (!mismoCursor(pr.foto.q, cl.foto.q)) {
+        return diferencia("q", describir(pr.foto.q, pr.foto), describir(cl.foto.q, cl.foto));
+    }
+    if (pr.devuelve != cl.devuelve) {
+        return diferencia("el resultado", "«" + pr.devuelve + "»", "«" + cl.devuelve + "»");
+    }
+
+    std::string texto = std::to_string(pasos) + ". " + llamadas(orden) + "\n" + pr.devuelve + "\n" +
+                        dibujar(pr.foto);
+    if (pr.foto.q != cl.foto.q) {
+        texto += "(en list, q es " + describir(cl.foto.q, cl.foto) + ")\n";
+    }
+    return texto;
+}
+
+int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
+           std::ostream& errores, bool seguirTrasError) {
+    Traza traza;
+    salida << traza.inicio();
+    std::string linea;
+    for (long numero = 1; siguiente(linea); numero++) {
+        const Lectura lectura = leer(linea);
+        std::string problema = lectura.error;
+        std::optional<std::string> paso;
+        if (lectura.orden) {
+            paso = traza.paso(*lectura.orden, problema);
+        }
+        if (paso) {
+            salida << "\n" << *paso;
+        } else if (!problema.empty()) {
+            errores << "traza: línea " << numero << ": " << problema << "\n";
+            if (lectura.orden) {
+                return kDesacuerdo;
+            }
+            if (!seguirTrasError) {
+                return kEntradaMala;
+            }
+        }
+        salida.flush();
+    }
+    return kBien;
+}
+
+}  // namespace traza

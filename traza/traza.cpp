@@ -1,0 +1,120 @@
+// traza: draws the chain, raiz and the cursor q of both programs' lists after
+// every operation. See --help, or the README, for how it is run.
+#include "traza.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifdef ENLACE_CON_LIBEDIT
+#include <editline/readline.h>
+#endif
+
+namespace {
+
+const char* const kAyuda = R"(Uso: traza [ARCHIVO | -]
+
+Sin argumentos, traza las operaciones de la demostración: tres insPrimero,
+tres insUltimo y loBorramos(7). Con un ARCHIVO, o con - para la entrada
+estándar, ejecuta las operaciones escritas allí, una por línea:
+
+  insPrimero X    pone un nodo nuevo con X al frente
+  insUltimo X     agrega un nodo nuevo con X al final
+  loEncuentro X   busca el primer nodo que guarda X
+  loBorramos X    quita el primer nodo que guarda X
+  vacia           dice si la lista está vacía (1) o no (0)
+  imprimir        escribe la lista como la escriben los programas
+  borrLista       borra la lista entera (en enlacecl: el destructor y una
+                  Lista nueva)
+
+X es un entero de -32768 a 32767. No cuentan las líneas en blanco ni las que
+empiezan con #, y da igual cuántos espacios separan las palabras. Si la
+entrada estándar es una terminal, traza - pide las operaciones de a una, y
+se puede editar la línea y volver a las anteriores con las flechas.
+
+Cada operación se hace en dos listas: la de enlacepr (funciones libres) y la
+de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
+dos estilos, lo que devolvió y el dibujo de la cadena con raiz, el cursor q y
+el resultado, y comprueba que las dos listas coinciden.
+
+Ejemplo, quitar el primer nodo:
+  printf 'insUltimo 1\ninsUltimo 2\nloBorramos 1\n' | traza -
+
+Estado de salida: 0 si todo fue bien, 2 si una línea está mal escrita (traza
+se detiene en ella y dice cuál es), 3 si las dos listas no coinciden.
+)";
+
+// The demonstration's list operations, in the order its main makes them.
+const char* const kDemostracion =
+    "insPrimero 1\ninsPrimero 2\ninsPrimero 3\n"
+    "insUltimo 7\ninsUltimo 8\ninsUltimo 9\n"
+    "loBorramos 7\n";
+
+int trazarDesde(std::istream& entrada, const std::string& nombre) {
+    const int estado = traza::trazar(
+        [&](std::string& linea) { return static_cast<bool>(std::getline(entrada, linea)); },
+        std::cout, std::cerr);
+    if (entrada.bad()) {
+        std::cerr << "traza: no se pudo leer «" << nombre << "»\n";
+        return traza::kEntradaMala;
+    }
+    return estado;
+}
+
+// At a terminal: a prompt, and a bad line is reported without ending the
+// session, since the person typing can simply try again.
+int interactivo() {
+    const auto siguiente = [](std::string& linea) {
+        std::cout.flush();
+#ifdef ENLACE_CON_LIBEDIT
+        char* leida = readline("traza> ");
+        if (leida == nullptr) {
+            std::cout << "\n";
+            return false;
+        }
+        linea = leida;
+        if (!linea.empty()) {
+            add_history(leida);
+        }
+        std::free(leida);
+        return true;
+#else
+        std::cout << "traza> " << std::flush;
+        return static_cast<bool>(std::getline(std::cin, linea));
+#endif
+    };
+    return traza::trazar(siguiente, std::cout, std::cerr, true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> argumentos(argv + 1, argv + argc);
+    if (argumentos.empty()) {
+        std::istringstream demostracion(kDemostracion);
+        return trazarDesde(demostracion, "la demostración");
+    }
+    const std::string& primero = argumentos[0];
+    if (argumentos.size() == 1 && (primero == "--help" || primero == "-h")) {
+        std::cout << kAyuda;
+        return traza::kBien;
+    }
+    if (argumentos.size() > 1 || (primero.size() > 1 && primero[0] == '-')) {
+        std::cerr << "traza: uso: traza [ARCHIVO | -]   (traza --help lo explica)\n";
+        return traza::kEntradaMala;
+    }
+    if (primero == "-") {
+        return isatty(STDIN_FILENO) ? interactivo() : trazarDesde(std::cin, "la entrada estándar");
+    }
+    std::ifstream archivo(primero);
+    if (!archivo) {
+        std::cerr << "traza: no se puede abrir «" << primero << "»\n";
+        return traza::kEntradaMala;
+    }
+    return trazarDesde(archivo, primero);
+}
