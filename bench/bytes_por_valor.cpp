@@ -76,7 +76,8 @@ int main() {
         {"`enlacecl`", medir<ConPushFront<EnlaceCl>>()},
         {"`std::forward_list`", medir<std::forward_list<std::int16_t>>()},
     };
-    std::cout << "| list | the value | a node, as asked of `new` | heap per node, measured |\n"
+    std::cout << "| list | the value | a node: its `sizeof`, what `new` is asked for | heap per "
+                 "node, measured |\n"
               << "|---|---:|---:|---:|\n";
     for (const auto& f : filas) {
         std::cout << "| " << f.lista << " | " << sizeof(std::int16_t) << " B | " << f.medida.pedido

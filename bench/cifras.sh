@@ -48,15 +48,15 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
     echo "$inicio"
     echo
     echo "Measured on $cpu ($(nproc) cores), $("$cxx" --version | head -n 1), \`$banderas\`."
-    echo "Nanoseconds per value; the last column is the fitted complexity."
+    echo "Nanoseconds per value; the last column fits the times to the complexity each case should have."
     echo
-    echo "| case | n = 8 | n = 128 | n = 2048 | n = 8192 | fitted |"
+    echo "| case | n = 8 | n = 128 | n = 2048 | n = 8192 | fitted to |"
     echo "|---|---:|---:|---:|---:|---|"
     awk -F'\t' '
         function cifra(v) { return sprintf(v >= 100 ? "%.0f" : v >= 10 ? "%.1f" : "%.2f", v) }
         FNR == NR { ns[$1 "/" $2] = $3; next }
         {
-            complejidad = $2 == "N" ? "n" : $2 == "N^2" ? "n²" : $2
+            complejidad = $2 == "N^2" ? "n²" : "n"
             printf "| `%s` | %s | %s | %s | %s | %s %s × %s |\n", $1, cifra(ns[$1 "/8"]),
                 cifra(ns[$1 "/128"]), cifra(ns[$1 "/2048"]), cifra(ns[$1 "/8192"]),
                 cifra($3), $4, complejidad

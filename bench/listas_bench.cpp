@@ -74,20 +74,27 @@ void loEncuentro(benchmark::State& estado) {
     estado.SetComplexityN(n);
 }
 
-void deOchoAOchoMil(benchmark::internal::Benchmark* b) {
-    b->RangeMultiplier(2)->Range(8, 8192)->Complexity()->Unit(benchmark::kMicrosecond);
+// Sizes from 8 to 8192, and the complexity each case should have, to which
+// its times are fitted.
+void lineal(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(2)->Range(8, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK_TEMPLATE(insPrimero, EnlacePr)->Name("insPrimero/enlacepr")->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insPrimero, EnlaceCl)->Name("insPrimero/enlacecl")->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insPrimero, ForwardList)->Name("push_front/forward_list")->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insUltimo, EnlacePr)->Name("insUltimo/enlacepr")->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insUltimo, EnlaceCl)->Name("insUltimo/enlacecl")->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(insUltimo, ForwardList)
-    ->Name("insert_after/forward_list")
-    ->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(loEncuentro, EnlacePr)->Name("loEncuentro/enlacepr")->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(loEncuentro, EnlaceCl)->Name("loEncuentro/enlacecl")->Apply(deOchoAOchoMil);
-BENCHMARK_TEMPLATE(loEncuentro, ForwardList)->Name("find/forward_list")->Apply(deOchoAOchoMil);
+void cuadratico(benchmark::internal::Benchmark* b) {
+    b->RangeMultiplier(2)
+        ->Range(8, 8192)
+        ->Complexity(benchmark::oNSquared)
+        ->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_TEMPLATE(insPrimero, EnlacePr)->Name("insPrimero/enlacepr")->Apply(lineal);
+BENCHMARK_TEMPLATE(insPrimero, EnlaceCl)->Name("insPrimero/enlacecl")->Apply(lineal);
+BENCHMARK_TEMPLATE(insPrimero, ForwardList)->Name("push_front/forward_list")->Apply(lineal);
+BENCHMARK_TEMPLATE(insUltimo, EnlacePr)->Name("insUltimo/enlacepr")->Apply(cuadratico);
+BENCHMARK_TEMPLATE(insUltimo, EnlaceCl)->Name("insUltimo/enlacecl")->Apply(cuadratico);
+BENCHMARK_TEMPLATE(insUltimo, ForwardList)->Name("insert_after/forward_list")->Apply(lineal);
+BENCHMARK_TEMPLATE(loEncuentro, EnlacePr)->Name("loEncuentro/enlacepr")->Apply(lineal);
+BENCHMARK_TEMPLATE(loEncuentro, EnlaceCl)->Name("loEncuentro/enlacecl")->Apply(lineal);
+BENCHMARK_TEMPLATE(loEncuentro, ForwardList)->Name("find/forward_list")->Apply(lineal);
 
 }  // namespace

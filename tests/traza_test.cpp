@@ -258,4 +258,45 @@ TEST(Traza, ElUltimoPasoDeCadaSecuencia) {
     }
 }
 
+struct Comparacion {
+    const char* caso;
+    traza::Efecto pr;
+    traza::Efecto cl;
+    const char* desacuerdo;  // empty when the lists agree
+};
+
+const Foto dos{{4, 5}, nodo(0), nodo(1), {}};
+
+// clang-format off
+const Comparacion comparaciones[] = {
+    {"the same list", {dos, "devuelve 0"}, {dos, "devuelve 0"}, ""},
+    {"other values", {dos, ""}, {{{4, 6}, nodo(0), nodo(1), {}}, ""},
+     "enlacepr y enlacecl no coinciden en los valores: enlacepr «4 5», enlacecl «4 6»"},
+    {"raiz elsewhere", {dos, ""}, {{{4, 5}, nodo(1), nodo(1), {}}, ""},
+     "enlacepr y enlacecl no coinciden en raiz: enlacepr el nodo [4|*] (posición 1), "
+     "enlacecl el nodo [5|/] (posición 2)"},
+    {"q on another node", {dos, ""}, {{{4, 5}, nodo(0), nodo(0), {}}, ""},
+     "enlacepr y enlacecl no coinciden en q: enlacepr el nodo [5|/] (posición 2), "
+     "enlacecl el nodo [4|*] (posición 1)"},
+    {"q null against a node", {{{4, 5}, nodo(0), Donde{}, {}}, ""}, {dos, ""},
+     "enlacepr y enlacecl no coinciden en q: enlacepr null, enlacecl el nodo [5|/] (posición 2)"},
+    {"enlacepr's q released, enlacecl's null: what borrLista leaves",
+     {{{4, 5}, nodo(0), liberado(), {}}, ""}, {{{4, 5}, nodo(0), Donde{}, {}}, ""}, ""},
+    {"enlacecl's q released, enlacepr's null",
+     {{{4, 5}, nodo(0), Donde{}, {}}, ""}, {{{4, 5}, nodo(0), liberado(), {}}, ""},
+     "enlacepr y enlacecl no coinciden en q: enlacepr null, enlacecl un nodo liberado"},
+    {"both released, one address reused",
+     {{{4, 5}, nodo(0), reusada(0), {}}, ""}, {{{4, 5}, nodo(0), liberado(), {}}, ""}, ""},
+    {"another result", {dos, "devuelve 1"}, {dos, "devuelve 0"},
+     "enlacepr y enlacecl no coinciden en el resultado: enlacepr «devuelve 1», enlacecl «devuelve 0»"},
+};
+// clang-format on
+
+TEST(Comparacion, LasListasCoincidenODiceEnQue) {
+    for (const Comparacion& c : comparaciones) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(traza::comparar(c.pr, c.cl), c.desacuerdo);
+    }
+}
+
 }  // namespace

@@ -32,6 +32,10 @@ std::string caja(const Foto& foto, std::size_t i) {
     return "[" + std::to_string(foto.valores.at(i)) + (ultimo ? "|/]" : "|*]");
 }
 
+std::string nodoEn(const Foto& foto, std::size_t i) {
+    return "nodo " + caja(foto, i) + " (posición " + std::to_string(i + 1) + ")";
+}
+
 namespace {
 
 constexpr std::size_t kAncho = 80;
@@ -119,9 +123,8 @@ std::string dibujar(const Foto& foto) {
                     p.nombre +
                     std::string(" = liberado: puntero colgante, apunta a un nodo que ya se liberó");
                 if (p.donde->reusada) {
-                    const std::size_t i = p.donde->ocupante;
-                    debajo += ";\n    esa memoria guarda ahora el nodo " + caja(foto, i) +
-                              " (posición " + std::to_string(i + 1) + ")";
+                    debajo +=
+                        ";\n    esa memoria guarda ahora el " + nodoEn(foto, p.donde->ocupante);
                 }
                 debajo += "\n";
                 break;

@@ -19,18 +19,19 @@ namespace {
 
 // The blocks one list has released, kept aside and handed back to that list,
 // the last released that is large enough first, as the system allocator does
-// for a program running alone. Without this, traza's own allocations between two calls would take
-// those blocks, and a new node would never show up at the address that a
-// dangling q still holds. Under AddressSanitizer a kept block stays poisoned,
-// so reading it is still reported.
+// for a program running alone. Without this, traza's own allocations between
+// two calls would take those blocks, and a new node would never show up at the
+// address that a dangling q still holds. Under AddressSanitizer a kept block
+// stays poisoned, so reading it is still reported.
 class Reciclaje {
 public:
     Reciclaje() = default;
     Reciclaje(const Reciclaje&) = delete;
     Reciclaje& operator=(const Reciclaje&) = delete;
     ~Reciclaje() {
-        while (cuantos > 0) {
-            std::free(tomar(bloques[cuantos - 1].bytes));
+        for (std::size_t i = 0; i < cuantos; i++) {
+            ASAN_UNPOISON_MEMORY_REGION(bloques[i].direccion, bloques[i].bytes);
+            std::free(bloques[i].direccion);
         }
     }
 
@@ -208,11 +209,10 @@ public:
         }
         if (devuelto) {
             foto.resultado = donde(*devuelto, nodos);
-            efecto.devuelve = foto.resultado->estado == Donde::nodo
-                                  ? "devuelve un puntero al nodo " +
-                                        caja(foto, foto.resultado->posicion) + " (posición " +
-                                        std::to_string(foto.resultado->posicion + 1) + ")"
-                                  : "devuelve null";
+            efecto.devuelve =
+                foto.resultado->estado == Donde::nodo
+                    ? "devuelve un puntero al " + nodoEn(foto, foto.resultado->posicion)
+                    : "devuelve null";
         }
         return efecto;
     }
@@ -249,25 +249,14 @@ private:
     }
 };
 
+// The call in both styles: insUltimo(8, lista);   list.insUltimo(8);
 std::string llamadas(const Orden& orden) {
-    const std::string x = std::to_string(orden.x);
-    switch (orden.operacion) {
-        case Operacion::insPrimero:
-            return "insPrimero(" + x + ", lista);   list.insPrimero(" + x + ");";
-        case Operacion::insUltimo:
-            return "insUltimo(" + x + ", lista);   list.insUltimo(" + x + ");";
-        case Operacion::loEncuentro:
-            return "loEncuentro(" + x + ", lista);   list.loEncuentro(" + x + ");";
-        case Operacion::loBorramos:
-            return "loBorramos(" + x + ", lista);   list.loBorramos(" + x + ");";
-        case Operacion::vacia:
-            return "vacia(lista);   list.vacia();";
-        case Operacion::imprimir:
-            return "imprimir(lista);   list.imprimir();";
-        case Operacion::borrLista:
-            return "borrLista(lista);   list.~Lista(); y una Lista nueva";
+    if (orden.operacion == Operacion::borrLista) {
+        return "borrLista(lista);   list.~Lista(); y una Lista nueva";
     }
-    return "";
+    const std::string nombre = nombreDe(orden.operacion);
+    const std::string x = llevaValor(orden.operacion) ? std::to_string(orden.x) : "";
+    return nombre + "(" + x + (x.empty() ? "" : ", ") + "lista);   list." + nombre + "(" + x + ");";
 }
 
 std::string describir(const Donde& donde, const Foto& foto) {
@@ -275,8 +264,7 @@ std::string describir(const Donde& donde, const Foto& foto) {
         case Donde::nulo:
             return "null";
         case Donde::nodo:
-            return "el nodo " + caja(foto, donde.posicion) + " (posición " +
-                   std::to_string(donde.posicion + 1) + ")";
+            return "el " + nodoEn(foto, donde.posicion);
         case Donde::liberado:
             return donde.reusada ? "un nodo liberado, cuya dirección ocupa ahora el nodo " +
                                        caja(foto, donde.ocupante)
@@ -285,11 +273,8 @@ std::string describir(const Donde& donde, const Foto& foto) {
     return "";
 }
 
-// The cursors agree when they point at the same place, where any two released
-// nodes count as the same place: whether a new node took the old address is
-// the allocator's doing, not the program's. The one difference allowed is
-// after borrLista, which leaves enlacepr's q as it was, while enlacecl's new
-// Lista starts with q null.
+// The cursors' part of comparar: whether a new node took a released address
+// is the allocator's doing, not the program's.
 bool mismoCursor(const Donde& pr, const Donde& cl) {
     if (pr.estado == Donde::liberado) {
         return cl.estado != Donde::nodo;
@@ -299,30 +284,11 @@ bool mismoCursor(const Donde& pr, const Donde& cl) {
 
 }  // namespace
 
-struct Traza::Lados {
-    Lado<EnlacePr> pr;
-    Lado<EnlaceCl> cl;
-};
-
-Traza::Traza() : lados(new Lados) {}
-
-Traza::~Traza() = default;
-
-std::string Traza::inicio() const {
-    Foto vacia;
-    return "0. Lista lista;   Lista list;\n" + dibujar(vacia);
-}
-
-std::optional<std::string> Traza::paso(const Orden& orden, std::string& desacuerdo) {
-    const Efecto pr = lados->pr.ejecutar(orden);
-    const Efecto cl = lados->cl.ejecutar(orden);
-    pasos++;
-
-    const auto diferencia = [&](const std::string& que, const std::string& dePr,
-                                const std::string& deCl) {
-        desacuerdo = "enlacepr y enlacecl no coinciden en " + que + ": enlacepr " + dePr +
-                     ", enlacecl " + deCl;
-        return std::nullopt;
+std::string comparar(const Efecto& pr, const Efecto& cl) {
+    const auto diferencia = [](const std::string& que, const std::string& dePr,
+                               const std::string& deCl) {
+        return "enlacepr y enlacecl no coinciden en " + que + ": enlacepr " + dePr + ", enlacecl " +
+               deCl;
     };
     const auto valores = [](const Foto& foto) {
         std::string texto;
@@ -344,7 +310,32 @@ std::optional<std::string> Traza::paso(const Orden& orden, std::string& desacuer
     if (pr.devuelve != cl.devuelve) {
         return diferencia("el resultado", "«" + pr.devuelve + "»", "«" + cl.devuelve + "»");
     }
+    return "";
+}
 
+struct Traza::Lados {
+    Lado<EnlacePr> pr;
+    Lado<EnlaceCl> cl;
+};
+
+Traza::Traza() : lados(new Lados) {}
+
+Traza::~Traza() = default;
+
+std::string Traza::inicio() const {
+    Foto vacia;
+    return "0. Lista lista;   Lista list;\n" + dibujar(vacia);
+}
+
+std::optional<std::string> Traza::paso(const Orden& orden, std::string& desacuerdo) {
+    const Efecto pr = lados->pr.ejecutar(orden);
+    const Efecto cl = lados->cl.ejecutar(orden);
+    pasos++;
+
+    desacuerdo = comparar(pr, cl);
+    if (!desacuerdo.empty()) {
+        return std::nullopt;
+    }
     std::string texto = std::to_string(pasos) + ". " + llamadas(orden) + "\n" + pr.devuelve + "\n" +
                         dibujar(pr.foto);
     if (pr.foto.q != cl.foto.q) {

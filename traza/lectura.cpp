@@ -1,5 +1,6 @@
 // The line reader: one operation per line, its value (if it takes one) after
 // it, separated by any amount of blank space.
+#include <algorithm>
 #include <charconv>
 #include <iterator>
 #include <sstream>
@@ -31,7 +32,16 @@ const Nombre nombres[] = {
 
 std::string entreComillas(const std::string& texto) { return "«" + texto + "»"; }
 
+const Nombre& nombreDeLa(Operacion operacion) {
+    return *std::find_if(std::begin(nombres), std::end(nombres),
+                         [&](const Nombre& n) { return n.operacion == operacion; });
+}
+
 }  // namespace
+
+const char* nombreDe(Operacion operacion) { return nombreDeLa(operacion).texto; }
+
+bool llevaValor(Operacion operacion) { return nombreDeLa(operacion).llevaValor; }
 
 Lectura leer(const std::string& linea) {
     std::istringstream palabras(linea);

@@ -31,6 +31,10 @@ struct Lectura {
 
 Lectura leer(const std::string& linea);
 
+// The operation's name, as the programs spell it, and whether it takes a value.
+const char* nombreDe(Operacion operacion);
+bool llevaValor(Operacion operacion);
+
 // Where one pointer of a list stands. A released node is never read through:
 // its address is only compared with those of the live nodes, which tells
 // whether a later node has been allocated at the same address.
@@ -56,6 +60,9 @@ struct Foto {
 // Node i as the diagram draws it: [info|*], or [info|/] for the last node.
 std::string caja(const Foto& foto, std::size_t i);
 
+// Node i in a sentence: its box and its position, counted from 1.
+std::string nodoEn(const Foto& foto, std::size_t i);
+
 // The diagram of a list: the boxes of the chain, wrapped to 80 columns, with
 // raiz, q and the call's result pointing at their nodes from above, and the
 // pointers that point at no live node written out below the chain.
@@ -66,6 +73,13 @@ struct Efecto {
     Foto foto;
     std::string devuelve;  // the result, in words
 };
+
+// How the two lists differ after the same call, in words, or nothing when
+// they agree. Their cursors may differ in one way: after borrLista,
+// enlacepr's q still holds its released node and enlacecl's new Lista has q
+// null. Two released nodes count as the same place, whether or not a new
+// node has since taken either address.
+std::string comparar(const Efecto& pr, const Efecto& cl);
 
 // Both lists, run side by side on the same orders.
 class Traza {
