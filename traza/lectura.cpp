@@ -51,13 +51,9 @@ Lectura leer(const std::string& linea) {
     if (partes.empty() || partes[0][0] == '#') {
         return lectura;
     }
-    const Nombre* nombre = nullptr;
-    for (const Nombre& n : nombres) {
-        if (partes[0] == n.texto) {
-            nombre = &n;
-        }
-    }
-    if (nombre == nullptr) {
+    const Nombre* nombre = std::find_if(std::begin(nombres), std::end(nombres),
+                                        [&](const Nombre& n) { return partes[0] == n.texto; });
+    if (nombre == std::end(nombres)) {
         lectura.error =
             entreComillas(partes[0]) + " no es una operación (traza --help las muestra)";
         return lectura;
