@@ -10,8 +10,12 @@
 # (Debian: jq gnuplot-nox).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tiempo=()
+# Each case runs five times and reports its median, since a shared machine
+# can slow one run down by half.
+veces=5
+tiempo=(--benchmark_min_time=0.1)
 if [ "${1:-}" = --short ]; then
+    veces=2
     tiempo=(--benchmark_min_time=0.001)
     shift
 fi
@@ -27,12 +31,14 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target listas_bench bytes_por_valor --parallel >/dev/null
 trabajo=$(mktemp -d)
 trap 'rm -rf "$trabajo"' EXIT
-build/bench/listas_bench "${tiempo[@]}" --benchmark_out="$trabajo/bench.json" \
+build/bench/listas_bench "${tiempo[@]}" --benchmark_repetitions="$veces" \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$trabajo/bench.json" \
     --benchmark_out_format=json >/dev/null 2>"$trabajo/bench.log" ||
     { cat "$trabajo/bench.log" >&2; exit 1; }
 
 # One line a measured case and n: name, n and nanoseconds per value.
-jq -r '.benchmarks[] | select(.run_type == "iteration")
+jq -r '.benchmarks[] | select(.aggregate_name == "median")
        | [(.run_name | sub("/[0-9]+$"; "")), (.run_name | sub(".*/"; "")), 1e9 / .items_per_second]
        | @tsv' "$trabajo/bench.json" >"$trabajo/puntos.tsv"
 # One line a case: name, the fitted complexity and its coefficient.
@@ -48,7 +54,8 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
     echo "$inicio"
     echo
     echo "Measured on $cpu ($(nproc) cores), $("$cxx" --version | head -n 1), \`$banderas\`."
-    echo "Nanoseconds per value; the last column fits the times to the complexity each case should have."
+    echo "Nanoseconds per value, the median of $veces runs; the last column fits the times to the"
+    echo "complexity each case should have."
     echo
     echo "| case | n = 8 | n = 128 | n = 2048 | n = 8192 | fitted to |"
     echo "|---|---:|---:|---:|---:|---|"
