@@ -41,7 +41,6 @@ template struct Abrir<CursorDe, &Lista::q>;
 // borrLista erases it the way each program does. q() is writable, for traza.
 struct EnlacePr {
     using Nodo = pr::Nodo;
-    static constexpr const char* nombre = "enlacepr";
 
     pr::Lista lista;
 
@@ -66,7 +65,6 @@ struct EnlacePr {
 
 struct EnlaceCl {
     using Nodo = cl::Nodo;
-    static constexpr const char* nombre = "enlacecl";
 
     // Held in an optional so that borrLista can run the destructor and start
     // a new Lista, the only way the class program erases a list.

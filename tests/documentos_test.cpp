@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "salida.h"
 
 namespace {
 
@@ -44,21 +44,6 @@ std::vector<Bloque> bloquesDe(const std::string& documento) {
     return bloques;
 }
 
-std::string salidaDe(const std::string& orden) {
-    std::string texto;
-    FILE* salida = popen(("exec </dev/null; " + orden).c_str(), "r");
-    if (salida == nullptr) {
-        return texto;
-    }
-    char trozo[4096];
-    std::size_t leidos;
-    while ((leidos = std::fread(trozo, 1, sizeof trozo, salida)) > 0) {
-        texto.append(trozo, leidos);
-    }
-    pclose(salida);
-    return texto;
-}
-
 class Documento : public testing::TestWithParam<const char*> {
 protected:
     static void SetUpTestSuite() {
@@ -75,7 +60,7 @@ TEST_P(Documento, CadaBloqueEsLoQueImprimeSuOrden) {
     EXPECT_FALSE(bloques.empty());
     for (const Bloque& b : bloques) {
         SCOPED_TRACE(std::string(GetParam()) + ":" + std::to_string(b.linea) + ": " + b.orden);
-        EXPECT_EQ(salidaDe(b.orden), b.texto);
+        EXPECT_EQ(salidaDe(b.orden).texto, b.texto);
     }
 }
 

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 #include <string>
+
+#include "salida.h"
 
 namespace {
 
@@ -50,21 +51,10 @@ TEST_P(Transcripcion_, EsExactaYTerminaConEstadoUno) {
     const Transcripcion& t = GetParam();
     ASSERT_EQ(std::strlen(t.texto), t.bytes);
 
-    // Standard input is closed off: the programs read nothing.
-    const std::string orden = std::string("'") + t.ruta + "' </dev/null";
-    FILE* salida = popen(orden.c_str(), "r");
-    ASSERT_NE(salida, nullptr);
-    std::string texto;
-    char trozo[256];
-    std::size_t leidos;
-    while ((leidos = std::fread(trozo, 1, sizeof trozo, salida)) > 0) {
-        texto.append(trozo, leidos);
-    }
-    const int estado = pclose(salida);
-
-    EXPECT_EQ(texto, t.texto);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 1);
+    const Salida salida = salidaDe(std::string("'") + t.ruta + "'");
+    EXPECT_EQ(salida.texto, t.texto);
+    ASSERT_TRUE(WIFEXITED(salida.estado));
+    EXPECT_EQ(WEXITSTATUS(salida.estado), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programas, Transcripcion_, testing::ValuesIn(transcripciones),
