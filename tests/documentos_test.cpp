@@ -1,12 +1,15 @@
-// Every output block of the guides is what its command prints. In README.md
-// and LEEME.md, a line "<!-- output of: COMMAND -->" stands before a fenced
-// block; COMMAND runs through the shell in the source tree, with this build's
-// programs first on the PATH, and must print the block exactly.
+// Every output block and picture of the guides is what its command prints. In
+// README.md and LEEME.md, a line "<!-- output of: COMMAND -->" stands before a
+// fenced block, and "<!-- picture made by: COMMAND -->" before an image line
+// "![...](FILE)"; COMMAND runs through the shell in the source tree, with this
+// build's programs first on the PATH, and must print the block, or FILE's
+// contents, exactly.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,17 +23,42 @@ struct Bloque {
     std::string texto;
 };
 
+std::string contenidoDe(const std::string& ruta) {
+    std::ifstream archivo(std::string(ENLACE_FUENTES) + "/" + ruta, std::ios::binary);
+    EXPECT_TRUE(archivo) << ruta;
+    return std::string(std::istreambuf_iterator<char>(archivo), std::istreambuf_iterator<char>());
+}
+
+std::string ordenTras(const std::string& linea, const std::string& marca) {
+    return linea.substr(marca.size(), linea.rfind(" -->") - marca.size());
+}
+
 std::vector<Bloque> bloquesDe(const std::string& documento) {
     std::ifstream archivo(std::string(ENLACE_FUENTES) + "/" + documento);
     EXPECT_TRUE(archivo) << documento;
     const std::string marca = "<!-- output of: ";
+    const std::string marcaDeDibujo = "<!-- picture made by: ";
     std::vector<Bloque> bloques;
     std::string linea;
     for (int numero = 1; std::getline(archivo, linea); numero++) {
+        if (linea.rfind(marcaDeDibujo, 0) == 0) {
+            Bloque bloque{numero, ordenTras(linea, marcaDeDibujo), ""};
+            std::getline(archivo, linea);
+            numero++;
+            const std::size_t abre = linea.find("](");
+            const bool imagen =
+                linea.rfind("![", 0) == 0 && abre != std::string::npos && linea.back() == ')';
+            EXPECT_TRUE(imagen) << documento << ":" << numero << ": no image follows";
+            if (imagen) {
+                bloque.texto = contenidoDe(linea.substr(abre + 2, linea.size() - abre - 3));
+            }
+            bloques.push_back(bloque);
+            continue;
+        }
         if (linea.rfind(marca, 0) != 0) {
             continue;
         }
-        Bloque bloque{numero, linea.substr(marca.size(), linea.rfind(" -->") - marca.size()), ""};
+        Bloque bloque{numero, ordenTras(linea, marca), ""};
         std::getline(archivo, linea);
         numero++;
         EXPECT_EQ(linea.rfind("```", 0), 0u) << documento << ":" << numero << ": no block follows";

@@ -56,32 +56,32 @@ paquetes_instalados() {
 
 # Runs one guide's commands in a fresh clone; prints a summary line.
 probar() {
-    local guia=$1 clon registro numero=0 fallos=0 tipo estado linea real
+    local guia=$1 clon salida corridas=0 saltadas=0 fallos=0 tipo estado linea real
     clon=$(mktemp -d)
-    registro="$clon.log"
+    salida="$clon.salida"
     git clone -q "$fuentes" "$clon/enlace"
     mkdir -p "$clon/home"
     while IFS='|' read -r tipo estado linea; do
-        numero=$((numero + 1))
         if [ "$tipo" = skip ]; then
+            saltadas=$((saltadas + 1))
             if [[ "$linea" == *"apt-get install"* ]] && ! paquetes_instalados "$linea"; then
                 echo "$guia: packages missing for: $linea"
                 fallos=$((fallos + 1))
             fi
             continue
         fi
-        echo "== $guia: $linea" >>"$registro"
+        corridas=$((corridas + 1))
         real=0
         (cd "$clon/enlace" && HOME="$clon/home" timeout 1800 bash -c "$linea") \
-            </dev/null >>"$registro" 2>&1 || real=$?
+            </dev/null >"$salida" 2>&1 || real=$?
         if [ "$real" != "$estado" ]; then
             echo "$guia: \`$linea\` ended with status $real, the guide announces $estado; its output:"
-            tail -n 30 "$registro" | sed 's/^/    /'
+            tail -n 30 "$salida" | sed 's/^/    /'
             fallos=$((fallos + 1))
         fi
     done < <(bloques "$guia")
-    rm -rf "$clon" "$registro"
-    echo "$guia: $numero commands, $fallos failed"
+    rm -rf "$clon" "$salida"
+    echo "$guia: $corridas commands run, $fallos failed; $saltadas not run"
     [ "$fallos" = 0 ]
 }
 
