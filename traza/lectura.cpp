@@ -246,16 +246,33 @@ const char* quisoDecir(const std::string& palabra) {
     return empate ? nullptr : mejor;
 }
 
-// The message for a first word that names nothing. The programs' calls, as
-// the trace writes them, are a likely thing to type: «insPrimero(5,».
+// The message for a first word that names nothing. Two slips keep their
+// value in the suggestion: the call as the trace writes it, «insPrimero(5,»,
+// and the value stuck to the name, «insPrimero5».
 std::string noEsUnaOperacion(const std::string& palabra) {
     const std::string inicio = citar(palabra) + " no es una operación";
     if (palabra[0] == '\x1b') {
         return inicio + ": es lo que envía una flecha u otra tecla especial, que aquí no " +
                "editan la línea";
     }
-    const std::size_t parentesis = palabra.find('(');
-    const char* nombre = quisoDecir(palabra.substr(0, parentesis));
+    std::size_t corte = palabra.find('(');
+    std::string valor;
+    if (corte != std::string::npos) {
+        const std::string dentro = palabra.substr(corte + 1);
+        valor = dentro.substr(0, dentro.find_first_of(",)"));
+    } else {
+        // Past the last character that is not a digit; 0 when all are.
+        corte = palabra.find_last_not_of("0123456789") + 1;
+        if (corte > 0 && corte < palabra.size()) {
+            if (palabra[corte - 1] == '-' || palabra[corte - 1] == '+') {
+                corte--;
+            }
+            valor = palabra.substr(corte);
+        } else {
+            corte = std::string::npos;
+        }
+    }
+    const char* nombre = quisoDecir(palabra.substr(0, corte));
     if (nombre == nullptr) {
         std::string todas;
         const std::size_t cuantas = std::size(nombres);
@@ -267,13 +284,8 @@ std::string noEsUnaOperacion(const std::string& palabra) {
     std::string sugerencia = nombre;
     const auto operacion = std::find_if(std::begin(nombres), std::end(nombres),
                                         [&](const Nombre& n) { return sugerencia == n.texto; });
-    if (parentesis != std::string::npos && operacion != std::end(nombres) &&
-        operacion->llevaValor) {
-        const std::string dentro = palabra.substr(parentesis + 1);
-        const std::string valor = dentro.substr(0, dentro.find_first_of(",)"));
-        if (!valor.empty()) {
-            sugerencia += " " + escapar(valor);
-        }
+    if (operacion != std::end(nombres) && operacion->llevaValor && !valor.empty()) {
+        sugerencia += " " + escapar(valor);
     }
     return inicio + "; ¿quisiste decir " + sugerencia + "?";
 }
