@@ -83,10 +83,11 @@ TEST(Archivo, SinPermisoDeLectura) {
     ASSERT_EQ(chmod(archivo.c_str(), 0), 0);
     std::string como;
     if (geteuid() == 0) {
-        if (std::system("setpriv --version >/dev/null 2>&1") != 0) {
-            GTEST_SKIP() << "as root, without setpriv, every file is readable";
-        }
         como = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((como + "true 2>/dev/null").c_str()) != 0) {
+            GTEST_SKIP()
+                << "as root, unless setpriv can run traza as nobody, every file is readable";
+        }
     }
     const Salida salida = salidaDe(como + "'" + programa + "' '" + archivo + "' 2>&1");
     EXPECT_EQ(salida.texto, "traza: no tienes permiso para leer «" + archivo + "»\n");

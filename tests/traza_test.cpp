@@ -77,8 +77,8 @@ const Linea lineas[] = {
     {"Salir",                   nullptr, "«Salir» no es una operación; ¿quisiste decir salir?"},
     {"exit",                    nullptr, "«exit» no es una operación; ¿quisiste decir salir?"},
     {"5 insPrimero",            nullptr, "«5»" + noEsOperacion},
-    {"\x1b[A",                  nullptr, "«\\x1b[A» no es una operación: es lo que envía una flecha u otra "
-                                         "tecla especial, que aquí no editan la línea"},
+    {"\x1b[A",                  nullptr, "«\\x1b[A» no es una operación: lo envía una flecha u otra tecla "
+                                         "especial, y sin libedit traza no edita la línea"},
     {"insPrimero",              nullptr, "falta el valor de «insPrimero»"},
     {"insPrimero 1 2",          nullptr, "«insPrimero» lleva un solo valor: sobra «2»"},
     {"vacia 3",                 nullptr, "«vacia» no lleva valor: sobra «3»"},

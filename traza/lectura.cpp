@@ -251,9 +251,10 @@ const char* quisoDecir(const std::string& palabra) {
 // and the value stuck to the name, «insPrimero5».
 std::string noEsUnaOperacion(const std::string& palabra) {
     const std::string inicio = citar(palabra) + " no es una operación";
+    // Only a build without libedit lets an arrow key's bytes through.
     if (palabra[0] == '\x1b') {
-        return inicio + ": es lo que envía una flecha u otra tecla especial, que aquí no " +
-               "editan la línea";
+        return inicio + ": lo envía una flecha u otra tecla especial, y sin libedit traza no " +
+               "edita la línea";
     }
     std::size_t corte = palabra.find('(');
     std::string valor;
