@@ -21,7 +21,7 @@
 namespace {
 
 // --help: the usage, the operations, the prompt and the exit statuses.
-std::string ayuda() {
+std::string ayudaDelPrograma() {
     std::string texto = R"(Uso: traza [ARCHIVO | -]
 
 Sin argumentos, traza las operaciones de la demostración: tres insPrimero,
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     }
     const std::string& primero = argumentos[0];
     if (argumentos.size() == 1 && (primero == "--help" || primero == "-h")) {
-        std::cout << ayuda();
+        std::cout << ayudaDelPrograma();
         return traza::kBien;
     }
     if (argumentos.size() > 1 || (primero.size() > 1 && primero[0] == '-')) {
