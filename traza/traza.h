@@ -38,8 +38,9 @@ Lectura leer(const std::string& linea);
 
 // Text from the input as a message quotes it, between « and »: at most 40
 // columns as shown, a cut marked with … (never inside a character), control
-// bytes, invalid UTF-8 and invisible characters escaped (\t, \x00, \xff, \u{200b}), so that no
-// input can flood or drive the terminal. Valid accented text is shown as is.
+// bytes, invalid UTF-8 and invisible characters escaped (\t, \x00, \xff,
+// \u{200b}), so that no input can flood or drive the terminal. Valid accented
+// text is shown as is.
 std::string citar(const std::string& texto);
 
 // The key that ends the input at a terminal.
