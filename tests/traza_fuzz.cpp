@@ -1,5 +1,6 @@
-// Feeds arbitrary text to the trace, one line after another, as traza reads a
-// file. Any crash, leak or sanitizer report is a finding.
+// Feeds arbitrary text to the trace, one line after another, going on after a
+// bad line as the prompt does, so that every line reaches the reader and its
+// messages. Any crash, leak or sanitizer report is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <istream>
@@ -14,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     std::ostream nada(nullptr);  // drops what it is given
     traza::trazar(
         [&](std::string& linea) { return static_cast<bool>(std::getline(entrada, linea)); }, nada,
-        nada);
+        nada, true);
     return 0;
 }

@@ -30,38 +30,92 @@ std::string ultimoPaso(const std::string& salida) {
 }
 
 struct Linea {
-    const char* texto;
+    std::string texto;
     const char* llamada;  // how step 2 is written, or null for a line that is skipped
-    const char* error;    // the message for line 2, or null for a good line
+    std::string error;    // the message for line 2, or empty for a good line
 };
+
+using namespace std::string_literals;
+
+const std::string noEsOperacion =
+    " no es una operación: las operaciones son insPrimero, insUltimo, loEncuentro, loBorramos, "
+    "vacia, imprimir y borrLista";
+const std::string noEsValor = " no es un valor de 16 bits (-32768 a 32767)";
 
 // clang-format off
 const Linea lineas[] = {
-    {"insPrimero 5",            "2. insPrimero(5, lista);   list.insPrimero(5);",              nullptr},
-    {"  insUltimo \t -32768  ", "2. insUltimo(-32768, lista);   list.insUltimo(-32768);",      nullptr},
-    {"loEncuentro 32767\r",     "2. loEncuentro(32767, lista);   list.loEncuentro(32767);",    nullptr},
-    {"loBorramos 007",          "2. loBorramos(7, lista);   list.loBorramos(7);",              nullptr},
-    {"vacia",                   "2. vacia(lista);   list.vacia();",                            nullptr},
-    {"imprimir",                "2. imprimir(lista);   list.imprimir();",                      nullptr},
-    {"borrLista",               "2. borrLista(lista);   list.~Lista(); y una Lista nueva",     nullptr},
-    {"",                        nullptr, nullptr},
-    {"   \t ",                  nullptr, nullptr},
-    {"# insPrimero 5",          nullptr, nullptr},
-    {"#vacia",                  nullptr, nullptr},
-    {"insprimero 5",            nullptr, "«insprimero» no es una operación (traza --help las muestra)"},
-    {"5 insPrimero",            nullptr, "«5» no es una operación (traza --help las muestra)"},
+    {"insPrimero 5",            "2. insPrimero(5, lista);   list.insPrimero(5);",              ""},
+    {"  insUltimo \t -32768  ", "2. insUltimo(-32768, lista);   list.insUltimo(-32768);",      ""},
+    {"loEncuentro 32767\r",     "2. loEncuentro(32767, lista);   list.loEncuentro(32767);",    ""},
+    {"loBorramos 007",          "2. loBorramos(7, lista);   list.loBorramos(7);",              ""},
+    {"insPrimero +3",           "2. insPrimero(3, lista);   list.insPrimero(3);",              ""},
+    {"insUltimo 4 # cuatro",    "2. insUltimo(4, lista);   list.insUltimo(4);",                ""},
+    {"vacia",                   "2. vacia(lista);   list.vacia();",                            ""},
+    {"\xef\xbb\xbfvacia",       "2. vacia(lista);   list.vacia();",                            ""},
+    {"imprimir",                "2. imprimir(lista);   list.imprimir();",                      ""},
+    {"borrLista",               "2. borrLista(lista);   list.~Lista(); y una Lista nueva",     ""},
+    {"",                        nullptr, ""},
+    {"   \t ",                  nullptr, ""},
+    {"# insPrimero 5",          nullptr, ""},
+    {"#vacia",                  nullptr, ""},
+    // A near-miss gets the name: case, accents (also as a combining mark), a
+    // typo or two, the call as the trace writes it; nothing when none is close.
+    {"insprimero 5",            nullptr, "«insprimero» no es una operación; ¿quisiste decir insPrimero?"},
+    {"INSULTIMO 3",             nullptr, "«INSULTIMO» no es una operación; ¿quisiste decir insUltimo?"},
+    {"vacía",                   nullptr, "«vacía» no es una operación; ¿quisiste decir vacia?"},
+    {"vaci\xcc\x81" "a",        nullptr, "«vaci\xcc\x81" "a» no es una operación; ¿quisiste decir vacia?"},
+    {"insPrimro 5",             nullptr, "«insPrimro» no es una operación; ¿quisiste decir insPrimero?"},
+    {"loBorarmos 5",            nullptr, "«loBorarmos» no es una operación; ¿quisiste decir loBorramos?"},
+    {"lOEncuentro 5",           nullptr, "«lOEncuentro» no es una operación; ¿quisiste decir loEncuentro?"},
+    {"vaci",                    nullptr, "«vaci» no es una operación; ¿quisiste decir vacia?"},
+    {"vaa",                     nullptr, "«vaa»" + noEsOperacion},
+    {"insPrimero(5, lista);",   nullptr, "«insPrimero(5,» no es una operación; ¿quisiste decir insPrimero 5?"},
+    {"insPrimero5",             nullptr, "«insPrimero5» no es una operación; ¿quisiste decir insPrimero 5?"},
+    {"loborramos-12",           nullptr, "«loborramos-12» no es una operación; ¿quisiste decir loBorramos -12?"},
+    {"vacia1",                  nullptr, "«vacia1» no es una operación; ¿quisiste decir vacia?"},
+    {"borrLista()",             nullptr, "«borrLista()» no es una operación; ¿quisiste decir borrLista?"},
+    {"Salir",                   nullptr, "«Salir» no es una operación; ¿quisiste decir salir?"},
+    {"exit",                    nullptr, "«exit» no es una operación; ¿quisiste decir salir?"},
+    {"5 insPrimero",            nullptr, "«5»" + noEsOperacion},
+    {"\x1b[A",                  nullptr, "«\\x1b[A» no es una operación: lo envía una flecha u otra tecla "
+                                         "especial, y sin libedit traza no edita la línea"},
     {"insPrimero",              nullptr, "falta el valor de «insPrimero»"},
     {"insPrimero 1 2",          nullptr, "«insPrimero» lleva un solo valor: sobra «2»"},
     {"vacia 3",                 nullptr, "«vacia» no lleva valor: sobra «3»"},
-    {"insPrimero 70000",        nullptr, "«70000» no es un valor de 16 bits (-32768 a 32767)"},
-    {"insUltimo -32769",        nullptr, "«-32769» no es un valor de 16 bits (-32768 a 32767)"},
-    {"insUltimo 32768",         nullptr, "«32768» no es un valor de 16 bits (-32768 a 32767)"},
-    {"loEncuentro 1.5",         nullptr, "«1.5» no es un valor de 16 bits (-32768 a 32767)"},
-    {"loBorramos 0x10",         nullptr, "«0x10» no es un valor de 16 bits (-32768 a 32767)"},
-    {"insPrimero abc",          nullptr, "«abc» no es un valor de 16 bits (-32768 a 32767)"},
-    {"insPrimero -",            nullptr, "«-» no es un valor de 16 bits (-32768 a 32767)"},
-    {"insPrimero 99999999999999999999", nullptr,
-     "«99999999999999999999» no es un valor de 16 bits (-32768 a 32767)"},
+    {"salir 3",                 nullptr, "«salir» no lleva valor: sobra «3»"},
+    {"insPrimero 70000",        nullptr, "«70000»" + noEsValor},
+    {"insUltimo -32769",        nullptr, "«-32769»" + noEsValor},
+    {"insUltimo 32768",         nullptr, "«32768»" + noEsValor},
+    {"insUltimo +32768",        nullptr, "«+32768»" + noEsValor},
+    {"loEncuentro 1.5",         nullptr, "«1.5»" + noEsValor},
+    {"loBorramos 0x10",         nullptr, "«0x10»" + noEsValor},
+    {"insPrimero abc",          nullptr, "«abc»" + noEsValor},
+    {"insPrimero -",            nullptr, "«-»" + noEsValor},
+    {"insPrimero +",            nullptr, "«+»" + noEsValor},
+    {"insPrimero ++3",          nullptr, "«++3»" + noEsValor},
+    {"insPrimero +-3",          nullptr, "«+-3»" + noEsValor},
+    {"insPrimero 99999999999999999999", nullptr, "«99999999999999999999»" + noEsValor},
+    // Quoted safely: control bytes, invalid UTF-8 (a stray byte, an overlong
+    // form, a surrogate, a cut sequence) and invisible characters escaped,
+    // accented text as is, at most 40 columns, never half a character.
+    {"\0insPrimero 5"s,         nullptr, "«\\x00insPrimero» no es una operación; ¿quisiste decir insPrimero?"},
+    {"\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0"s, nullptr,
+     "«\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00…»" + noEsOperacion},
+    {"insPrimero \xff\xc0\xaf\xed\xa0\x80\xc3", nullptr, "«\\xff\\xc0\\xaf\\xed\\xa0\\x80\\xc3»" + noEsValor},
+    {"insPrimero 5\x01\\",      nullptr, "«5\\x01\\\\»" + noEsValor},
+    {"insPrimero 5\xe2\x80\xae" "1\xc2\xa0", nullptr, "«5\\u{202e}1\\u{00a0}»" + noEsValor},
+    {"loBorramos ñandú",        nullptr, "«ñandú»" + noEsValor},
+    {"insPrimero " + std::string(40, '7'), nullptr, "«" + std::string(40, '7') + "»" + noEsValor},
+    {"insPrimero " + std::string(41, '7'), nullptr, "«" + std::string(40, '7') + "…»" + noEsValor},
+    {"insPrimero " + std::string(39, 'a') + "ññ", nullptr,
+     "«" + std::string(39, 'a') + "ñ…»" + noEsValor},
+    {"insPrimero " + std::string(39, 'a') + "e\xcc\x81" "b", nullptr,
+     "«" + std::string(39, 'a') + "e\xcc\x81…»" + noEsValor},
+    {"insPrimero " + std::string(37, 'a') + "\t", nullptr, "«" + std::string(37, 'a') + "»" + noEsValor},
+    {"insPrimero " + std::string(37, 'a') + "\x01", nullptr, "«" + std::string(37, 'a') + "…»" + noEsValor},
+    {std::string(1000000, 'x'), nullptr, "«" + std::string(40, 'x') + "…»" + noEsOperacion},
+    {"insPrimero 5 " + std::string(1000000, '6'), nullptr,
+     "«insPrimero» lleva un solo valor: sobra «" + std::string(40, '6') + "…»"},
 };
 // clang-format on
 
@@ -70,13 +124,12 @@ const Linea lineas[] = {
 // its message and status 2, keeping the step before it.
 TEST(Lectura, CadaLineaSeTrazaSeSaltaOSeDetieneConSuMensaje) {
     for (const Linea& l : lineas) {
-        SCOPED_TRACE(l.texto);
-        const Resultado r =
-            trazarTexto(std::string("insPrimero 1\n") + l.texto + "\ninsPrimero 9\n");
+        SCOPED_TRACE(l.texto.substr(0, 60));
+        const Resultado r = trazarTexto("insPrimero 1\n" + l.texto + "\ninsPrimero 9\n");
         EXPECT_NE(r.salida.find("\n1. insPrimero(1, lista);"), std::string::npos);
-        if (l.error != nullptr) {
+        if (!l.error.empty()) {
             EXPECT_EQ(r.estado, traza::kEntradaMala);
-            EXPECT_EQ(r.errores, std::string("traza: línea 2: ") + l.error + "\n");
+            EXPECT_EQ(r.errores, "traza: línea 2: " + l.error + "\n");
             EXPECT_EQ(r.salida.find("\n2. "), std::string::npos);
             EXPECT_EQ(r.salida.find("insPrimero(9"), std::string::npos);
             continue;
@@ -90,6 +143,19 @@ TEST(Lectura, CadaLineaSeTrazaSeSaltaOSeDetieneConSuMensaje) {
             EXPECT_NE(r.salida.find("\n2. insPrimero(9, lista);"), std::string::npos);
         }
     }
+}
+
+// In a file, as at the prompt, ayuda lists the operations between two steps
+// and salir ends the trace with the status so far.
+TEST(Lectura, AyudaYSalirTambienEnUnArchivo) {
+    const Resultado r = trazarTexto("insPrimero 1\nayuda\ninsPrimero 2\nsalir\ninsPrimero 9\n");
+    EXPECT_EQ(r.estado, traza::kBien);
+    EXPECT_EQ(r.errores, "");
+    const std::size_t ayuda = r.salida.find("\n" + traza::ayuda() + "\n2. insPrimero(2, lista);");
+    EXPECT_NE(ayuda, std::string::npos);
+    EXPECT_GT(ayuda, r.salida.find("\n1. insPrimero(1, lista);"));
+    EXPECT_NE(traza::ayuda().find("  salir  "), std::string::npos);
+    EXPECT_EQ(r.salida.find("insPrimero(9"), std::string::npos);
 }
 
 TEST(Lectura, UnaLineaMalaAlPrincipioNoTrazaNada) {

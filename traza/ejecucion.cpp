@@ -254,6 +254,12 @@ int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& sal
     std::string linea;
     for (long numero = 1; siguiente(linea); numero++) {
         const Lectura lectura = leer(linea);
+        if (lectura.comando == Comando::salir) {
+            break;
+        }
+        if (lectura.comando == Comando::ayuda) {
+            salida << "\n" << ayuda();
+        }
         std::string problema = lectura.error;
         std::optional<std::string> paso;
         if (lectura.orden) {

@@ -2,8 +2,11 @@
 // every operation. See --help, or the README, for how it is run.
 #include "traza.h"
 
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -29,25 +32,41 @@
 
 namespace {
 
-const char* const kAyuda = R"(Uso: traza [ARCHIVO | -]
+// --help: the usage, the operations, the prompt and the exit statuses.
+std::string ayudaDelPrograma() {
+    std::string texto = R"(Uso: traza [ARCHIVO | -]
 
 Sin argumentos, traza las operaciones de la demostración: tres insPrimero,
 tres insUltimo y loBorramos(7). Con un ARCHIVO, o con - para la entrada
 estándar, ejecuta las operaciones escritas allí, una por línea:
 
-  insPrimero X    pone un nodo nuevo con X al frente
-  insUltimo X     agrega un nodo nuevo con X al final
-  loEncuentro X   busca el primer nodo que guarda X
-  loBorramos X    quita el primer nodo que guarda X
-  vacia           dice si la lista está vacía (1) o no (0)
-  imprimir        escribe la lista como la escriben los programas
-  borrLista       borra la lista entera (en enlacecl: el destructor y una
-                  Lista nueva)
+)";
+    texto += traza::operaciones();
+    texto += R"(
+X es un entero de -32768 a 32767, como 5, -3 o +3. No cuentan las líneas en
+blanco ni lo que sigue a un #, y da igual cuántos espacios separan las
+palabras. Si una palabra se parece a una operación, como insprimero o vacía,
+traza dice cuál quisiste escribir.
 
-X es un entero de -32768 a 32767. No cuentan las líneas en blanco ni las que
-empiezan con #, y da igual cuántos espacios separan las palabras. Si la
-entrada estándar es una terminal, traza - pide las operaciones de a una, y
-se puede editar la línea y volver a las anteriores con las flechas.
+Si la entrada estándar es una terminal, traza - pide las operaciones una por
+una con «traza> ». Una línea mal escrita no termina la sesión: traza dice qué
+tiene de malo y espera la siguiente. «salir» termina, y también
+)";
+    texto += traza::kTeclaDeFin;
+    texto += " al principio de una línea.";
+#ifdef ENLACE_CON_LIBEDIT
+    texto += R"( Se puede editar la línea, y las flechas
+arriba y abajo vuelven a las líneas anteriores.)";
+#elif !defined(_WIN32)
+    texto += R"( Esta traza se compiló sin
+libedit: la línea se lee tal cual, sin editarla con las flechas ni volver a
+las anteriores.)";
+#endif
+    texto += R"(
+
+En un archivo o una tubería, «ayuda» escribe la lista de operaciones en la
+salida y «salir» termina la traza en esa línea, como si allí acabara la
+entrada.
 
 Cada operación se hace en dos listas: la de enlacepr (funciones libres) y la
 de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
@@ -57,9 +76,13 @@ el resultado, y comprueba que las dos listas coinciden.
 Ejemplo, quitar el primer nodo:
   printf 'insUltimo 1\ninsUltimo 2\nloBorramos 1\n' | traza -
 
-Estado de salida: 0 si todo fue bien, 2 si una línea está mal escrita (traza
-se detiene en ella y dice cuál es), 3 si las dos listas no coinciden.
+Estado de salida: 0 si todo fue bien; 2 si el ARCHIVO no se puede leer o si
+una línea está mal escrita (traza se detiene en ella y dice cuál es); 3 si
+las dos listas no coinciden. En la terminal, una línea mal escrita no cambia
+el estado: al salir es 0, salvo que las listas hayan dejado de coincidir (3).
 )";
+    return texto;
+}
 
 // The demonstration's list operations, in the order its main makes them.
 const char* const kDemostracion =
@@ -72,7 +95,7 @@ int trazarDesde(std::istream& entrada, const std::string& nombre) {
         [&](std::string& linea) { return static_cast<bool>(std::getline(entrada, linea)); },
         std::cout, std::cerr);
     if (entrada.bad()) {
-        std::cerr << "traza: no se pudo leer «" << nombre << "»\n";
+        std::cerr << "traza: no se pudo leer " << traza::citar(nombre) << "\n";
         return traza::kEntradaMala;
     }
     return estado;
@@ -81,6 +104,12 @@ int trazarDesde(std::istream& entrada, const std::string& nombre) {
 // At a terminal: a prompt, and a bad line is reported without ending the
 // session, since the person typing can simply try again.
 int interactivo() {
+#ifdef ENLACE_CON_LIBEDIT
+    // libedit reads the terminal's characters in the locale's encoding; in
+    // the "C" locale that every program starts in, it drops an «í».
+    std::setlocale(LC_CTYPE, "");
+#endif
+    std::cout << traza::presentacion() << "\n";
     const auto siguiente = [](std::string& linea) {
         std::cout.flush();
 #ifdef ENLACE_CON_LIBEDIT
@@ -97,7 +126,11 @@ int interactivo() {
         return true;
 #else
         std::cout << "traza> " << std::flush;
-        return static_cast<bool>(std::getline(std::cin, linea));
+        if (!std::getline(std::cin, linea)) {
+            std::cout << "\n";
+            return false;
+        }
+        return true;
 #endif
     };
     return traza::trazar(siguiente, std::cout, std::cerr, true);
@@ -147,7 +180,7 @@ int main(int argc, char** argv) {
     }
     const std::string& primero = argumentos[0];
     if (argumentos.size() == 1 && (primero == "--help" || primero == "-h")) {
-        std::cout << kAyuda;
+        std::cout << ayudaDelPrograma();
         return traza::kBien;
     }
     if (argumentos.size() > 1 || (primero.size() > 1 && primero[0] == '-')) {
@@ -157,9 +190,26 @@ int main(int argc, char** argv) {
     if (primero == "-") {
         return entradaEsTerminal() ? interactivo() : trazarDesde(std::cin, "la entrada estándar");
     }
+    // Checked before anything is drawn: opening a folder succeeds on Linux,
+    // and only its first read fails.
+    const std::string cita = traza::citar(primero);
+    std::error_code error;
+    const std::filesystem::file_type tipo = std::filesystem::status(primero, error).type();
+    if (tipo == std::filesystem::file_type::not_found) {
+        std::cerr << "traza: no existe el archivo " << cita
+                  << " (traza --help explica cómo se usa)\n";
+        return traza::kEntradaMala;
+    }
+    if (tipo == std::filesystem::file_type::directory) {
+        std::cerr << "traza: " << cita << " es una carpeta, no un archivo de operaciones\n";
+        return traza::kEntradaMala;
+    }
+    errno = 0;
     std::ifstream archivo(primero);
     if (!archivo) {
-        std::cerr << "traza: no se puede abrir «" << primero << "»\n";
+        std::cerr << "traza: "
+                  << (errno == EACCES ? "no tienes permiso para leer " : "no se puede abrir ")
+                  << cita << "\n";
         return traza::kEntradaMala;
     }
     return trazarDesde(archivo, primero);

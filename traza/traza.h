@@ -22,14 +22,44 @@ struct Orden {
     std::int16_t x = 0;  // only for the operations that take a value
 };
 
-// One line of input: an order, nothing (a blank line or a comment), or the
-// reason the line is wrong, in the words of the error message.
+// What a line asks of traza itself rather than of the lists.
+enum class Comando { ninguno, ayuda, salir };
+
+// One line of input: an order, a command, nothing (a blank line or a
+// comment), or the reason the line is wrong, in the words of the error
+// message.
 struct Lectura {
     std::optional<Orden> orden;
+    Comando comando = Comando::ninguno;
     std::string error;
 };
 
 Lectura leer(const std::string& linea);
+
+// Text from the input as a message quotes it, between « and »: at most 40
+// columns as shown, a cut marked with … (never inside a character), control
+// bytes, invalid UTF-8 and invisible characters escaped (\t, \x00, \xff,
+// \u{200b}), so that no input can flood or drive the terminal. Valid accented
+// text is shown as is.
+std::string citar(const std::string& texto);
+
+// The key that ends the input at a terminal.
+#ifdef _WIN32
+inline constexpr const char* kTeclaDeFin = "Ctrl-Z y Enter";
+#else
+inline constexpr const char* kTeclaDeFin = "Ctrl-D";
+#endif
+
+// The operations and the commands, one a line with what each does, as
+// --help lists them.
+const char* operaciones();
+
+// What the command ayuda writes: the same list, with a heading.
+std::string ayuda();
+
+// What the prompt says before its first line: how to write one, how to see
+// the operations and how to leave.
+std::string presentacion();
 
 // The operation's name, as the programs spell it, and whether it takes a value.
 const char* nombreDe(Operacion operacion);
@@ -108,7 +138,8 @@ constexpr int kBien = 0;
 constexpr int kEntradaMala = 2;
 constexpr int kDesacuerdo = 3;
 
-// Traces every line that siguiente gives, until it returns false. A bad line
+// Traces every line that siguiente gives, until it returns false or a line
+// says salir; a line that says ayuda writes the operations. A bad line
 // is reported on errores, with its number; it ends the trace with kEntradaMala
 // unless seguirTrasError is set, as it is at an interactive prompt.
 int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
