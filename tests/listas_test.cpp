@@ -271,20 +271,24 @@ struct AgregadoTrasQuitar {
     Valores alFondo;
     Valores quitados;   // removed with loBorramos, in this order
     bool borrar;        // then the list is erased with borrLista
-    const char* linea;  // after insPrimero 5 and insUltimo 6
+    bool insPrimero;    // then insPrimero 5, if set, before insUltimo 6
+    const char* linea;  // after those
 };
 
 // clang-format off
 const AgregadoTrasQuitar agregadosTrasQuitar[] = {
-    {"se quitó el último nodo",                        {},     {3, 2, 1}, {1},       false, "5,  3,  2,  6,   \n"},
-    {"se quitaron los dos últimos nodos",              {},     {3, 2, 1}, {1, 2},    false, "5,  3,  6,   \n"},
-    {"se quitó el único nodo, agregado con insUltimo", {},     {7},       {7},       false, "5,  6,   \n"},
-    {"se quitó el único nodo, agregado con insPrimero", {7},   {},        {7},       false, "5,  6,   \n"},
-    {"se quitaron todos los nodos, desde el último",   {},     {3, 2, 1}, {1, 2, 3}, false, "5,  6,   \n"},
-    {"borrLista vació la lista",                       {1},    {2, 3},    {},        true,  "5,  6,   \n"},
-    {"borrLista vació una lista de un solo nodo",      {},     {4},       {},        true,  "5,  6,   \n"},
-    {"se quitó el primer nodo: el último sigue igual", {},     {3, 2, 1}, {3},       false, "5,  2,  1,  6,   \n"},
-    {"se quitó un nodo del medio",                     {},     {3, 2, 1}, {2},       false, "5,  3,  1,  6,   \n"},
+    {"se quitó el último nodo",                         {},  {3, 2, 1}, {1},       false, true,  "5,  3,  2,  6,   \n"},
+    {"se quitaron los dos últimos nodos",               {},  {3, 2, 1}, {1, 2},    false, true,  "5,  3,  6,   \n"},
+    {"se quitó el único nodo, agregado con insUltimo",  {},  {7},       {7},       false, true,  "5,  6,   \n"},
+    {"se quitó el único nodo, agregado con insPrimero", {7}, {},        {7},       false, true,  "5,  6,   \n"},
+    {"se quitaron todos los nodos, desde el último",    {},  {3, 2, 1}, {1, 2, 3}, false, true,  "5,  6,   \n"},
+    {"borrLista vació la lista",                        {1}, {2, 3},    {},        true,  true,  "5,  6,   \n"},
+    {"borrLista vació una lista de un solo nodo",       {},  {4},       {},        true,  true,  "5,  6,   \n"},
+    {"se quitó el primer nodo: el último sigue igual",  {},  {3, 2, 1}, {3},       false, true,  "5,  2,  1,  6,   \n"},
+    {"se quitó un nodo del medio",                      {},  {3, 2, 1}, {2},       false, true,  "5,  3,  1,  6,   \n"},
+    {"se quitó el último nodo; después solo insUltimo", {},  {3, 2, 1}, {1},       false, false, "3,  2,  6,   \n"},
+    {"se quitó el único nodo; después solo insUltimo",  {},  {7},       {7},       false, false, "6,   \n"},
+    {"borrLista; después solo insUltimo",               {},  {3, 2, 1}, {},        true,  false, "6,   \n"},
 };
 // clang-format on
 
@@ -300,7 +304,9 @@ TYPED_TEST(Operaciones, InsUltimoTrasQuitarElUltimo) {
             l.borrLista();
         }
         const Bloques bloques = contarBloques([&] {
-            l.insPrimero(5);
+            if (a.insPrimero) {
+                l.insPrimero(5);
+            }
             l.insUltimo(6);
         });
 
@@ -308,7 +314,7 @@ TYPED_TEST(Operaciones, InsUltimoTrasQuitarElUltimo) {
             << "el valor agregado con insUltimo tiene que quedar al final de la lista. Si la "
                "lista guarda un puntero al último nodo, ¿lo actualizas al quitar el último nodo, "
                "al quitar el único y en borrLista?";
-        EXPECT_EQ(bloques.reservados, 2);
+        EXPECT_EQ(bloques.reservados, a.insPrimero ? 2 : 1);
         const auto nodos = cadena(l);
         ASSERT_FALSE(nodos.empty());
         EXPECT_EQ(TypeParam::info(nodos.back()), 6)
