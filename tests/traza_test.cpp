@@ -241,17 +241,17 @@ struct DosLugares {
 
 // clang-format off
 const DosLugares pares[] = {
-    {"two null pointers",                                 Donde{},                            Donde{},   true},
-    {"the same node",                                     nodo(1),                            nodo(1),   true},
-    {"two nodes",                                         nodo(1),                            nodo(2),   false},
-    {"null and the first node",                           Donde{},                            nodo(0),   false},
-    {"a released node and null",                          liberado(),                         Donde{},   false},
-    {"a released node and the live node at its address",  reusada(0),                         nodo(0),   false},
-    {"two released nodes, neither address reused",        liberado(),                         liberado(), true},
-    {"a released node has no position to compare",        Donde{Donde::liberado, 3},          liberado(), true},
-    {"two released addresses reused by the same node",    reusada(1),                         reusada(1), true},
-    {"two released addresses reused by different nodes",  reusada(0),                         reusada(1), false},
-    {"one released address reused, one not",              reusada(0),                         liberado(), false},
+    {"two null pointers",                                 Donde{},                             Donde{},    true},
+    {"the same node",                                     nodo(1),                             nodo(1),    true},
+    {"two nodes",                                         nodo(1),                             nodo(2),    false},
+    {"null and the first node",                           Donde{},                             nodo(0),    false},
+    {"a released node and null",                          liberado(),                          Donde{},    false},
+    {"a released node and the live node at its address",  reusada(0),                          nodo(0),    false},
+    {"two released nodes, neither address reused",        liberado(),                          liberado(), true},
+    {"a released node has no position to compare",        Donde{Donde::liberado, 3},           liberado(), true},
+    {"two released addresses reused by the same node",    reusada(1),                          reusada(1), true},
+    {"two released addresses reused by different nodes",  reusada(0),                          reusada(1), false},
+    {"one released address reused, one not",              reusada(0),                          liberado(), false},
     {"an address not reused has no occupant to compare",  Donde{Donde::liberado, 0, false, 2}, liberado(), true},
 };
 // clang-format on
