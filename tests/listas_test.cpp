@@ -92,11 +92,11 @@ struct Construccion {
 
 // clang-format off
 const Construccion construcciones[] = {
-    {"una lista nueva está vacía",                    {},        {},        " \n",                        1},
-    {"insPrimero invierte el orden",                  {1, 2, 3}, {},        "3,  2,  1,   \n",             0},
-    {"insUltimo en una lista vacía",                  {},        {7},       "7,   \n",                     0},
-    {"insUltimo después de insPrimero",               {1, 2, 3}, {7, 8, 9}, "3,  2,  1,  7,  8,  9,   \n", 0},
-    {"valores negativos y extremos",                  {},  {-5, -32768, 32767, 0}, "-5,  -32768,  32767,  0,   \n", 0},
+    {"una lista nueva está vacía",      {},        {},                     " \n",                           1},
+    {"insPrimero invierte el orden",    {1, 2, 3}, {},                     "3,  2,  1,   \n",               0},
+    {"insUltimo en una lista vacía",    {},        {7},                    "7,   \n",                       0},
+    {"insUltimo después de insPrimero", {1, 2, 3}, {7, 8, 9},              "3,  2,  1,  7,  8,  9,   \n",   0},
+    {"valores negativos y extremos",    {},        {-5, -32768, 32767, 0}, "-5,  -32768,  32767,  0,   \n", 0},
 };
 // clang-format on
 
@@ -113,8 +113,8 @@ TYPED_TEST(Operaciones, Construccion) {
 
 // Where insUltimo leaves q is a side effect of its walk along the chain: q
 // trails p and stops on the last node. A list that keeps a pointer to its last
-// node (exercise 4) no longer walks, so this test, and only this one, is
-// expected to fail then.
+// node (exercise 4) no longer walks, so this test is expected to fail then;
+// the other tests here leave that side effect out.
 struct CursorTrasInsUltimo {
     const char* caso;
     Valores alFrente;
@@ -125,10 +125,10 @@ struct CursorTrasInsUltimo {
 
 // clang-format off
 const CursorTrasInsUltimo cursoresTrasInsUltimo[] = {
-    {"insUltimo en una lista vacía no mueve q",          {},        {7},             false, kNulo},
-    {"insUltimo deja q en el que era el último nodo",    {1, 2, 3}, {7, 8, 9},       false, 4},
+    {"insUltimo en una lista vacía no mueve q",          {},        {7},                    false, kNulo},
+    {"insUltimo deja q en el que era el último nodo",    {1, 2, 3}, {7, 8, 9},              false, 4},
     {"con valores negativos y extremos",                 {},        {-5, -32768, 32767, 0}, false, 2},
-    {"sin memoria, q queda en el último nodo recorrido", {},        {3, 2, 1, 4},    true,  2},
+    {"sin memoria, q queda en el último nodo recorrido", {},        {3, 2, 1, 4},           true,  2},
 };
 // clang-format on
 
@@ -162,11 +162,11 @@ struct Busqueda {
 
 // clang-format off
 const Busqueda busquedas[] = {
-    {"un valor del medio; q en el nodo anterior",  {3, 2, 1, 7, 8, 9}, 7, 3,     2},
-    {"el primero de dos valores iguales",          {4, 7, 5, 7},       7, 1,     0},
-    {"un valor ausente; q en el último nodo",      {3, 2, 1},          5, kNulo, 2},
-    {"el valor del primer nodo; q no se mueve",    {3, 2, 1},          3, 0,     kSinCambio},
-    {"una lista vacía; q no se mueve",             {},                 5, kNulo, kSinCambio},
+    {"un valor del medio; q en el nodo anterior", {3, 2, 1, 7, 8, 9}, 7, 3,     2},
+    {"el primero de dos valores iguales",         {4, 7, 5, 7},       7, 1,     0},
+    {"un valor ausente; q en el último nodo",     {3, 2, 1},          5, kNulo, 2},
+    {"el valor del primer nodo; q no se mueve",   {3, 2, 1},          3, 0,     kSinCambio},
+    {"una lista vacía; q no se mueve",            {},                 5, kNulo, kSinCambio},
 };
 // clang-format on
 
@@ -199,14 +199,14 @@ struct Borrado {
 
 // clang-format off
 const Borrado borrados[] = {
-    {"un valor del medio: devuelve el nodo anterior", {1, 2, 3}, {7, 8, 9},  7, 2,     "3,  2,  1,  8,  9,   \n", 2},
-    {"el último nodo: la cadena queda un nodo más corta", {},    {3, 2, 1},  1, 1,     "3,  2,   \n",             1},
-    {"solo el primero de dos valores iguales",        {},        {4, 7, 5, 7}, 7, 0,   "4,  5,  7,   \n",         0},
-    {"un valor ausente: nada cambia",                 {},        {3, 2, 1},  5, kNulo, "3,  2,  1,   \n",         2},
-    {"una lista vacía",                               {},        {},         5, kNulo, " \n",                    kSinCambio},
-    {"el primer nodo: devuelve el nuevo primero",     {},        {3, 2, 1},  3, 1,     "2,  1,   \n",             kSinCambio},
-    {"el primer nodo con q nulo",                     {7, 7},    {},         7, 1,     "7,   \n",                 kNulo},
-    {"el único nodo: la lista queda vacía",           {9},       {},         9, kNulo, " \n",                    kNulo},
+    {"un valor del medio: devuelve el nodo anterior",     {1, 2, 3}, {7, 8, 9},    7, 2,     "3,  2,  1,  8,  9,   \n", 2},
+    {"el último nodo: la cadena queda un nodo más corta", {},        {3, 2, 1},    1, 1,     "3,  2,   \n",             1},
+    {"solo el primero de dos valores iguales",            {},        {4, 7, 5, 7}, 7, 0,     "4,  5,  7,   \n",         0},
+    {"un valor ausente: nada cambia",                     {},        {3, 2, 1},    5, kNulo, "3,  2,  1,   \n",         2},
+    {"una lista vacía",                                   {},        {},           5, kNulo, " \n",                    kSinCambio},
+    {"el primer nodo: devuelve el nuevo primero",         {},        {3, 2, 1},    3, 1,     "2,  1,   \n",             kSinCambio},
+    {"el primer nodo con q nulo",                         {7, 7},    {},           7, 1,     "7,   \n",                 kNulo},
+    {"el único nodo: la lista queda vacía",               {9},       {},           9, kNulo, " \n",                    kNulo},
 };
 // clang-format on
 
@@ -303,6 +303,7 @@ TYPED_TEST(Operaciones, InsUltimoTrasQuitarElUltimo) {
         if (a.borrar) {
             l.borrLista();
         }
+        const auto antes = cadena(l);
         const Bloques bloques = contarBloques([&] {
             if (a.insPrimero) {
                 l.insPrimero(5);
@@ -314,11 +315,17 @@ TYPED_TEST(Operaciones, InsUltimoTrasQuitarElUltimo) {
             << "el valor agregado con insUltimo tiene que quedar al final de la lista. Si la "
                "lista guarda un puntero al último nodo, ¿lo actualizas al quitar el último nodo, "
                "al quitar el único y en borrLista?";
-        EXPECT_EQ(bloques.reservados, a.insPrimero ? 2 : 1);
+        const std::size_t nuevos = a.insPrimero ? 2 : 1;
+        EXPECT_EQ(bloques.reservados, static_cast<long>(nuevos));
         const auto nodos = cadena(l);
-        ASSERT_FALSE(nodos.empty());
-        EXPECT_EQ(TypeParam::info(nodos.back()), 6)
-            << "el último nodo de la cadena tiene que ser el que agregó insUltimo";
+        EXPECT_EQ(nodos.size(), antes.size() + nuevos)
+            << "la cadena tiene que tener los nodos que ya estaban y los nuevos";
+        if (nodos.size() == antes.size() + nuevos) {
+            EXPECT_TRUE(std::equal(antes.begin(), antes.end(), nodos.begin() + (nuevos - 1)))
+                << "los nodos que ya estaban siguen en la cadena, en su lugar";
+            EXPECT_EQ(TypeParam::info(nodos.back()), 6)
+                << "el último nodo de la cadena tiene que ser el que agregó insUltimo";
+        }
     }
 }
 
