@@ -61,6 +61,7 @@ struct EnlacePr {
     Nodo*& q() { return lista.q; }
     static std::int16_t info(Nodo* p) { return pr::getInfo(p); }
     static Nodo* prox(Nodo* p) { return pr::getProx(p); }
+    static void setInfo(std::int16_t x, Nodo* p) { pr::setInfo(x, p); }
 };
 
 struct EnlaceCl {
@@ -85,6 +86,7 @@ struct EnlaceCl {
     Nodo*& q() { return *list.*campo(cl::CursorDe{}); }
     static std::int16_t info(Nodo* p) { return p->getInfo(); }
     static Nodo* prox(Nodo* p) { return p->getProx(); }
+    static void setInfo(std::int16_t x, Nodo* p) { p->setInfo(x); }
 };
 
 #endif

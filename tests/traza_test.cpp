@@ -234,6 +234,60 @@ const Dibujo dibujos[] = {
      " |            |\n"
      " v            v\n"
      "[-32767|*]-->[-32768|/]\n"},
+    {"a chain of exactly 80 columns stays on one row; q = null then goes below it",
+     {{-32761, -32762, -32763, -32764, -32765, 1, 123}, nodo(0), {}, {}},
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[-32761|*]-->[-32762|*]-->[-32763|*]-->[-32764|*]-->[-32765|*]-->[1|*]-->[123|/]\n"
+     "q = null\n"},
+    {"one that would take 81 columns puts its last node on a row of its own",
+     {{-32761, -32762, -32763, -32764, -32765, 1, 1234}, nodo(0), {}, {}},
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[-32761|*]-->[-32762|*]-->[-32763|*]-->[-32764|*]-->[-32765|*]-->[1|*]-->\n"
+     "[1234|/]   q = null\n"},
+    {"q = null beside a last row of 69 columns ends at column 80",
+     {{-32761, -32762, -32763, -32764, 1, 12345}, nodo(0), {}, {}},
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[-32761|*]-->[-32762|*]-->[-32763|*]-->[-32764|*]-->[1|*]-->[12345|/]   q = null\n"},
+    {"beside a last row of 70 columns it would not fit",
+     {{-32761, -32762, -32763, -32764, 1, -12345}, nodo(0), {}, {}},
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[-32761|*]-->[-32762|*]-->[-32763|*]-->[-32764|*]-->[1|*]-->[-12345|/]\n"
+     "q = null\n"},
+    {"a label that ends at column 80 stays over its node",
+     {{-32761, -32762, -32763, -32764, 10, 11, 1}, nodo(0), nodo(5), nodo(6)},
+     " raiz                                                         q        resultado\n"
+     " |                                                            |        |\n"
+     " v                                                            v        v\n"
+     "[-32761|*]-->[-32762|*]-->[-32763|*]-->[-32764|*]-->[10|*]-->[11|*]-->[1|/]\n"},
+    {"a label that would end at column 81 takes its node to the next row",
+     {{-32761, -32762, -32763, -32764, 100, 11, 1}, nodo(0), nodo(5), nodo(6)},
+     " raiz                                                          q\n"
+     " |                                                             |\n"
+     " v                                                             v\n"
+     "[-32761|*]-->[-32762|*]-->[-32763|*]-->[-32764|*]-->[100|*]-->[11|*]-->\n"
+     " resultado\n"
+     " |\n"
+     " v\n"
+     "[1|/]\n"},
+    {"two labels one space apart share a row", {{4, 100, 5}, nodo(0), nodo(2), nodo(1)},
+     " raiz    resultado q\n"
+     " |       |         |\n"
+     " v       v         v\n"
+     "[4|*]-->[100|*]-->[5|/]\n"},
+    {"with no space between them the left one rises", {{4, 10, 5}, nodo(0), nodo(2), nodo(1)},
+     "         resultado\n"
+     " raiz    |        q\n"
+     " |       |        |\n"
+     " v       v        v\n"
+     "[4|*]-->[10|*]-->[5|/]\n"},
 };
 // clang-format on
 
@@ -241,6 +295,40 @@ TEST(Dibujo, CadaSituacion) {
     for (const Dibujo& d : dibujos) {
         SCOPED_TRACE(d.caso);
         EXPECT_EQ(traza::dibujar(d.foto), d.esperado);
+    }
+}
+
+struct DosLugares {
+    const char* caso;
+    Donde uno;
+    Donde otro;
+    bool iguales;
+};
+
+// clang-format off
+const DosLugares pares[] = {
+    {"two null pointers",                                 Donde{},                             Donde{},    true},
+    {"the same node",                                     nodo(1),                             nodo(1),    true},
+    {"two nodes",                                         nodo(1),                             nodo(2),    false},
+    {"null and the first node",                           Donde{},                             nodo(0),    false},
+    {"a released node and null",                          liberado(),                          Donde{},    false},
+    {"a released node and the live node at its address",  reusada(0),                          nodo(0),    false},
+    {"two released nodes, neither address reused",        liberado(),                          liberado(), true},
+    {"a released node has no position to compare",        Donde{Donde::liberado, 3},           liberado(), true},
+    {"two released addresses reused by the same node",    reusada(1),                          reusada(1), true},
+    {"two released addresses reused by different nodes",  reusada(0),                          reusada(1), false},
+    {"one released address reused, one not",              reusada(0),                          liberado(), false},
+    {"an address not reused has no occupant to compare",  Donde{Donde::liberado, 0, false, 2}, liberado(), true},
+};
+// clang-format on
+
+// Each pair both ways round, with == and !=.
+TEST(Donde, DosLugaresSonElMismoOSeDistinguen) {
+    for (const DosLugares& p : pares) {
+        SCOPED_TRACE(p.caso);
+        EXPECT_EQ(p.uno == p.otro, p.iguales);
+        EXPECT_EQ(p.otro == p.uno, p.iguales);
+        EXPECT_EQ(p.uno != p.otro, !p.iguales);
     }
 }
 
@@ -311,6 +399,19 @@ const Traza trazas[] = {
      "raiz = null\n"
      "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
      "(en list, q es null)\n"},
+    {"vacia on an empty list returns 1",
+     "vacia\n",
+     "1. vacia(lista);   list.vacia();\n"
+     "devuelve 1\n"
+     "raiz = null   q = null\n"},
+    {"vacia on a list with a node returns 0",
+     "insPrimero 3\nvacia\n",
+     "2. vacia(lista);   list.vacia();\n"
+     "devuelve 0\n"
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[3|/]   q = null\n"},
 };
 // clang-format on
 
