@@ -384,14 +384,21 @@ Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
 }
 
 int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
-           std::ostream& errores, bool seguirTrasError) {
+           std::ostream& errores, bool seguirTrasError,
+           const std::function<void(const Paso&)>& alPaso) {
     Sesion sesion(seguirTrasError);
     salida << sesion.ultimo().texto;
+    if (alPaso) {
+        alPaso(sesion.ultimo());
+    }
     std::string linea;
     while (!sesion.terminada() && siguiente(linea)) {
         switch (sesion.trazarLinea(linea)) {
             case Sesion::Resultado::paso:
                 salida << "\n" << sesion.ultimo().texto;
+                if (alPaso) {
+                    alPaso(sesion.ultimo());
+                }
                 break;
             case Sesion::Resultado::error:
                 errores << sesion.error() << "\n";

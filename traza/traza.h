@@ -68,6 +68,14 @@ std::string nodoEn(const Foto& foto, std::size_t i);
 // pointers that point at no live node written out below the chain.
 std::string dibujar(const Foto& foto);
 
+// The same diagram as an SVG drawing (an <svg> element), for the web page and
+// traza --svg; svg.cpp says how it is drawn and how its parts are marked.
+std::string dibujarSvg(const Foto& foto);
+
+// The drawing's text alternative: the chain, and where raiz, q and the result
+// point, in Spanish sentences.
+std::string alternativa(const Foto& foto);
+
 // What one call did to one list: its picture, and what it gave back.
 struct Efecto {
     Foto foto;
@@ -116,6 +124,15 @@ private:
     int pasos = 0;
 };
 
+// The demonstration's list operations, in the order its main makes them, one
+// per line: what traza traces with no argument.
+extern const char* const kDemostracion;
+
+// The definition of the function nombre (or Lista::insUltimo, Lista::~Lista)
+// in a program's source text, with the comment lines just above it and its
+// indentation removed; empty if there is none.
+std::string definicion(const std::string& fuente, const std::string& nombre);
+
 // The exit statuses of a trace.
 constexpr int kBien = 0;
 constexpr int kEntradaMala = 2;
@@ -159,9 +176,11 @@ private:
 
 // Traces every line that siguiente gives, until it returns false or the trace
 // ends: the steps go to salida, each after an empty line, and the errors to
-// errores. Returns the exit status.
+// errores; alPaso, if given, is shown every step, the start included. Returns
+// the exit status.
 int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
-           std::ostream& errores, bool seguirTrasError = false);
+           std::ostream& errores, bool seguirTrasError = false,
+           const std::function<void(const Paso&)>& alPaso = nullptr);
 
 }  // namespace traza
 
