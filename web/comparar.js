@@ -120,6 +120,8 @@ function primeraDiferencia(a, b) {
         casos.push({ nombre: `random script ${i} (seed ${semillaTexto})`, texto: script(azar) });
     }
     let fallos = 0;
+    let colgantes = 0;
+    let reusos = 0;
     const estados = {};
     for (const caso of casos) {
         // Corpus files are bytes; the engine takes text, as the page does.
@@ -127,6 +129,8 @@ function primeraDiferencia(a, b) {
         const n = nativa(caso.texto);
         const w = web(m, texto);
         estados[n.estado] = (estados[n.estado] || 0) + 1;
+        colgantes += n.salida.includes('puntero colgante') ? 1 : 0;
+        reusos += n.salida.includes('esa memoria guarda ahora') ? 1 : 0;
         for (const campo of ['salida', 'errores', 'estado']) {
             if (n[campo] !== w[campo]) {
                 fallos++;
@@ -141,7 +145,8 @@ function primeraDiferencia(a, b) {
         }
     }
     const resumen = Object.keys(estados).map((e) => `${estados[e]} with status ${e}`).join(', ');
-    console.log(`${casos.length} scripts (${resumen}): ${fallos} differ from native traza; ` +
+    console.log(`${casos.length} scripts (${resumen}; ${colgantes} with a dangling pointer, ` +
+        `${reusos} with its address reused): ${fallos} differ from native traza; ` +
         `${Date.now() - inicio} ms`);
     process.exit(fallos === 0 ? 0 : 1);
 })().catch((e) => {
