@@ -114,7 +114,7 @@ std::string texto(int x, int y, const std::string& contenido, const std::string&
 
 }  // namespace
 
-std::string dibujarSvg(const Foto& foto) {
+std::string dibujarSvg(const Foto& foto, const std::string& nota) {
     const std::size_t cuantos = foto.valores.size();
     std::vector<Etiqueta> etiquetas;
     std::vector<std::size_t> etiquetaDe(cuantos, SIZE_MAX);
@@ -284,9 +284,16 @@ std::string dibujarSvg(const Foto& foto) {
         y = yc + kAltoCaja + 16 + kEntreFilas;
     }
 
+    if (!nota.empty()) {
+        const std::string entreParentesis = "(" + nota + ")";
+        cuerpo += texto(kMargen, y + kLetra, entreParentesis, "class=\"nota\"");
+        ancho = std::max(ancho, kMargen + anchoDe(entreParentesis));
+        y += kLetra + 8 + kEntreFilas;
+    }
+
     ancho += kMargen;
     const int alto = y - kEntreFilas + kMargen;
-    const std::string descripcion = escapar(alternativa(foto));
+    const std::string descripcion = escapar(alternativa(foto, nota));
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dibujo\" width=\"" + n(ancho) +
            "\" height=\"" + n(alto) + "\" viewBox=\"0 0 " + n(ancho) + " " + n(alto) +
            "\" role=\"img\" aria-label=\"" + descripcion +
@@ -299,7 +306,7 @@ std::string dibujarSvg(const Foto& foto) {
            cuerpo + "</g>\n</svg>\n";
 }
 
-std::string alternativa(const Foto& foto) {
+std::string alternativa(const Foto& foto, const std::string& nota) {
     const std::size_t cuantos = foto.valores.size();
     std::string frase;
     if (cuantos == 0) {
@@ -333,6 +340,9 @@ std::string alternativa(const Foto& foto) {
                                           : ".";
                 break;
         }
+    }
+    if (!nota.empty()) {
+        frase += " E" + nota.substr(1) + ".";
     }
     return frase;
 }

@@ -97,7 +97,7 @@ int conSvg(const std::vector<std::string>& argumentos) {
     const auto alPaso = [&](const traza::Paso& paso) {
         const std::string nombre = carpeta + "/paso-" + std::to_string(paso.numero) + ".svg";
         std::ofstream archivo(nombre);
-        archivo << traza::dibujarSvg(paso.foto);
+        archivo << paso.svg();
         if (escrito && !archivo) {
             std::cerr << "traza: no se puede escribir «" << nombre << "»\n";
             escrito = false;

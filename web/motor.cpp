@@ -145,8 +145,8 @@ public:
         v.set("llamada", p.llamada);
         v.set("devuelve", p.devuelve);
         v.set("texto", p.texto);
-        v.set("svg", traza::dibujarSvg(p.foto));
-        v.set("alternativa", traza::alternativa(p.foto));
+        v.set("svg", p.svg());
+        v.set("alternativa", p.alternativa());
         return v;
     }
 
