@@ -37,8 +37,7 @@ X es un entero de -32768 a 32767. No cuentan las líneas en blanco ni las que
 empiezan con #, y da igual cuántos espacios separan las palabras. Si la
 entrada estándar es una terminal, traza - pide las operaciones de a una, y
 se puede editar la línea y volver a las anteriores con las flechas.
-Con --svg CARPETA antes, escribe además el dibujo de cada paso N en
-CARPETA/paso-N.svg.
+Con --svg CARPETA delante, dibuja además cada paso N en CARPETA/paso-N.svg.
 
 Cada operación se hace en dos listas: la de enlacepr (funciones libres) y la
 de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
