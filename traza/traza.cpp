@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -34,7 +35,7 @@ namespace {
 
 // --help: the usage, the operations, the prompt and the exit statuses.
 std::string ayudaDelPrograma() {
-    std::string texto = R"(Uso: traza [ARCHIVO | -]
+    std::string texto = R"(Uso: traza [--svg CARPETA] [ARCHIVO | -]
 
 Sin argumentos, traza las operaciones de la demostración: tres insPrimero,
 tres insUltimo y loBorramos(7). Con un ARCHIVO, o con - para la entrada
@@ -71,7 +72,9 @@ entrada.
 Cada operación se hace en dos listas: la de enlacepr (funciones libres) y la
 de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
 dos estilos, lo que devolvió y el dibujo de la cadena con raiz, el cursor q y
-el resultado, y comprueba que las dos listas coinciden.
+el resultado, y comprueba que las dos listas coinciden. Con --svg CARPETA,
+escribe además el dibujo de cada paso N en CARPETA/paso-N.svg, el mismo que
+muestra la página web.
 
 Ejemplo, quitar el primer nodo:
   printf 'insUltimo 1\ninsUltimo 2\nloBorramos 1\n' | traza -
@@ -84,16 +87,11 @@ el estado: al salir es 0, salvo que las listas hayan dejado de coincidir (3).
     return texto;
 }
 
-// The demonstration's list operations, in the order its main makes them.
-const char* const kDemostracion =
-    "insPrimero 1\ninsPrimero 2\ninsPrimero 3\n"
-    "insUltimo 7\ninsUltimo 8\ninsUltimo 9\n"
-    "loBorramos 7\n";
-
-int trazarDesde(std::istream& entrada, const std::string& nombre) {
+int trazarDesde(std::istream& entrada, const std::string& nombre,
+                const std::function<void(const traza::Paso&)>& alPaso = nullptr) {
     const int estado = traza::trazar(
         [&](std::string& linea) { return static_cast<bool>(std::getline(entrada, linea)); },
-        std::cout, std::cerr);
+        std::cout, std::cerr, false, alPaso);
     if (entrada.bad()) {
         std::cerr << "traza: no se pudo leer " << traza::citar(nombre) << "\n";
         return traza::kEntradaMala;
@@ -167,34 +165,26 @@ private:
 };
 #endif
 
-}  // namespace
+using AlPaso = std::function<void(const traza::Paso&)>;
 
-int main(int argc, char** argv) {
-#ifdef _WIN32
-    const ConsolaUtf8 consola;
-#endif
-    const std::vector<std::string> argumentos(argv + 1, argv + argc);
-    if (argumentos.empty()) {
-        std::istringstream demostracion(kDemostracion);
-        return trazarDesde(demostracion, "la demostración");
+// What one argument names: nothing for the demonstration, - for the standard
+// input (a prompt at a terminal, unless each step's drawing is written), or a
+// file, checked before anything is drawn.
+int trazarLo(const std::string* argumento, const AlPaso& alPaso) {
+    if (argumento == nullptr) {
+        std::istringstream demostracion(traza::kDemostracion);
+        return trazarDesde(demostracion, "la demostración", alPaso);
     }
-    const std::string& primero = argumentos[0];
-    if (argumentos.size() == 1 && (primero == "--help" || primero == "-h")) {
-        std::cout << ayudaDelPrograma();
-        return traza::kBien;
+    const std::string& nombre = *argumento;
+    if (nombre == "-") {
+        return entradaEsTerminal() && !alPaso
+                   ? interactivo()
+                   : trazarDesde(std::cin, "la entrada estándar", alPaso);
     }
-    if (argumentos.size() > 1 || (primero.size() > 1 && primero[0] == '-')) {
-        std::cerr << "traza: uso: traza [ARCHIVO | -]   (traza --help lo explica)\n";
-        return traza::kEntradaMala;
-    }
-    if (primero == "-") {
-        return entradaEsTerminal() ? interactivo() : trazarDesde(std::cin, "la entrada estándar");
-    }
-    // Checked before anything is drawn: opening a folder succeeds on Linux,
-    // and only its first read fails.
-    const std::string cita = traza::citar(primero);
+    // Opening a folder succeeds on Linux, and only its first read fails.
+    const std::string cita = traza::citar(nombre);
     std::error_code error;
-    const std::filesystem::file_type tipo = std::filesystem::status(primero, error).type();
+    const std::filesystem::file_type tipo = std::filesystem::status(nombre, error).type();
     if (tipo == std::filesystem::file_type::not_found) {
         std::cerr << "traza: no existe el archivo " << cita
                   << " (traza --help explica cómo se usa)\n";
@@ -205,12 +195,50 @@ int main(int argc, char** argv) {
         return traza::kEntradaMala;
     }
     errno = 0;
-    std::ifstream archivo(primero);
+    std::ifstream archivo(nombre);
     if (!archivo) {
         std::cerr << "traza: "
                   << (errno == EACCES ? "no tienes permiso para leer " : "no se puede abrir ")
                   << cita << "\n";
         return traza::kEntradaMala;
     }
-    return trazarDesde(archivo, primero);
+    return trazarDesde(archivo, nombre, alPaso);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef _WIN32
+    const ConsolaUtf8 consola;
+#endif
+    std::vector<std::string> argumentos(argv + 1, argv + argc);
+    if (argumentos.size() == 1 && (argumentos[0] == "--help" || argumentos[0] == "-h")) {
+        std::cout << ayudaDelPrograma();
+        return traza::kBien;
+    }
+    // --svg DIR: each step's drawing also goes to DIR/paso-N.svg.
+    AlPaso alPaso;
+    std::string carpeta;
+    bool escrito = true;
+    if (argumentos.size() >= 2 && argumentos[0] == "--svg") {
+        carpeta = argumentos[1];
+        argumentos.erase(argumentos.begin(), argumentos.begin() + 2);
+        alPaso = [&](const traza::Paso& paso) {
+            const std::string nombre = carpeta + "/paso-" + std::to_string(paso.numero) + ".svg";
+            std::ofstream archivo(nombre);
+            archivo << paso.svg();
+            if (escrito && !archivo) {
+                std::cerr << "traza: no se puede escribir " << traza::citar(nombre) << "\n";
+                escrito = false;
+            }
+        };
+    }
+    if (argumentos.size() > 1 ||
+        (argumentos.size() == 1 && argumentos[0].size() > 1 && argumentos[0][0] == '-')) {
+        std::cerr
+            << "traza: uso: traza [--svg CARPETA] [ARCHIVO | -]   (traza --help lo explica)\n";
+        return traza::kEntradaMala;
+    }
+    const int estado = trazarLo(argumentos.empty() ? nullptr : &argumentos[0], alPaso);
+    return escrito ? estado : traza::kEntradaMala;
 }
