@@ -35,12 +35,12 @@
   var codigoCl = $("codigo-cl");
   var vistaTexto = $("vista-texto");
   var texto = $("texto");
+  var seccionPasos = $("pasos");
 
   var motor = null;
   var sesion = null;
   var actual = 0; // the step on show
   var tanda = 0; // bumped by every trace, so that an older one stops
-  var trazando = false;
   var lineaMala = 0;
   var codigos = {}; // operation name -> {pr, cl}, read once from the engine
 
@@ -237,8 +237,12 @@
   }
   vistaTexto.addEventListener("toggle", ponerTexto);
 
+  function ocupado(si) {
+    seccionPasos.setAttribute("aria-busy", si ? "true" : "false");
+  }
+
   function terminar() {
-    trazando = false;
+    ocupado(false);
     var error = sesion.error();
     var linea = sesion.lineaDelError();
     if (error) {
@@ -276,11 +280,12 @@
     try {
       sesion = new motor.Sesion(campo.value);
     } catch (fallo) {
+      ocupado(false);
       avisarFallo("motor", fallo);
       actualizarMandos();
       return;
     }
-    trazando = true;
+    ocupado(true);
     estado.textContent = "Trazando…";
     var primera = true;
     var rebanada = function () {
@@ -292,7 +297,7 @@
           quedan = sesion.avanzar(kLineasPorLlamada);
         } while (quedan && performance.now() - desde < kRebanada);
       } catch (fallo) {
-        trazando = false;
+        ocupado(false);
         avisarFallo("motor", fallo);
         return;
       }
