@@ -10,6 +10,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../comun/listas.h"
@@ -322,13 +323,15 @@ Traza::Traza() : lados(new Lados) {}
 
 Traza::~Traza() = default;
 
-std::string Traza::inicio() const {
-    Foto vacia;
-    return "0. Lista lista;   Lista list;\n" + dibujar(vacia);
+Paso Traza::inicio() const {
+    Paso paso;
+    paso.llamada = "Lista lista;   Lista list;";
+    paso.texto = "0. " + paso.llamada + "\n" + dibujar(paso.foto);
+    return paso;
 }
 
-std::optional<std::string> Traza::paso(const Orden& orden, std::string& desacuerdo) {
-    const Efecto pr = lados->pr.ejecutar(orden);
+std::optional<Paso> Traza::paso(const Orden& orden, std::string& desacuerdo) {
+    Efecto pr = lados->pr.ejecutar(orden);
     const Efecto cl = lados->cl.ejecutar(orden);
     pasos++;
 
@@ -336,40 +339,76 @@ std::optional<std::string> Traza::paso(const Orden& orden, std::string& desacuer
     if (!desacuerdo.empty()) {
         return std::nullopt;
     }
-    std::string texto = std::to_string(pasos) + ". " + llamadas(orden) + "\n" + pr.devuelve + "\n" +
-                        dibujar(pr.foto);
+    Paso paso;
+    paso.numero = pasos;
+    paso.operacion = nombreDe(orden.operacion);
+    paso.llamada = llamadas(orden);
+    paso.devuelve = pr.devuelve;
+    paso.texto =
+        std::to_string(pasos) + ". " + paso.llamada + "\n" + pr.devuelve + "\n" + dibujar(pr.foto);
     if (pr.foto.q != cl.foto.q) {
-        texto += "(en list, q es " + describir(cl.foto.q, cl.foto) + ")\n";
+        paso.texto += "(en list, q es " + describir(cl.foto.q, cl.foto) + ")\n";
     }
-    return texto;
+    paso.foto = std::move(pr.foto);
+    return paso;
+}
+
+Sesion::Sesion(bool seguirTrasError) : seguirTrasError(seguirTrasError), ultimo_(traza.inicio()) {}
+
+Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
+    if (terminada()) {
+        return Resultado::nada;
+    }
+    lineas++;
+    const Lectura lectura = leer(linea);
+    std::string problema = lectura.error;
+    if (lectura.orden) {
+        std::optional<Paso> paso = traza.paso(*lectura.orden, problema);
+        if (paso) {
+            ultimo_ = std::move(*paso);
+            ultimo_.linea = lineas;
+            return Resultado::paso;
+        }
+    }
+    if (problema.empty()) {
+        return Resultado::nada;
+    }
+    error_ = "traza: línea " + std::to_string(lineas) + ": " + problema;
+    lineaDelError_ = lineas;
+    if (lectura.orden) {
+        estado_ = kDesacuerdo;
+    } else if (!seguirTrasError) {
+        estado_ = kEntradaMala;
+    }
+    return Resultado::error;
 }
 
 int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
-           std::ostream& errores, bool seguirTrasError) {
-    Traza traza;
-    salida << traza.inicio();
+           std::ostream& errores, bool seguirTrasError,
+           const std::function<void(const Paso&)>& alPaso) {
+    Sesion sesion(seguirTrasError);
+    salida << sesion.ultimo().texto;
+    if (alPaso) {
+        alPaso(sesion.ultimo());
+    }
     std::string linea;
-    for (long numero = 1; siguiente(linea); numero++) {
-        const Lectura lectura = leer(linea);
-        std::string problema = lectura.error;
-        std::optional<std::string> paso;
-        if (lectura.orden) {
-            paso = traza.paso(*lectura.orden, problema);
-        }
-        if (paso) {
-            salida << "\n" << *paso;
-        } else if (!problema.empty()) {
-            errores << "traza: línea " << numero << ": " << problema << "\n";
-            if (lectura.orden) {
-                return kDesacuerdo;
-            }
-            if (!seguirTrasError) {
-                return kEntradaMala;
-            }
+    while (!sesion.terminada() && siguiente(linea)) {
+        switch (sesion.trazarLinea(linea)) {
+            case Sesion::Resultado::paso:
+                salida << "\n" << sesion.ultimo().texto;
+                if (alPaso) {
+                    alPaso(sesion.ultimo());
+                }
+                break;
+            case Sesion::Resultado::error:
+                errores << sesion.error() << "\n";
+                break;
+            case Sesion::Resultado::nada:
+                break;
         }
         salida.flush();
     }
-    return kBien;
+    return sesion.estado();
 }
 
 }  // namespace traza

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -36,6 +37,8 @@ X es un entero de -32768 a 32767. No cuentan las líneas en blanco ni las que
 empiezan con #, y da igual cuántos espacios separan las palabras. Si la
 entrada estándar es una terminal, traza - pide las operaciones de a una, y
 se puede editar la línea y volver a las anteriores con las flechas.
+Con --svg CARPETA antes, escribe además el dibujo de cada paso N en
+CARPETA/paso-N.svg.
 
 Cada operación se hace en dos listas: la de enlacepr (funciones libres) y la
 de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
@@ -49,16 +52,11 @@ Estado de salida: 0 si todo fue bien, 2 si una línea está mal escrita (traza
 se detiene en ella y dice cuál es), 3 si las dos listas no coinciden.
 )";
 
-// The demonstration's list operations, in the order its main makes them.
-const char* const kDemostracion =
-    "insPrimero 1\ninsPrimero 2\ninsPrimero 3\n"
-    "insUltimo 7\ninsUltimo 8\ninsUltimo 9\n"
-    "loBorramos 7\n";
-
-int trazarDesde(std::istream& entrada, const std::string& nombre) {
+int trazarDesde(std::istream& entrada, const std::string& nombre,
+                const std::function<void(const traza::Paso&)>& alPaso = nullptr) {
     const int estado = traza::trazar(
         [&](std::string& linea) { return static_cast<bool>(std::getline(entrada, linea)); },
-        std::cout, std::cerr);
+        std::cout, std::cerr, false, alPaso);
     if (entrada.bad()) {
         std::cerr << "traza: no se pudo leer «" << nombre << "»\n";
         return traza::kEntradaMala;
@@ -91,15 +89,49 @@ int interactivo() {
     return traza::trazar(siguiente, std::cout, std::cerr, true);
 }
 
+// traza --svg DIR [ARCHIVO | -]: the trace as usual, and each step's drawing
+// in DIR/paso-N.svg. The standard input is read as a file, even at a terminal.
+int conSvg(const std::vector<std::string>& argumentos) {
+    const std::string carpeta = argumentos[1];
+    bool escrito = true;
+    const auto alPaso = [&](const traza::Paso& paso) {
+        const std::string nombre = carpeta + "/paso-" + std::to_string(paso.numero) + ".svg";
+        std::ofstream archivo(nombre);
+        archivo << traza::dibujarSvg(paso.foto);
+        if (escrito && !archivo) {
+            std::cerr << "traza: no se puede escribir «" << nombre << "»\n";
+            escrito = false;
+        }
+    };
+    int estado;
+    if (argumentos.size() == 2) {
+        std::istringstream demostracion(traza::kDemostracion);
+        estado = trazarDesde(demostracion, "la demostración", alPaso);
+    } else if (argumentos[2] == "-") {
+        estado = trazarDesde(std::cin, "la entrada estándar", alPaso);
+    } else {
+        std::ifstream archivo(argumentos[2]);
+        if (!archivo) {
+            std::cerr << "traza: no se puede abrir «" << argumentos[2] << "»\n";
+            return traza::kEntradaMala;
+        }
+        estado = trazarDesde(archivo, argumentos[2], alPaso);
+    }
+    return escrito ? estado : traza::kEntradaMala;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> argumentos(argv + 1, argv + argc);
     if (argumentos.empty()) {
-        std::istringstream demostracion(kDemostracion);
+        std::istringstream demostracion(traza::kDemostracion);
         return trazarDesde(demostracion, "la demostración");
     }
     const std::string& primero = argumentos[0];
+    if (primero == "--svg" && argumentos.size() >= 2 && argumentos.size() <= 3) {
+        return conSvg(argumentos);
+    }
     if (argumentos.size() == 1 && (primero == "--help" || primero == "-h")) {
         std::cout << kAyuda;
         return traza::kBien;

@@ -68,6 +68,14 @@ std::string nodoEn(const Foto& foto, std::size_t i);
 // pointers that point at no live node written out below the chain.
 std::string dibujar(const Foto& foto);
 
+// The same diagram as an SVG drawing (an <svg> element), for the web page and
+// traza --svg; svg.cpp says how it is drawn and how its parts are marked.
+std::string dibujarSvg(const Foto& foto);
+
+// The drawing's text alternative: the chain, and where raiz, q and the result
+// point, in Spanish sentences.
+std::string alternativa(const Foto& foto);
+
 // What one call did to one list: its picture, and what it gave back.
 struct Efecto {
     Foto foto;
@@ -81,6 +89,19 @@ struct Efecto {
 // node has since taken either address.
 std::string comparar(const Efecto& pr, const Efecto& cl);
 
+// One step of a trace: the call, what it returned, the step exactly as traza
+// prints it, and the picture of enlacepr's list that its diagram is drawn
+// from (enlacecl's differs at most in q, which the text then says).
+struct Paso {
+    int numero = 0;         // 0 for the lists as they start
+    long linea = 0;         // its line of input, 0 for the start
+    std::string operacion;  // as the programs spell it, empty for the start
+    std::string llamada;    // in both styles
+    std::string devuelve;   // empty for the start
+    std::string texto;      // ends with a newline
+    Foto foto;
+};
+
 // Both lists, run side by side on the same orders.
 class Traza {
 public:
@@ -90,12 +111,12 @@ public:
     Traza& operator=(const Traza&) = delete;
 
     // The lists as they start, before any call.
-    std::string inicio() const;
+    Paso inicio() const;
 
-    // Runs the order on both lists and returns the step as printed: the call
-    // in both styles, its result and the diagram. When the two lists do not
-    // agree, the step is not returned and desacuerdo says how they differ.
-    std::optional<std::string> paso(const Orden& orden, std::string& desacuerdo);
+    // Runs the order on both lists and returns the step. When the two lists
+    // do not agree, the step is not returned and desacuerdo says how they
+    // differ.
+    std::optional<Paso> paso(const Orden& orden, std::string& desacuerdo);
 
 private:
     struct Lados;
@@ -103,16 +124,63 @@ private:
     int pasos = 0;
 };
 
+// The demonstration's list operations, in the order its main makes them, one
+// per line: what traza traces with no argument.
+extern const char* const kDemostracion;
+
+// The definition of the function nombre (or Lista::insUltimo, Lista::~Lista)
+// in a program's source text, with the comment lines just above it and its
+// indentation removed; empty if there is none.
+std::string definicion(const std::string& fuente, const std::string& nombre);
+
 // The exit statuses of a trace.
 constexpr int kBien = 0;
 constexpr int kEntradaMala = 2;
 constexpr int kDesacuerdo = 3;
 
-// Traces every line that siguiente gives, until it returns false. A bad line
-// is reported on errores, with its number; it ends the trace with kEntradaMala
-// unless seguirTrasError is set, as it is at an interactive prompt.
+// A trace fed one line at a time: native traza and the web page both run
+// this, so that every message comes from one place. A bad line ends the trace
+// with kEntradaMala unless seguirTrasError is set, as it is at an interactive
+// prompt; a disagreement of the lists always ends it, with kDesacuerdo.
+class Sesion {
+public:
+    explicit Sesion(bool seguirTrasError = false);
+
+    enum class Resultado { paso, nada, error };
+
+    // Reads and traces the next line: a step, nothing (a blank line or a
+    // comment), or an error. Once the trace has ended, lines are ignored.
+    Resultado trazarLinea(const std::string& linea);
+
+    // The last step: the start, until a line gives a step.
+    const Paso& ultimo() const { return ultimo_; }
+
+    // The last error as traza writes it on stderr, without the newline, and
+    // its line; empty and 0 when there was none.
+    const std::string& error() const { return error_; }
+    long lineaDelError() const { return lineaDelError_; }
+
+    long lineasLeidas() const { return lineas; }
+    int estado() const { return estado_; }
+    bool terminada() const { return estado_ != kBien; }
+
+private:
+    Traza traza;
+    bool seguirTrasError;
+    Paso ultimo_;
+    std::string error_;
+    long lineaDelError_ = 0;
+    long lineas = 0;
+    int estado_ = kBien;
+};
+
+// Traces every line that siguiente gives, until it returns false or the trace
+// ends: the steps go to salida, each after an empty line, and the errors to
+// errores; alPaso, if given, is shown every step, the start included. Returns
+// the exit status.
 int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
-           std::ostream& errores, bool seguirTrasError = false);
+           std::ostream& errores, bool seguirTrasError = false,
+           const std::function<void(const Paso&)>& alPaso = nullptr);
 
 }  // namespace traza
 

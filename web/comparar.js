@@ -1,0 +1,150 @@
+// Runs the web engine under node on every file of a corpus folder and on
+// random scripts, and checks that its standard output, error text and exit
+// status are byte for byte those of native traza on the same input.
+//
+//   node web/comparar.js MOTOR.js TRAZA CORPUS [SCRIPTS [SEED]]
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { spawnSync } = require('child_process');
+
+const [motorJs, trazaNativa, corpus, cuantosTexto = '300', semillaTexto = '13'] =
+    process.argv.slice(2);
+if (!corpus) {
+    console.error('usage: node web/comparar.js MOTOR.js TRAZA CORPUS [SCRIPTS [SEED]]');
+    process.exit(2);
+}
+
+// mulberry32: a small seeded generator, so that every run makes the same scripts.
+function generador(semilla) {
+    let a = semilla >>> 0;
+    return () => {
+        a = (a + 0x6d2b79f5) >>> 0;
+        let t = a;
+        t = Math.imul(t ^ (t >>> 15), t | 1);
+        t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+        return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+}
+
+// Scripts that reach the cases where the lists' pointers are hardest to
+// follow: few distinct values, so searches and removals hit; removing the
+// node q stands on, so q dangles; inserting after a removal, so a new node
+// may take the released address; borrLista; and now and then a bad line,
+// blank space, a comment or a carriage return.
+function script(azar) {
+    const uno = (lista) => lista[Math.floor(azar() * lista.length)];
+    const valor = () => String(uno([1, 2, 3, 4, 5, -1, 0, 32767, -32768]));
+    const malas = ['insPrimero', 'insUltimo 1 2', 'vacia 3', 'insPrimero 70000', 'loBorramos x',
+        'borrlista', 'loEncuentro 0x1', 'imprimir ya', 'insUltimo -32769', '5'];
+    const lineas = [];
+    const largo = 1 + Math.floor(azar() * 60);
+    for (let i = 0; i < largo; i++) {
+        const r = azar();
+        let linea;
+        if (r < 0.22) {
+            linea = 'insUltimo ' + valor();
+        } else if (r < 0.40) {
+            linea = 'insPrimero ' + valor();
+        } else if (r < 0.55) {
+            linea = 'loBorramos ' + valor();
+        } else if (r < 0.67) {
+            linea = 'loEncuentro ' + valor();
+        } else if (r < 0.73) {
+            linea = 'borrLista';
+        } else if (r < 0.79) {
+            linea = 'vacia';
+        } else if (r < 0.85) {
+            linea = 'imprimir';
+        } else if (r < 0.89) {
+            linea = uno(['', '   ', '# un comentario', '#insPrimero 1']);
+        } else if (r < 0.897) {
+            linea = uno(malas);
+        } else {
+            linea = uno(['  insUltimo\t', '\tloBorramos  ', ' insPrimero  ']) + valor() +
+                uno(['', ' ', '\r', '\t']);
+        }
+        lineas.push(linea);
+    }
+    return lineas.join('\n') + (azar() < 0.8 ? '\n' : '');
+}
+
+function nativa(texto) {
+    const r = spawnSync(trazaNativa, ['-'], { input: texto, maxBuffer: 1 << 28 });
+    if (r.error) {
+        throw r.error;
+    }
+    return { salida: r.stdout.toString('latin1'), errores: r.stderr.toString('latin1'),
+        estado: r.status };
+}
+
+function web(m, texto) {
+    const s = new m.Sesion(texto);
+    try {
+        while (s.avanzar(200)) {
+            // in slices, as the page runs it
+        }
+        if (s.aviso() !== '') {
+            throw new Error('the step cap stopped a script of the comparison');
+        }
+        const error = s.error();
+        // The engine's strings are UTF-8 decoded; compare bytes, as latin1.
+        const bytes = (t) => Buffer.from(t, 'utf8').toString('latin1');
+        return { salida: bytes(s.salida()), errores: error === '' ? '' : bytes(error + '\n'),
+            estado: s.estado() };
+    } finally {
+        s.delete();
+    }
+}
+
+function primeraDiferencia(a, b) {
+    let i = 0;
+    while (i < a.length && a[i] === b[i]) {
+        i++;
+    }
+    const trozo = (t) => JSON.stringify(Buffer.from(t.slice(Math.max(0, i - 60), i + 60),
+        'latin1').toString('utf8'));
+    return `at byte ${i}:\n  native: ${trozo(a)}\n  web:    ${trozo(b)}`;
+}
+
+(async () => {
+    const inicio = Date.now();
+    const m = await require(path.resolve(motorJs))();
+    const casos = fs.readdirSync(corpus).sort().map((nombre) => ({
+        nombre: path.join(corpus, nombre),
+        texto: fs.readFileSync(path.join(corpus, nombre), 'latin1'),
+    }));
+    const azar = generador(Number(semillaTexto));
+    for (let i = 0; i < Number(cuantosTexto); i++) {
+        casos.push({ nombre: `random script ${i} (seed ${semillaTexto})`, texto: script(azar) });
+    }
+    let fallos = 0;
+    const estados = {};
+    for (const caso of casos) {
+        // Corpus files are bytes; the engine takes text, as the page does.
+        const texto = Buffer.from(caso.texto, 'latin1').toString('utf8');
+        const n = nativa(caso.texto);
+        const w = web(m, texto);
+        estados[n.estado] = (estados[n.estado] || 0) + 1;
+        for (const campo of ['salida', 'errores', 'estado']) {
+            if (n[campo] !== w[campo]) {
+                fallos++;
+                console.log(`${caso.nombre}: ${campo} differs ` +
+                    (campo === 'estado' ? `(native ${n.estado}, web ${w.estado})`
+                        : primeraDiferencia(n[campo], w[campo])));
+                if (fallos <= 3) {
+                    console.log('  script: ' + JSON.stringify(texto));
+                }
+                break;
+            }
+        }
+    }
+    const resumen = Object.keys(estados).map((e) => `${estados[e]} with status ${e}`).join(', ');
+    console.log(`${casos.length} scripts (${resumen}): ${fallos} differ from native traza; ` +
+        `${Date.now() - inicio} ms`);
+    process.exit(fallos === 0 ? 0 : 1);
+})().catch((e) => {
+    console.error(e);
+    process.exit(1);
+});

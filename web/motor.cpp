@@ -1,0 +1,190 @@
+// The web page's engine: traza's own core (its reader, both programs' lists
+// side by side, the comparison, the text and SVG diagrams) behind an embind
+// binding. `const m = await crearMotor();` then:
+//
+//   m.demostracion()   the demonstration's operations, one per line
+//   m.ejemplos()       [{nombre, texto}]: the demonstration, then
+//                      docs/quitar-el-primero.txt and docs/ejercicio-1..3.txt
+//   m.codigo(op)       {pr, cl}: the definition of the function op in
+//                      enlacepr.cpp and in enlacecl.cpp (borrLista in
+//                      enlacecl: Lista::~Lista); "" for an unknown op
+//   m.tope()           the step cap (2000)
+//   new m.Sesion(texto), then s.avanzar(n), s.numPasos(), s.paso(i),
+//   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
+//   s.delete(): as the contract between engine and page says; paso(i) is
+//   {numero, linea, operacion, llamada, devuelve, texto, svg, alternativa}.
+//   paso(i) out of range gives undefined.
+//
+// Quirks of emscripten 3.1.6, for the page:
+// - enlacepr.js and enlacecl.js run their main as soon as they load and end
+//   with exit(1): pass {print, printErr, onExit}; onExit(1) comes after the
+//   last print, and the promise that crearEnlacepr returns resolves after
+//   it. Under node, also pass quit: () => {}, or the default quit ends the
+//   node process; a browser needs nothing more.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstddef>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../traza/traza.h"
+#include "textos.h"
+
+namespace {
+
+using emscripten::val;
+
+// The page traces at most this many steps: each step keeps its picture, and
+// the page redraws the whole chain at every step. traza has no such limit.
+constexpr int kTope = 2000;
+
+const char* textoDe(const std::string& archivo) {
+    for (std::size_t i = 0; i < motor::kCuantosTextos; i++) {
+        if (archivo == motor::kTextos[i].archivo) {
+            return motor::kTextos[i].texto;
+        }
+    }
+    return "";
+}
+
+// An example's name is its first line, a comment: "# Ejercicio 1: ...".
+std::string nombreDe(const std::string& texto) {
+    std::string nombre = texto.substr(0, texto.find('\n'));
+    nombre.erase(0, nombre.find_first_not_of("# "));
+    if (!nombre.empty() && nombre.back() == '.') {
+        nombre.pop_back();
+    }
+    return nombre;
+}
+
+val ejemplo(const std::string& nombre, const std::string& texto) {
+    val e = val::object();
+    e.set("nombre", nombre);
+    e.set("texto", texto);
+    return e;
+}
+
+val ejemplos() {
+    val lista = val::array();
+    lista.call<void>("push", ejemplo("La demostración", traza::kDemostracion));
+    for (const char* archivo : {"docs/quitar-el-primero.txt", "docs/ejercicio-1.txt",
+                                "docs/ejercicio-2.txt", "docs/ejercicio-3.txt"}) {
+        const std::string texto = textoDe(archivo);
+        lista.call<void>("push", ejemplo(nombreDe(texto), texto));
+    }
+    return lista;
+}
+
+val codigo(const std::string& operacion) {
+    bool conocida = false;
+    for (const char* nombre : {"insPrimero", "insUltimo", "loEncuentro", "loBorramos", "vacia",
+                               "imprimir", "borrLista"}) {
+        conocida = conocida || operacion == nombre;
+    }
+    val fuentes = val::object();
+    if (!conocida) {
+        fuentes.set("pr", std::string());
+        fuentes.set("cl", std::string());
+        return fuentes;
+    }
+    // enlacecl's vacia is defined inside the class, and borrLista is its
+    // destructor.
+    const std::string enClase = operacion == "borrLista" ? "Lista::~Lista"
+                                : operacion == "vacia"   ? "vacia"
+                                                         : "Lista::" + operacion;
+    fuentes.set("pr", traza::definicion(textoDe("enlacepr/enlacepr.cpp"), operacion));
+    fuentes.set("cl", traza::definicion(textoDe("enlacecl/enlacecl.cpp"), enClase));
+    return fuentes;
+}
+
+// A trace of a whole script, run a slice at a time, keeping every step.
+class Sesion {
+public:
+    explicit Sesion(const std::string& texto) : entrada(texto) {
+        pasos.push_back(sesion.ultimo());
+        salida_ = pasos.back().texto;
+    }
+
+    bool avanzar(int lineas) {
+        std::string linea;
+        for (int i = 0; i < lineas && quedan(); i++) {
+            if (!std::getline(entrada, linea)) {
+                agotada = true;
+                break;
+            }
+            if (static_cast<int>(pasos.size()) > kTope && traza::leer(linea).orden) {
+                aviso_ = "La página traza hasta " + std::to_string(kTope) +
+                         " pasos, y se detuvo antes de la línea " +
+                         std::to_string(sesion.lineasLeidas() + 1) +
+                         ". Para trazar todas las líneas, use traza en una terminal.";
+                break;
+            }
+            if (sesion.trazarLinea(linea) == traza::Sesion::Resultado::paso) {
+                pasos.push_back(sesion.ultimo());
+                salida_ += "\n" + pasos.back().texto;
+            }
+            agotada = entrada.peek() == std::char_traits<char>::eof();
+        }
+        return quedan();
+    }
+
+    int numPasos() const { return static_cast<int>(pasos.size()); }
+
+    val paso(int i) const {
+        if (i < 0 || i >= numPasos()) {
+            return val::undefined();
+        }
+        const traza::Paso& p = pasos[static_cast<std::size_t>(i)];
+        val v = val::object();
+        v.set("numero", p.numero);
+        v.set("linea", static_cast<double>(p.linea));
+        v.set("operacion", p.operacion);
+        v.set("llamada", p.llamada);
+        v.set("devuelve", p.devuelve);
+        v.set("texto", p.texto);
+        v.set("svg", traza::dibujarSvg(p.foto));
+        v.set("alternativa", traza::alternativa(p.foto));
+        return v;
+    }
+
+    std::string salida() const { return salida_; }
+    std::string error() const { return sesion.error(); }
+    double lineaDelError() const { return static_cast<double>(sesion.lineaDelError()); }
+    int estado() const { return sesion.estado(); }
+    std::string aviso() const { return aviso_; }
+
+private:
+    traza::Sesion sesion;
+    std::istringstream entrada;
+    std::vector<traza::Paso> pasos;
+    std::string salida_;
+    std::string aviso_;
+    bool agotada = false;
+
+    bool quedan() const { return !agotada && aviso_.empty() && !sesion.terminada(); }
+};
+
+std::string demostracion() { return traza::kDemostracion; }
+
+int tope() { return kTope; }
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(motor) {
+    emscripten::function("demostracion", &demostracion);
+    emscripten::function("ejemplos", &ejemplos);
+    emscripten::function("codigo", &codigo);
+    emscripten::function("tope", &tope);
+    emscripten::class_<Sesion>("Sesion")
+        .constructor<const std::string&>()
+        .function("avanzar", &Sesion::avanzar)
+        .function("numPasos", &Sesion::numPasos)
+        .function("paso", &Sesion::paso)
+        .function("salida", &Sesion::salida)
+        .function("error", &Sesion::error)
+        .function("lineaDelError", &Sesion::lineaDelError)
+        .function("estado", &Sesion::estado)
+        .function("aviso", &Sesion::aviso);
+}
