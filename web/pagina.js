@@ -324,6 +324,7 @@
   var numeracionPendiente = false;
   campo.addEventListener("input", function () {
     desmarcar();
+    nombrarElTexto();
     if (numeracionPendiente) return;
     numeracionPendiente = true;
     requestAnimationFrame(function () {
@@ -353,6 +354,16 @@
   }
 
   var ejemplos = [];
+  // Chosen by the page, never from the list, once the text is the student's own.
+  var propias = document.createElement("option");
+  propias.textContent = "Operaciones propias";
+  propias.disabled = true;
+  propias.hidden = true;
+  function nombrarElTexto() {
+    var e = ejemplos[menu.selectedIndex];
+    if (e && e.texto !== campo.value) propias.selected = true;
+  }
+
   menu.addEventListener("change", function () {
     var e = ejemplos[menu.selectedIndex];
     if (!e) return;
@@ -364,10 +375,37 @@
 
   // --- The two programs --------------------------------------------------
 
-  function ejecutar(nombre, crear) {
+  // A program's script is added on first use, as a classic <script>: it
+  // defines its factory (crearEnlacepr, crearEnlacecl) and nothing else.
+  var cargas = {};
+  function cargar(archivo, fabrica) {
+    if (!cargas[archivo]) {
+      cargas[archivo] = new Promise(function (listo, fallo) {
+        if (typeof window[fabrica] === "function") return listo(window[fabrica]);
+        var guion = document.createElement("script");
+        guion.src = archivo;
+        guion.onload = function () {
+          if (typeof window[fabrica] === "function") listo(window[fabrica]);
+          else fallo(new Error(archivo + " no define " + fabrica));
+        };
+        guion.onerror = function () {
+          delete cargas[archivo];
+          fallo(new Error("no se encontró " + archivo + " junto a esta página"));
+        };
+        document.body.appendChild(guion);
+      });
+    }
+    return cargas[archivo];
+  }
+
+  function ejecutar(nombre, fabrica) {
     var boton = $("ejecutar-" + nombre);
     var salida = $("salida-" + nombre);
     var final = $("estado-" + nombre);
+    var fallar = function (fallo) {
+      final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : String(fallo));
+      boton.disabled = false;
+    };
     boton.addEventListener("click", function () {
       boton.disabled = true;
       salida.textContent = "";
@@ -375,6 +413,7 @@
       final.textContent = "Ejecutando…";
       var lineas = [];
       var hecho = false;
+      // onExit comes once the program has written everything.
       var acabar = function (codigoDeSalida) {
         if (hecho) return;
         hecho = true;
@@ -392,26 +431,18 @@
         },
         onExit: acabar
       };
-      try {
-        Promise.resolve(crear(opciones)).then(
-          function () {},
-          function (fallo) {
-            if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
-            else {
-              final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : fallo);
-              boton.disabled = false;
-            }
-          }
-        );
-      } catch (fallo) {
-        if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
-        else {
-          final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : fallo);
-          boton.disabled = false;
-        }
-      }
+      cargar(nombre + ".js", fabrica)
+        .then(function (crear) {
+          return crear(opciones);
+        })
+        .then(null, function (fallo) {
+          if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
+          else fallar(fallo);
+        });
     });
   }
+  ejecutar("enlacepr", "crearEnlacepr");
+  ejecutar("enlacecl", "crearEnlacecl");
 
   // --- Start -------------------------------------------------------------
 
@@ -435,6 +466,7 @@
         opcion.textContent = e.nombre;
         menu.appendChild(opcion);
       });
+      menu.appendChild(propias);
       menu.disabled = ejemplos.length === 0;
       campo.value = m.demostracion();
       numerar();
@@ -445,16 +477,4 @@
       avisarFallo("motor.js", fallo);
     }
   );
-
-  // The programs' scripts come after this one; wait for them.
-  window.addEventListener("DOMContentLoaded", function () {
-    if (typeof crearEnlacepr === "function") {
-      ejecutar("enlacepr", crearEnlacepr);
-      $("ejecutar-enlacepr").disabled = false;
-    }
-    if (typeof crearEnlacecl === "function") {
-      ejecutar("enlacecl", crearEnlacecl);
-      $("ejecutar-enlacecl").disabled = false;
-    }
-  });
 })();

@@ -26,6 +26,12 @@ let navegador;
 let copia;
 const abiertas = [];
 
+// Opens the «texto» view; the page fills it once the view is open.
+async function abrirTexto(pagina) {
+  await pagina.click("#vista-texto summary");
+  await pagina.waitForFunction(() => document.getElementById("texto").textContent !== "");
+}
+
 async function abrir(ancho, alto) {
   const abierta = await abrirPagina(navegador, copia, ancho, alto);
   abiertas.push(abierta);
@@ -68,7 +74,7 @@ describe("the page", () => {
     const enPantalla = async (i) => {
       assert.equal(await contador(pagina), `paso ${i} de ${ultimo}`);
       const [llamada, devuelve] = nativos[i].split("\n");
-      assert.equal(await pagina.textContent("#llamada"), llamada);
+      assert.equal(`${i}. ${await pagina.textContent("#llamada")}`, llamada);
       if (i > 0) assert.equal(await pagina.textContent("#devuelve"), devuelve);
     };
     await enPantalla(0);
@@ -117,8 +123,8 @@ describe("the page", () => {
 
   test("the «texto» view is native traza's output, and leaves the drawing in view", async () => {
     const { pagina, errores } = await abrir();
-    await pagina.click("#vista-texto summary");
-    const nombres = await pagina.$$eval("#ejemplos option", (os) => os.map((o) => o.textContent));
+    await abrirTexto(pagina);
+    const nombres = await pagina.$$eval("#ejemplos option:not([disabled])", (os) => os.map((o) => o.textContent));
     assert.ok(nombres.length >= 5, `the menu has ${nombres.length} examples`);
     for (let i = 0; i < nombres.length; i++) {
       await pagina.selectOption("#ejemplos", { index: i });
@@ -243,11 +249,11 @@ describe("the page", () => {
       assert.equal(await pagina.inputValue("#operaciones"), script, "the typed text stays");
       const pasos = pasosDe(nativo.salida).length - 1;
       assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
-      await pagina.click("#vista-texto summary");
+      await abrirTexto(pagina);
       assert.equal(await pagina.textContent("#texto"), nativo.salida);
       if (pasos > 0) {
         await pagina.click("#ultimo");
-        assert.equal(await pagina.textContent("#llamada"), pasosDe(nativo.salida)[pasos].split("\n")[0]);
+        assert.equal(`${pasos}. ${await pagina.textContent("#llamada")}`, pasosDe(nativo.salida)[pasos].split("\n")[0]);
       }
       // «Ir a la línea» selects the bad line for mending.
       await pagina.click("#ir-a-la-linea");
@@ -307,7 +313,7 @@ describe("the page", () => {
     assert.equal(await contador(pagina), `paso ${ultimo} de ${ultimo}`);
     assert.ok(Date.now() - desde < 3000, `the last step took ${Date.now() - desde} ms`);
     const nativos = pasosDe(trazarNativo(lineas.slice(0, 3000).join("\n")).salida);
-    assert.equal(await pagina.textContent("#llamada"), nativos[ultimo].split("\n")[0]);
+    assert.equal(`${ultimo}. ${await pagina.textContent("#llamada")}`, nativos[ultimo].split("\n")[0]);
     assert.equal(await pagina.inputValue("#operaciones"), script);
     assert.deepEqual(errores, []);
   });
@@ -350,7 +356,7 @@ describe("the page", () => {
       const largo = Array.from({ length: 12 }, (_, i) => `insUltimo ${-32768 + i}`).join("\n") + "\nloEncuentro -32760\n";
       await trazar(pagina, largo);
       await pagina.click("#ultimo");
-      await pagina.click("#vista-texto summary");
+      await abrirTexto(pagina);
       await pagina.click("#ejecutar-enlacepr");
       await pagina.click("#ejecutar-enlacecl");
       await pagina.waitForFunction(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado"));
@@ -365,11 +371,14 @@ describe("the page", () => {
         // Wider than its box: only the drawing, the code and the text trace may be.
         anchos: [...document.querySelectorAll("body *")]
           .filter((e) => e.offsetParent !== null && e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== "visible")
-          .map((e) => e.id || e.className || e.tagName),
+          .map((e) => `${e.tagName.toLowerCase()}#${e.id}.${e.className}`),
       }));
       assert.ok(medidas.pagina <= medidas.ventana, `the page is ${medidas.pagina} px wide in ${medidas.ventana}`);
       assert.ok(medidas.letra >= 16, `text at ${medidas.letra} px`);
-      for (const a of medidas.anchos) assert.match(String(a), /dibujo|desliza|operaciones|numeros/, `${a} scrolls sideways`);
+      // The drawing, the code and the text trace (traza's diagrams, 80 columns) scroll
+      // in their own boxes; so does the text field, on a line longer than itself.
+      const permitidos = /^(div#dibujo\.|pre#\.desliza|pre#texto\.|textarea#operaciones\.|pre#numeros\.)/;
+      for (const a of medidas.anchos) assert.match(a, permitidos, `${a} scrolls sideways`);
       await pagina.screenshot({ path: path.join(carpetaWeb, archivo), fullPage: true });
       assert.deepEqual(errores, []);
     });
