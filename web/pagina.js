@@ -232,8 +232,24 @@
 
   // --- Tracing -----------------------------------------------------------
 
+  // A long trace goes in slices of whole lines, each laid out only when it
+  // scrolls into view (content-visibility in estilo.css): tens of megabytes
+  // of text in one block would hold the page for seconds. The slices join
+  // into exactly the text that traza prints.
+  var kTrozo = 1 << 16;
   function ponerTexto() {
-    if (sesion && vistaTexto.open) texto.textContent = sesion.salida();
+    if (!sesion || !vistaTexto.open) return;
+    var todo = sesion.salida();
+    texto.textContent = "";
+    for (var desde = 0; desde < todo.length; ) {
+      var hasta = todo.indexOf("\n", desde + kTrozo);
+      hasta = hasta === -1 ? todo.length : hasta + 1;
+      var trozo = document.createElement("span");
+      trozo.className = "trozo";
+      trozo.textContent = todo.slice(desde, hasta);
+      texto.appendChild(trozo);
+      desde = hasta;
+    }
   }
   vistaTexto.addEventListener("toggle", ponerTexto);
 
