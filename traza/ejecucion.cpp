@@ -1,120 +1,15 @@
 // Runs each order on a list of each program and compares the two. This is the
 // only file that includes the programs, so that each binary holds them once.
-#include <malloc.h>
-#include <sanitizer/asan_interface.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdlib>
 #include <iostream>
-#include <new>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../comun/listas.h"
+#include "reciclaje.h"
 #include "traza.h"
-
-namespace {
-
-// The blocks one list has released, kept aside and handed back to that list,
-// the last released that is large enough first, as the system allocator does
-// for a program running alone. Without this, traza's own allocations between
-// two calls would take those blocks, and a new node would never show up at the
-// address that a dangling q still holds. Under AddressSanitizer a kept block
-// stays poisoned, so reading it is still reported.
-class Reciclaje {
-public:
-    Reciclaje() = default;
-    Reciclaje(const Reciclaje&) = delete;
-    Reciclaje& operator=(const Reciclaje&) = delete;
-    ~Reciclaje() {
-        for (std::size_t i = 0; i < cuantos; i++) {
-            ASAN_UNPOISON_MEMORY_REGION(bloques[i].direccion, bloques[i].bytes);
-            std::free(bloques[i].direccion);
-        }
-    }
-
-    void* tomar(std::size_t bytes) {
-        for (std::size_t i = cuantos; i-- > 0;) {
-            if (bloques[i].bytes >= bytes) {
-                void* bloque = bloques[i].direccion;
-                std::copy(bloques.begin() + i + 1, bloques.begin() + cuantos, bloques.begin() + i);
-                cuantos--;
-                ASAN_UNPOISON_MEMORY_REGION(bloque, bytes);
-                return bloque;
-            }
-        }
-        return nullptr;
-    }
-
-    bool guardar(void* bloque, std::size_t bytes) {
-        if (cuantos == bloques.size()) {
-            return false;
-        }
-        ASAN_POISON_MEMORY_REGION(bloque, bytes);
-        bloques[cuantos++] = {bloque, bytes};
-        return true;
-    }
-
-private:
-    struct Bloque {
-        void* direccion;
-        std::size_t bytes;
-    };
-    std::array<Bloque, 64> bloques{};
-    std::size_t cuantos = 0;
-};
-
-// The list whose call is running, while it runs one that allocates or
-// releases nodes; null the rest of the time.
-Reciclaje* reciclajeActual = nullptr;
-
-class EnLaLista {
-public:
-    explicit EnLaLista(Reciclaje& reciclaje) { reciclajeActual = &reciclaje; }
-    ~EnLaLista() { reciclajeActual = nullptr; }
-    EnLaLista(const EnLaLista&) = delete;
-    EnLaLista& operator=(const EnLaLista&) = delete;
-};
-
-}  // namespace
-
-void* operator new(std::size_t bytes) {
-    if (reciclajeActual != nullptr) {
-        if (void* bloque = reciclajeActual->tomar(bytes)) {
-            return bloque;
-        }
-    }
-    void* bloque = std::malloc(bytes == 0 ? 1 : bytes);
-    if (bloque == nullptr) {
-        throw std::bad_alloc();
-    }
-    return bloque;
-}
-
-// Replaced too, so that every block that reaches the operator delete below
-// came from malloc.
-void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    try {
-        return operator new(bytes);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void operator delete(void* bloque) noexcept {
-    if (bloque == nullptr) {
-        return;
-    }
-    if (reciclajeActual == nullptr ||
-        !reciclajeActual->guardar(bloque, malloc_usable_size(bloque))) {
-        std::free(bloque);
-    }
-}
-
-void operator delete(void* bloque, std::size_t) noexcept { operator delete(bloque); }
 
 namespace traza {
 
@@ -151,44 +46,52 @@ public:
         if (qColgante) {
             lista.q() = marca();
         }
+        // Only the list's own call runs with its recycling on: what traza
+        // allocates around it, such as the result's text, is never the list's.
+        std::optional<Nodo*> devuelto;
+        std::optional<int> vacia;
+        std::string escrito;
+        if (orden.operacion == Operacion::imprimir) {
+            Captura captura;
+            lista.imprimir();
+            escrito = captura.escrito();
+        } else {
+            EnLaLista enLaLista(reciclaje);
+            switch (orden.operacion) {
+                case Operacion::insPrimero:
+                    lista.insPrimero(orden.x);
+                    break;
+                case Operacion::insUltimo:
+                    lista.insUltimo(orden.x);
+                    break;
+                case Operacion::loEncuentro:
+                    devuelto = lista.loEncuentro(orden.x);
+                    break;
+                case Operacion::loBorramos:
+                    devuelto = lista.loBorramos(orden.x);
+                    break;
+                case Operacion::vacia:
+                    vacia = lista.vacia();
+                    break;
+                case Operacion::borrLista:
+                    lista.borrLista();
+                    break;
+                case Operacion::imprimir:
+                    break;
+            }
+        }
+
         Efecto efecto;
         efecto.devuelve = "no devuelve nada";
-        std::optional<Nodo*> devuelto;
-        std::optional<EnLaLista> enLaLista;
-        if (orden.operacion != Operacion::imprimir) {
-            enLaLista.emplace(reciclaje);
+        if (vacia) {
+            efecto.devuelve = "devuelve " + std::to_string(*vacia);
         }
-        switch (orden.operacion) {
-            case Operacion::insPrimero:
-                lista.insPrimero(orden.x);
-                break;
-            case Operacion::insUltimo:
-                lista.insUltimo(orden.x);
-                break;
-            case Operacion::loEncuentro:
-                devuelto = lista.loEncuentro(orden.x);
-                break;
-            case Operacion::loBorramos:
-                devuelto = lista.loBorramos(orden.x);
-                break;
-            case Operacion::vacia:
-                efecto.devuelve = "devuelve " + std::to_string(lista.vacia());
-                break;
-            case Operacion::imprimir: {
-                Captura captura;
-                lista.imprimir();
-                std::string linea = captura.escrito();
-                if (!linea.empty() && linea.back() == '\n') {
-                    linea.pop_back();
-                }
-                efecto.devuelve = "escribe «" + linea + "»";
-                break;
+        if (orden.operacion == Operacion::imprimir) {
+            if (!escrito.empty() && escrito.back() == '\n') {
+                escrito.pop_back();
             }
-            case Operacion::borrLista:
-                lista.borrLista();
-                break;
+            efecto.devuelve = "escribe «" + escrito + "»";
         }
-        enLaLista.reset();
 
         const std::vector<Nodo*> nodos = cadena();
         if (lista.q() == marca()) {

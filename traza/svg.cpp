@@ -10,7 +10,8 @@
 // data-punteros="raiz q" data-destino="I"> whose <line class="flecha"> ends on
 // that node's box; data-destino="liberado" for a released node, whose box is
 // <g class="liberado" data-punteros="q">, with data-ocupante="I" when node I
-// now has its address; a null pointer is <text class="nulo" data-punteros="q">.
+// now has its address, and that node then has data-reusado-por="q"; a null
+// pointer is <text class="nulo" data-punteros="q">.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,7 @@ namespace {
 // The geometry, in pixels. Text is monospace, so a character's width is
 // known well enough to keep labels apart.
 constexpr int kMargen = 24;
-constexpr int kAnchoInfo = 64;
+constexpr int kAnchoInfo = 72;
 constexpr int kAnchoProx = 24;
 constexpr int kAnchoCaja = kAnchoInfo + kAnchoProx;
 constexpr int kEntreCajas = 36;
@@ -117,7 +118,7 @@ std::string dibujarSvg(const Foto& foto) {
     const std::size_t cuantos = foto.valores.size();
     std::vector<Etiqueta> etiquetas;
     std::vector<std::size_t> etiquetaDe(cuantos, SIZE_MAX);
-    std::string nulos;
+    bool hayNulo = false;
     std::vector<Puntero> liberados;
     for (const Puntero& p : punterosDe(foto)) {
         switch (p.donde->estado) {
@@ -133,7 +134,7 @@ std::string dibujarSvg(const Foto& foto) {
                 break;
             }
             case Donde::nulo:
-                nulos += (nulos.empty() ? "" : "   ") + std::string(p.nombre) + " = null";
+                hayNulo = true;
                 break;
             case Donde::liberado:
                 liberados.push_back(p);
@@ -179,8 +180,16 @@ std::string dibujarSvg(const Foto& foto) {
         const int x = xDe(i);
         const int yc = yCaja[filaDe(i)];
         const bool ultimo = i + 1 == cuantos;
+        // A node at the address of a released one says whose it was.
+        std::string reusado;
+        for (const Puntero& p : liberados) {
+            if (p.donde->reusada && p.donde->ocupante == i) {
+                reusado += (reusado.empty() ? "" : " ") + std::string(p.nombre);
+            }
+        }
         cuerpo += "<g class=\"nodo\" data-nodo=\"" + n(static_cast<long>(i)) + "\" data-valor=\"" +
-                  n(foto.valores[i]) + "\">\n";
+                  n(foto.valores[i]) + "\"" +
+                  (reusado.empty() ? "" : " data-reusado-por=\"" + reusado + "\"") + ">\n";
         cuerpo += rect(x, yc, kAnchoInfo, kAltoCaja, "class=\"caja\"");
         cuerpo += rect(x + kAnchoInfo, yc, kAnchoProx, kAltoCaja, "class=\"prox\"");
         cuerpo += texto(x + kAnchoInfo / 2, yc + kAltoCaja / 2 + 6, n(foto.valores[i]),
@@ -220,21 +229,19 @@ std::string dibujarSvg(const Foto& foto) {
         ancho = std::max(ancho, x - 4 + anchoDe(e.texto));
     }
 
-    if (!nulos.empty()) {
-        // Beside the chain, after its last box, or alone when it is empty.
-        const int x = cuantos == 0 ? kMargen : xDe(cuantos - 1) + kAnchoCaja + 18;
-        const int yc = yCaja[filas - 1];
-        std::string nombres;
-        for (const Puntero& p : punterosDe(foto)) {
-            if (p.donde->estado == Donde::nulo) {
-                nombres += (nombres.empty() ? "" : " ") + std::string(p.nombre);
-            }
+    // The null pointers beside the chain, after its last box, or alone when
+    // it is empty.
+    int xNulo = cuantos == 0 ? kMargen : xDe(cuantos - 1) + kAnchoCaja + 18;
+    for (const Puntero& p : punterosDe(foto)) {
+        if (p.donde->estado == Donde::nulo) {
+            const std::string nulo = std::string(p.nombre) + " = null";
+            cuerpo += texto(xNulo, yCaja[filas - 1] + kAltoCaja / 2 + 6, nulo,
+                            "class=\"nulo\" data-punteros=\"" + std::string(p.nombre) + "\"");
+            xNulo += anchoDe(nulo) + 3 * static_cast<int>(kAnchoLetra);
+            ancho = std::max(ancho, xNulo);
         }
-        cuerpo += texto(x, yc + kAltoCaja / 2 + 6, nulos,
-                        "class=\"nulo\" data-punteros=\"" + nombres + "\"");
-        ancho = std::max(ancho, x + anchoDe(nulos));
     }
-    if (cuantos == 0 && nulos.empty()) {
+    if (cuantos == 0 && !hayNulo) {
         y = kMargen + kAltoCaja + kEntreFilas;
     }
 
@@ -286,7 +293,7 @@ std::string dibujarSvg(const Foto& foto) {
            "\" font-family=\"monospace\" font-size=\"" + n(kLetra) + "\">\n<title>" + descripcion +
            "</title>\n"
            "<defs><marker id=\"punta\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-           "markerWidth=\"8\" markerHeight=\"8\" orient=\"auto-start-reverse\">"
+           "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto-start-reverse\">"
            "<path d=\"M0,0 L10,5 L0,10 z\" fill=\"currentColor\"/></marker></defs>\n"
            "<g fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\">\n" +
            cuerpo + "</g>\n</svg>\n";

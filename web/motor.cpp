@@ -116,9 +116,10 @@ public:
             }
             if (static_cast<int>(pasos.size()) > kTope && traza::leer(linea).orden) {
                 aviso_ = "La página traza hasta " + std::to_string(kTope) +
-                         " pasos, y se detuvo antes de la línea " +
+                         " pasos: se detuvo antes de la línea " +
                          std::to_string(sesion.lineasLeidas() + 1) +
-                         ". Para trazar todas las líneas, use traza en una terminal.";
+                         ". Para trazar todas las líneas, use el programa traza en una terminal "
+                         "(traza ARCHIVO).";
                 break;
             }
             if (sesion.trazarLinea(linea) == traza::Sesion::Resultado::paso) {

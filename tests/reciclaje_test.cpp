@@ -1,0 +1,210 @@
+// traza's allocator: which released blocks a list keeps for its next node,
+// what the trace says when its store is full, and that every form of new
+// gives a block aligned as asked.
+#include "../traza/reciclaje.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "../traza/traza.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ENLACE_CON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENLACE_CON_ASAN 1
+#endif
+#endif
+
+#ifdef ENLACE_CON_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+using traza::EnLaLista;
+using traza::Reciclaje;
+
+std::uintptr_t direccion(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+
+enum class Quien { traza, lista, otraLista };
+
+// Runs accion as traza itself, or inside a call of one of the two lists.
+void como(Quien quien, Reciclaje& lista, Reciclaje& otraLista,
+          const std::function<void()>& accion) {
+    if (quien == Quien::traza) {
+        accion();
+    } else {
+        EnLaLista enLaLista(quien == Quien::lista ? lista : otraLista);
+        accion();
+    }
+}
+
+struct Bloque {
+    const char* caso;
+    Quien reserva;
+    Quien libera;
+    bool guardado;  // whether the list keeps it for its next node
+};
+
+// clang-format off
+const Bloque bloques[] = {
+    {"a node the list released in a later call of its own", Quien::lista, Quien::lista, true},
+    {"traza's own block, released during a call of the list", Quien::traza, Quien::lista, false},
+    {"the other list's node, released during a call of this one", Quien::otraLista, Quien::lista, false},
+    {"a node of the list, released by traza between two calls", Quien::lista, Quien::traza, false},
+};
+// clang-format on
+
+// While the block under test is alive, the list releases a node of its own
+// and keeps it. The block is released after that node, so if it were kept the
+// next node would take it. Which block the next node gets depends neither on
+// the system's allocator nor on how large a block traza's strings need.
+TEST(Reciclaje, UnaListaGuardaSoloLosBloquesQueReservoYLiberoEnSusLlamadas) {
+    for (const Bloque& b : bloques) {
+        SCOPED_TRACE(b.caso);
+        Reciclaje lista;
+        Reciclaje otraLista;
+        int* bloque = nullptr;
+        como(b.reserva, lista, otraLista, [&] { bloque = new int(2); });
+        const std::uintptr_t suyo = direccion(bloque);
+        std::uintptr_t primero = 0;
+        como(Quien::lista, lista, otraLista, [&] {
+            int* nodo = new int(1);
+            primero = direccion(nodo);
+            delete nodo;
+        });
+        ASSERT_EQ(lista.guardados(), 1u);
+
+        como(b.libera, lista, otraLista, [&] { delete bloque; });
+        EXPECT_EQ(lista.guardados(), b.guardado ? 2u : 1u);
+        EXPECT_EQ(otraLista.guardados(), 0u);
+
+        int* siguiente = nullptr;
+        como(Quien::lista, lista, otraLista, [&] { siguiente = new int(3); });
+        EXPECT_EQ(direccion(siguiente), b.guardado ? suyo : primero);
+        delete siguiente;
+    }
+}
+
+struct alignas(64) Alineado64 {
+    char relleno[64];
+};
+struct alignas(256) Alineado256 {
+    char relleno[8];
+};
+
+template <class T>
+bool alineado(const T* p) {
+    return direccion(p) % alignof(T) == 0;
+}
+
+// Over-aligned types go through the aligned forms of new; a kept block is
+// handed back only to a request it is aligned enough for.
+TEST(Reciclaje, CadaFormaDeNewDaUnBloqueAlineado) {
+    Reciclaje lista;
+    EnLaLista enLaLista(lista);
+    for (int vuelta = 0; vuelta < 2; vuelta++) {
+        SCOPED_TRACE(vuelta == 0 ? "from the system" : "with the blocks of the first round kept");
+        auto* uno = new Alineado64;
+        auto* varios = new Alineado256[3];
+        auto* sinExcepcion = new (std::nothrow) Alineado256;
+        auto* arregloSinExcepcion = new (std::nothrow) Alineado64[2];
+        auto* comun = new long double[5];
+        ASSERT_NE(sinExcepcion, nullptr);
+        ASSERT_NE(arregloSinExcepcion, nullptr);
+        EXPECT_TRUE(alineado(uno));
+        EXPECT_TRUE(alineado(varios));
+        EXPECT_TRUE(alineado(sinExcepcion));
+        EXPECT_TRUE(alineado(arregloSinExcepcion));
+        EXPECT_TRUE(alineado(comun));
+        delete uno;
+        delete[] varios;
+        delete sinExcepcion;
+        delete[] arregloSinExcepcion;
+        delete[] comun;
+    }
+}
+
+#ifdef ENLACE_CON_ASAN
+// Reading a kept block through a dangling pointer is still an error that
+// AddressSanitizer reports; once a new node takes the block it is readable.
+TEST(Reciclaje, BajoAddressSanitizerUnBloqueGuardadoEstaEnvenenado) {
+    Reciclaje lista;
+    EnLaLista enLaLista(lista);
+    int* nodo = new int(1);
+    EXPECT_EQ(__asan_region_is_poisoned(nodo, sizeof(int)), nullptr);
+    delete nodo;
+    EXPECT_NE(__asan_region_is_poisoned(nodo, sizeof(int)), nullptr);
+    int* siguiente = new int(2);
+    ASSERT_EQ(siguiente, nodo);
+    EXPECT_EQ(__asan_region_is_poisoned(siguiente, sizeof(int)), nullptr);
+    delete siguiente;
+}
+#endif
+
+std::string ultimoPaso(const std::string& entrada) {
+    std::istringstream lineas(entrada);
+    std::ostringstream salida;
+    std::ostringstream errores;
+    const int estado = traza::trazar(
+        [&](std::string& linea) { return static_cast<bool>(std::getline(lineas, linea)); }, salida,
+        errores);
+    EXPECT_EQ(estado, traza::kBien);
+    EXPECT_EQ(errores.str(), "");
+    const std::string texto = salida.str();
+    return texto.substr(texto.rfind("\n\n") + 2);
+}
+
+struct Lleno {
+    const char* caso;
+    std::size_t agregados;
+    const char* ultimoPaso;
+};
+
+// insUltimo leaves q on the node before the last; borrLista releases the nodes
+// from the first on, so q's block is the one before the last released.
+// clang-format off
+const Lleno llenos[] = {
+    {"as many nodes as the store holds: the next node takes the last released, not q's",
+     Reciclaje::kCapacidad,
+     "66. insPrimero(5, lista);   list.insPrimero(5);\n"
+     "no devuelve nada\n"
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[5|/]\n"
+     "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
+     "(en list, q es null)\n"},
+    {"one node more: the last released goes back to the system, and the next node takes q's",
+     Reciclaje::kCapacidad + 1,
+     "67. insPrimero(5, lista);   list.insPrimero(5);\n"
+     "no devuelve nada\n"
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[5|/]\n"
+     "q = liberado: puntero colgante, apunta a un nodo que ya se liberó;\n"
+     "    esa memoria guarda ahora el nodo [5|/] (posición 1)\n"
+     "(en list, q es null)\n"},
+};
+// clang-format on
+
+TEST(Reciclaje, LaTrazaDiceBienDondeQuedaQConElDepositoLleno) {
+    for (const Lleno& l : llenos) {
+        SCOPED_TRACE(l.caso);
+        std::string entrada;
+        for (std::size_t i = 1; i <= l.agregados; i++) {
+            entrada += "insUltimo " + std::to_string(i) + "\n";
+        }
+        entrada += "borrLista\ninsPrimero 5\n";
+        EXPECT_EQ(ultimoPaso(entrada), l.ultimoPaso);
+    }
+}
+
+}  // namespace
