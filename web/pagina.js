@@ -156,11 +156,18 @@
 
   function actualizarMandos() {
     var m = ultimoPaso();
+    var foco = document.activeElement;
     contador.textContent = "paso " + actual + " de " + m;
     botones.primero.disabled = !sesion || actual === 0;
     botones.anterior.disabled = !sesion || actual === 0;
     botones.siguiente.disabled = !sesion || actual >= m;
     botones.ultimo.disabled = !sesion || actual >= m;
+    // A button that has just been disabled would drop the keyboard's focus
+    // on the page: hand it to the button that goes the other way.
+    if (foco && foco.disabled) {
+      var otro = foco === botones.siguiente || foco === botones.ultimo ? botones.anterior : botones.siguiente;
+      if (!otro.disabled) otro.focus();
+    }
   }
 
   function codigoDe(operacion) {

@@ -104,8 +104,14 @@ describe("the page", () => {
     await enPantalla(ultimo - 1);
     assert.equal(await pagina.inputValue("#operaciones"), script, "the keys did not change the text");
 
+    // Enter on a button that the last step disables keeps the focus on a button.
+    await pagina.click("#primero");
+    await pagina.focus("#siguiente");
+    for (let i = 0; i < ultimo; i++) await pagina.keyboard.press("Enter");
+    await enPantalla(ultimo);
+    assert.equal(await pagina.evaluate(() => document.activeElement.id), "anterior");
+
     // The code of the call just made, from both programs.
-    await pagina.click("#ultimo");
     const pr = await pagina.textContent("#codigo-pr");
     const cl = await pagina.textContent("#codigo-cl");
     const fuentePr = fs.readFileSync(path.join(raiz, "enlacepr", "enlacepr.cpp"), "utf8");
