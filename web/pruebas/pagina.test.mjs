@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
@@ -61,6 +62,37 @@ describe("the page", () => {
     const nombre = await pagina.$eval("#operaciones", (c) => c.labels?.[0]?.textContent || c.getAttribute("aria-label"));
     assert.equal(nombre, "Operaciones");
     assert.deepEqual(errores, []);
+  });
+
+  test("opens from a static web server as well", async () => {
+    const tipos = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+    const servidor = http.createServer((pedido, respuesta) => {
+      const nombre = path.basename(new URL(pedido.url, "http://x").pathname) || "index.html";
+      const ruta = path.join(copia, nombre);
+      if (!fs.existsSync(ruta)) {
+        respuesta.writeHead(404).end();
+        return;
+      }
+      respuesta.writeHead(200, { "Content-Type": tipos[path.extname(nombre)] || "application/octet-stream" });
+      respuesta.end(fs.readFileSync(ruta));
+    });
+    await new Promise((listo) => servidor.listen(0, "127.0.0.1", listo));
+    try {
+      const pagina = await navegador.newPage();
+      const errores = [];
+      pagina.on("console", (m) => m.type() === "error" && errores.push(m.text()));
+      pagina.on("pageerror", (e) => errores.push(e.message));
+      await pagina.goto(`http://127.0.0.1:${servidor.address().port}/`);
+      await esperarTraza(pagina);
+      assert.match(await contador(pagina), /^paso 0 de [1-9]/);
+      assert.ok(await pagina.isVisible("#dibujo svg"));
+      await pagina.click("#ejecutar-enlacecl");
+      await pagina.waitForFunction(() => document.getElementById("estado-enlacecl").textContent === "estado de salida 1");
+      assert.deepEqual(errores, []);
+      await pagina.close();
+    } finally {
+      servidor.close();
+    }
   });
 
   test("steps with the buttons and the keys, showing each call and result as traza writes them", async () => {
