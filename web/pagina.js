@@ -112,6 +112,7 @@
     lineasMostradas = 0;
     numerar();
     campo.removeAttribute("aria-invalid");
+    campo.setAttribute("aria-describedby", "ayuda");
   }
 
   function altoDeLinea() {
@@ -276,6 +277,7 @@
         irALaLinea.textContent = "Ir a la línea " + linea;
         marcarLinea(linea);
         campo.setAttribute("aria-invalid", "true");
+        campo.setAttribute("aria-describedby", "error ayuda");
       } else {
         irALaLinea.hidden = true;
       }

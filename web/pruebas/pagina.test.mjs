@@ -59,8 +59,12 @@ describe("the page", () => {
     const pasos = pasosDe(nativo.stdout).length - 1;
     assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
     assert.ok(await pagina.isVisible("#dibujo svg"));
-    const nombre = await pagina.$eval("#operaciones", (c) => c.labels?.[0]?.textContent || c.getAttribute("aria-label"));
-    assert.equal(nombre, "Operaciones");
+    // The controls by their accessible names, as a screen reader announces them.
+    assert.equal(await pagina.getByRole("textbox", { name: "Operaciones", exact: true }).count(), 1);
+    for (const boton of ["Trazar", "Primero", "Anterior", "Siguiente", "Último", "Ejecutar enlacepr", "Ejecutar enlacecl"]) {
+      assert.equal(await pagina.getByRole("button", { name: boton, exact: true }).count(), 1, boton);
+    }
+    assert.equal(await pagina.getByRole("combobox", { name: "Ejemplos", exact: true }).count(), 1);
     assert.deepEqual(errores, []);
   });
 
