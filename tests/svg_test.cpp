@@ -479,14 +479,42 @@ TEST(Svg, TrazaWritesTheDrawingOfEachStep) {
         const std::vector<traza::Paso> pasos = pasosDe(e.texto);
         for (const traza::Paso& paso : pasos) {
             const std::string archivo = carpeta + "/paso-" + std::to_string(paso.numero) + ".svg";
-            EXPECT_EQ(leido(archivo), traza::dibujarSvg(paso.foto)) << archivo;
+            EXPECT_EQ(leido(archivo), paso.svg()) << archivo;
             std::remove(archivo.c_str());
+        }
+        // After borrLista, enlacecl's q is null where enlacepr's dangles:
+        // the drawing says so below, as the text does.
+        const traza::Paso& ultimo = pasos.back();
+        const std::vector<int> notas = Dibujo(ultimo.svg()).todos("text", "nota");
+        if (ultimo.operacion == "borrLista") {
+            ASSERT_EQ(notas.size(), 1u);
+            EXPECT_EQ(Dibujo(ultimo.svg())[notas[0]].texto, "(en list, q es null)");
+            EXPECT_NE(ultimo.texto.find("\n(en list, q es null)\n"), std::string::npos);
+            const std::string alternativa = ultimo.alternativa();
+            EXPECT_EQ(alternativa.substr(alternativa.size() - 20), " En list, q es null.");
+        } else {
+            EXPECT_TRUE(notas.empty());
         }
         EXPECT_FALSE(std::ifstream(carpeta + "/paso-" + std::to_string(pasos.size()) + ".svg"))
             << "a drawing for a step that was not traced";
         std::remove((carpeta + "/entrada").c_str());
         EXPECT_EQ(rmdir(carpeta.c_str()), 0) << "traza wrote more files than steps";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A folder traza cannot write in: the trace is still printed, the first file
+// it could not write is named once, and the status says something went wrong.
+TEST(Svg, AFolderThatCannotBeWrittenIsReported) {
+    const std::string traza = std::string(TRAZA_PATH);
+    const Salida errores = salidaDe(traza + " --svg /nonexistent/carpeta 2>&1 >/dev/null");
+    EXPECT_EQ(WEXITSTATUS(errores.estado), traza::kEntradaMala);
+    EXPECT_EQ(errores.texto, "traza: no se puede escribir «/nonexistent/carpeta/paso-0.svg»\n");
+    const Salida salida = salidaDe(traza + " --svg /nonexistent/carpeta 2>/dev/null");
+    EXPECT_EQ(salida.texto, salidaDe(traza).texto);
 }
 
 }  // namespace

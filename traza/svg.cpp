@@ -99,22 +99,22 @@ struct Etiqueta {
 
 std::string linea(int x1, int y1, int x2, int y2, const std::string& atributos) {
     return "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) +
-           "\" " + atributos + "/>\n";
+           "\" " + atributos + "/>";
 }
 
 std::string rect(int x, int y, int ancho, int alto, const std::string& atributos) {
     return "<rect x=\"" + n(x) + "\" y=\"" + n(y) + "\" width=\"" + n(ancho) + "\" height=\"" +
-           n(alto) + "\" " + atributos + "/>\n";
+           n(alto) + "\" " + atributos + "/>";
 }
 
 std::string texto(int x, int y, const std::string& contenido, const std::string& atributos) {
     return "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" fill=\"currentColor\" stroke=\"none\" " +
-           atributos + ">" + escapar(contenido) + "</text>\n";
+           atributos + ">" + escapar(contenido) + "</text>";
 }
 
 }  // namespace
 
-std::string dibujarSvg(const Foto& foto) {
+std::string dibujarSvg(const Foto& foto, const std::string& nota) {
     const std::size_t cuantos = foto.valores.size();
     std::vector<Etiqueta> etiquetas;
     std::vector<std::size_t> etiquetaDe(cuantos, SIZE_MAX);
@@ -189,7 +189,7 @@ std::string dibujarSvg(const Foto& foto) {
         }
         cuerpo += "<g class=\"nodo\" data-nodo=\"" + n(static_cast<long>(i)) + "\" data-valor=\"" +
                   n(foto.valores[i]) + "\"" +
-                  (reusado.empty() ? "" : " data-reusado-por=\"" + reusado + "\"") + ">\n";
+                  (reusado.empty() ? "" : " data-reusado-por=\"" + reusado + "\"") + ">";
         cuerpo += rect(x, yc, kAnchoInfo, kAltoCaja, "class=\"caja\"");
         cuerpo += rect(x + kAnchoInfo, yc, kAnchoProx, kAltoCaja, "class=\"prox\"");
         cuerpo += texto(x + kAnchoInfo / 2, yc + kAltoCaja / 2 + 6, n(foto.valores[i]),
@@ -204,7 +204,8 @@ std::string dibujarSvg(const Foto& foto) {
         const int xp = x + kAnchoInfo + kAnchoProx / 2;
         const int ym = yc + kAltoCaja / 2;
         if (filaDe(i + 1) == filaDe(i)) {
-            cuerpo += linea(xp, ym, xDe(i + 1), ym, "class=\"enlace\" marker-end=\"url(#punta)\"");
+            cuerpo +=
+                linea(xp, ym, xDe(i + 1), ym, "class=\"enlace\" marker-end=\"url(#punta)\"") + "\n";
         } else {
             // To the next row: right, down below this row, back left, and in.
             const int xd = x + kAnchoCaja + kEntreCajas / 2;
@@ -222,7 +223,7 @@ std::string dibujarSvg(const Foto& foto) {
         const int yc = yCaja[filaDe(e.nodo)];
         const int yTexto = yc - kFlecha - e.altura * kAltoEtiqueta - 6;
         cuerpo += "<g class=\"puntero\" data-punteros=\"" + e.nombres + "\" data-destino=\"" +
-                  n(static_cast<long>(e.nodo)) + "\">\n";
+                  n(static_cast<long>(e.nodo)) + "\">";
         cuerpo += texto(x - 4, yTexto, e.texto, "class=\"etiqueta\"");
         cuerpo += linea(x, yTexto + 4, x, yc, "class=\"flecha\" marker-end=\"url(#punta)\"");
         cuerpo += "</g>\n";
@@ -236,7 +237,8 @@ std::string dibujarSvg(const Foto& foto) {
         if (p.donde->estado == Donde::nulo) {
             const std::string nulo = std::string(p.nombre) + " = null";
             cuerpo += texto(xNulo, yCaja[filas - 1] + kAltoCaja / 2 + 6, nulo,
-                            "class=\"nulo\" data-punteros=\"" + std::string(p.nombre) + "\"");
+                            "class=\"nulo\" data-punteros=\"" + std::string(p.nombre) + "\"") +
+                      "\n";
             xNulo += anchoDe(nulo) + 3 * static_cast<int>(kAnchoLetra);
             ancho = std::max(ancho, xNulo);
         }
@@ -251,7 +253,7 @@ std::string dibujarSvg(const Foto& foto) {
         const int yTexto = y + kLetra;
         const int yc = yTexto + 4 + kFlecha;
         cuerpo += "<g class=\"puntero colgante\" data-punteros=\"" + std::string(p.nombre) +
-                  "\" data-destino=\"liberado\">\n";
+                  "\" data-destino=\"liberado\">";
         cuerpo += texto(x + 4, yTexto, p.nombre, "class=\"etiqueta\"");
         cuerpo += linea(x + 8, yTexto + 4, x + 8, yc,
                         "class=\"flecha\" stroke-dasharray=\"5 4\" marker-end=\"url(#punta)\"");
@@ -261,7 +263,7 @@ std::string dibujarSvg(const Foto& foto) {
         if (p.donde->reusada) {
             atributos += " data-ocupante=\"" + n(static_cast<long>(p.donde->ocupante)) + "\"";
         }
-        cuerpo += "<g " + atributos + ">\n";
+        cuerpo += "<g " + atributos + ">";
         cuerpo += rect(x, yc, kAnchoCaja, kAltoCaja, "class=\"caja\" stroke-dasharray=\"5 4\"");
         cuerpo += linea(x, yc, x + kAnchoCaja, yc + kAltoCaja, "class=\"tachado\"");
         cuerpo += linea(x, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"tachado\"");
@@ -271,22 +273,30 @@ std::string dibujarSvg(const Foto& foto) {
         const int xf = x + kAnchoCaja + 16;
         const std::string frase =
             std::string(p.nombre) + " es un puntero colgante: apunta a un nodo que ya se liberó";
-        cuerpo += texto(xf, yc + 14, frase, "class=\"frase\"");
+        cuerpo += texto(xf, yc + 14, frase, "class=\"frase\"") + "\n";
         ancho = std::max(ancho, xf + anchoDe(frase));
         if (p.donde->reusada) {
             const std::string reuso =
                 "esa memoria guarda ahora el " + nodoEn(foto, p.donde->ocupante);
             cuerpo += texto(xf, yc + 34, reuso,
                             "class=\"reuso\" data-ocupante=\"" +
-                                n(static_cast<long>(p.donde->ocupante)) + "\"");
+                                n(static_cast<long>(p.donde->ocupante)) + "\"") +
+                      "\n";
             ancho = std::max(ancho, xf + anchoDe(reuso));
         }
         y = yc + kAltoCaja + 16 + kEntreFilas;
     }
 
+    if (!nota.empty()) {
+        const std::string entreParentesis = "(" + nota + ")";
+        cuerpo += texto(kMargen, y + kLetra, entreParentesis, "class=\"nota\"") + "\n";
+        ancho = std::max(ancho, kMargen + anchoDe(entreParentesis));
+        y += kLetra + 8 + kEntreFilas;
+    }
+
     ancho += kMargen;
     const int alto = y - kEntreFilas + kMargen;
-    const std::string descripcion = escapar(alternativa(foto));
+    const std::string descripcion = escapar(alternativa(foto, nota));
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dibujo\" width=\"" + n(ancho) +
            "\" height=\"" + n(alto) + "\" viewBox=\"0 0 " + n(ancho) + " " + n(alto) +
            "\" role=\"img\" aria-label=\"" + descripcion +
@@ -299,7 +309,7 @@ std::string dibujarSvg(const Foto& foto) {
            cuerpo + "</g>\n</svg>\n";
 }
 
-std::string alternativa(const Foto& foto) {
+std::string alternativa(const Foto& foto, const std::string& nota) {
     const std::size_t cuantos = foto.valores.size();
     std::string frase;
     if (cuantos == 0) {
@@ -333,6 +343,9 @@ std::string alternativa(const Foto& foto) {
                                           : ".";
                 break;
         }
+    }
+    if (!nota.empty()) {
+        frase += " E" + nota.substr(1) + ".";
     }
     return frase;
 }

@@ -37,8 +37,7 @@ X es un entero de -32768 a 32767. No cuentan las líneas en blanco ni las que
 empiezan con #, y da igual cuántos espacios separan las palabras. Si la
 entrada estándar es una terminal, traza - pide las operaciones de a una, y
 se puede editar la línea y volver a las anteriores con las flechas.
-Con --svg CARPETA antes, escribe además el dibujo de cada paso N en
-CARPETA/paso-N.svg.
+Con --svg CARPETA delante, dibuja además cada paso N en CARPETA/paso-N.svg.
 
 Cada operación se hace en dos listas: la de enlacepr (funciones libres) y la
 de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
@@ -97,7 +96,7 @@ int conSvg(const std::vector<std::string>& argumentos) {
     const auto alPaso = [&](const traza::Paso& paso) {
         const std::string nombre = carpeta + "/paso-" + std::to_string(paso.numero) + ".svg";
         std::ofstream archivo(nombre);
-        archivo << traza::dibujarSvg(paso.foto);
+        archivo << paso.svg();
         if (escrito && !archivo) {
             std::cerr << "traza: no se puede escribir «" << nombre << "»\n";
             escrito = false;

@@ -13,7 +13,12 @@
 //   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
 //   s.delete(): as the contract between engine and page says; paso(i) is
 //   {numero, linea, operacion, llamada, devuelve, texto, svg, alternativa}.
-//   paso(i) out of range gives undefined.
+//
+// Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
+// step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
+// SVG's classes and data- attributes, which the browser tests look for, are
+// listed at the top of traza/svg.cpp. A trace stopped by the cap keeps
+// estado() 0 (or what it was) and says so in aviso().
 //
 // Quirks of emscripten 3.1.6, for the page:
 // - enlacepr.js and enlacecl.js run their main as soon as they load and end
@@ -145,8 +150,8 @@ public:
         v.set("llamada", p.llamada);
         v.set("devuelve", p.devuelve);
         v.set("texto", p.texto);
-        v.set("svg", traza::dibujarSvg(p.foto));
-        v.set("alternativa", traza::alternativa(p.foto));
+        v.set("svg", p.svg());
+        v.set("alternativa", p.alternativa());
         return v;
     }
 
