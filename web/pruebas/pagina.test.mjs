@@ -273,6 +273,7 @@ describe("the page", () => {
     ["a value out of range", "insPrimero 1\ninsUltimo 32768\n"],
     ["a missing value", "insPrimero 7\nloBorramos\n"],
     ["a value where none goes", "vacia 3\n"],
+    ["far down the field", Array.from({ length: 39 }, (_, i) => `insPrimero ${i}`).join("\n") + "\nvaciar\n"],
   ];
   for (const [caso, script] of malas) {
     test(`a bad line (${caso}) gets traza's message at that line, and the steps before it stay`, async () => {
@@ -288,6 +289,12 @@ describe("the page", () => {
       assert.ok(await pagina.isVisible("#error"));
       assert.equal(await pagina.textContent("#numeros mark"), String(linea));
       assert.ok(await pagina.isVisible("#marca"));
+      // The number and the band behind the text are on the same line, in view.
+      const numero = await pagina.locator("#numeros mark").boundingBox();
+      const banda = await pagina.locator("#marca").boundingBox();
+      const campo = await pagina.locator("#operaciones").boundingBox();
+      assert.ok(Math.abs(numero.y + numero.height / 2 - (banda.y + banda.height / 2)) < 4, JSON.stringify({ numero, banda }));
+      assert.ok(banda.y >= campo.y && banda.y + banda.height <= campo.y + campo.height, "the bad line is in view");
       assert.equal(await pagina.inputValue("#operaciones"), script, "the typed text stays");
       const pasos = pasosDe(nativo.salida).length - 1;
       assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
