@@ -1,6 +1,6 @@
 // traza's allocator: which released blocks a list keeps for its next node,
-// what the trace says when its store is full, and that every form of new
-// gives a block aligned as asked.
+// and that every form of new gives a block aligned as asked. What the trace
+// says when the store is full is in traza_test's table of traces.
 #include "../traza/reciclaje.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <new>
-#include <sstream>
-#include <string>
 
-#include "../traza/traza.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ENLACE_CON_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENLACE_CON_ASAN 1
-#endif
-#endif
+#include "../comun/asan.h"
 
 #ifdef ENLACE_CON_ASAN
 #include <sanitizer/asan_interface.h>
@@ -147,64 +137,5 @@ TEST(Reciclaje, BajoAddressSanitizerUnBloqueGuardadoEstaEnvenenado) {
     delete siguiente;
 }
 #endif
-
-std::string ultimoPaso(const std::string& entrada) {
-    std::istringstream lineas(entrada);
-    std::ostringstream salida;
-    std::ostringstream errores;
-    const int estado = traza::trazar(
-        [&](std::string& linea) { return static_cast<bool>(std::getline(lineas, linea)); }, salida,
-        errores);
-    EXPECT_EQ(estado, traza::kBien);
-    EXPECT_EQ(errores.str(), "");
-    const std::string texto = salida.str();
-    return texto.substr(texto.rfind("\n\n") + 2);
-}
-
-struct Lleno {
-    const char* caso;
-    std::size_t agregados;
-    const char* ultimoPaso;
-};
-
-// insUltimo leaves q on the node before the last; borrLista releases the nodes
-// from the first on, so q's block is the one before the last released.
-// clang-format off
-const Lleno llenos[] = {
-    {"as many nodes as the store holds: the next node takes the last released, not q's",
-     64,
-     "66. insPrimero(5, lista);   list.insPrimero(5);\n"
-     "no devuelve nada\n"
-     " raiz\n"
-     " |\n"
-     " v\n"
-     "[5|/]\n"
-     "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
-     "(en list, q es null)\n"},
-    {"one node more: the last released goes back to the system, and the next node takes q's",
-     65,
-     "67. insPrimero(5, lista);   list.insPrimero(5);\n"
-     "no devuelve nada\n"
-     " raiz\n"
-     " |\n"
-     " v\n"
-     "[5|/]\n"
-     "q = liberado: puntero colgante, apunta a un nodo que ya se liberó;\n"
-     "    esa memoria guarda ahora el nodo [5|/] (posición 1)\n"
-     "(en list, q es null)\n"},
-};
-// clang-format on
-
-TEST(Reciclaje, LaTrazaDiceBienDondeQuedaQConElDepositoLleno) {
-    for (const Lleno& l : llenos) {
-        SCOPED_TRACE(l.caso);
-        std::string entrada;
-        for (std::size_t i = 1; i <= l.agregados; i++) {
-            entrada += "insUltimo " + std::to_string(i) + "\n";
-        }
-        entrada += "borrLista\ninsPrimero 5\n";
-        EXPECT_EQ(ultimoPaso(entrada), l.ultimoPaso);
-    }
-}
 
 }  // namespace

@@ -334,9 +334,20 @@ TEST(Donde, DosLugaresSonElMismoOSeDistinguen) {
 
 struct Traza {
     const char* caso;
-    const char* entrada;
+    std::string entrada;
     const char* ultimoPaso;
 };
+
+// n appends, borrLista, and a new node: insUltimo leaves q on the node before
+// the last, and borrLista releases the nodes from the first on, so q's block
+// is the one released just before the last. The store keeps 64 blocks.
+std::string llenarYBorrar(int n) {
+    std::string entrada;
+    for (int i = 1; i <= n; i++) {
+        entrada += "insUltimo " + std::to_string(i) + "\n";
+    }
+    return entrada + "borrLista\ninsPrimero 5\n";
+}
 
 // clang-format off
 const Traza trazas[] = {
@@ -398,6 +409,27 @@ const Traza trazas[] = {
      "no devuelve nada\n"
      "raiz = null\n"
      "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
+     "(en list, q es null)\n"},
+    {"as many nodes as the store holds: the next node takes the last released, not q's",
+     llenarYBorrar(64),
+     "66. insPrimero(5, lista);   list.insPrimero(5);\n"
+     "no devuelve nada\n"
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[5|/]\n"
+     "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
+     "(en list, q es null)\n"},
+    {"one node more: the last released goes back to the system, and the next node takes q's",
+     llenarYBorrar(65),
+     "67. insPrimero(5, lista);   list.insPrimero(5);\n"
+     "no devuelve nada\n"
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[5|/]\n"
+     "q = liberado: puntero colgante, apunta a un nodo que ya se liberó;\n"
+     "    esa memoria guarda ahora el nodo [5|/] (posición 1)\n"
      "(en list, q es null)\n"},
     {"vacia on an empty list returns 1",
      "vacia\n",

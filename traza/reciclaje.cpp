@@ -9,13 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ENLACE_CON_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ENLACE_CON_ASAN 1
-#endif
-#endif
+#include "../comun/asan.h"
 
 #ifdef ENLACE_CON_ASAN
 #include <sanitizer/asan_interface.h>
