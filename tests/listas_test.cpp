@@ -179,7 +179,7 @@ TYPED_TEST(Operaciones, Busqueda) {
         auto* cursorAntes = l.q();
 
         EXPECT_EQ(l.loEncuentro(b.x), esperado(b.encontrado, nodos))
-            << "loEncuentro devuelve el primer nodo que guarda el valor, o nulo si ninguno";
+            << "loEncuentro devuelve el primer nodo que guarda el valor, o null si ninguno";
         EXPECT_EQ(l.q(), esperado(b.cursor, nodos, cursorAntes))
             << "loEncuentro deja q en el nodo anterior al que se detuvo, y no lo mueve si se "
                "detuvo en el primero";
@@ -205,7 +205,7 @@ const Borrado borrados[] = {
     {"un valor ausente: nada cambia",                     {},        {3, 2, 1},    5, kNulo, "3,  2,  1,   \n",         2},
     {"una lista vacía",                                   {},        {},           5, kNulo, " \n",                    kSinCambio},
     {"el primer nodo: devuelve el nuevo primero",         {},        {3, 2, 1},    3, 1,     "2,  1,   \n",             kSinCambio},
-    {"el primer nodo con q nulo",                         {7, 7},    {},           7, 1,     "7,   \n",                 kNulo},
+    {"el primer nodo con q null",                         {7, 7},    {},           7, 1,     "7,   \n",                 kNulo},
     {"el único nodo: la lista queda vacía",               {9},       {},           9, kNulo, " \n",                    kNulo},
 };
 // clang-format on
@@ -222,7 +222,7 @@ TYPED_TEST(Operaciones, Borrado) {
 
         EXPECT_EQ(devuelto, esperado(b.devuelto, nodos))
             << "loBorramos devuelve el nodo anterior al quitado; si quitó el primero, el nuevo "
-               "primer nodo (nulo si la lista quedó vacía); y nulo si no encontró el valor";
+               "primer nodo (null si la lista quedó vacía); y null si no encontró el valor";
         EXPECT_EQ(linea(l), b.linea) << "loBorramos quita solo el primer nodo que guarda el valor";
         EXPECT_EQ(l.q(), esperado(b.cursor, nodos, cursorAntes))
             << "loBorramos deja q donde lo deja loEncuentro: en el nodo anterior al quitado (en el "
@@ -255,7 +255,7 @@ TYPED_TEST(Operaciones, BorradoDelFrenteConCursorLiberado) {
 
     EXPECT_EQ(l.loBorramos(1), nodos[1]) << "al quitar el primer nodo, devuelve el nuevo primero";
     EXPECT_EQ(l.loBorramos(2), nodos[2]) << "al quitar el primer nodo, devuelve el nuevo primero";
-    EXPECT_EQ(l.loBorramos(3), nullptr) << "al quitar el único nodo, la lista queda vacía: nulo";
+    EXPECT_EQ(l.loBorramos(3), nullptr) << "al quitar el único nodo, la lista queda vacía: null";
     EXPECT_EQ(l.vacia(), 1);
     EXPECT_EQ(linea(l), " \n");
 }
@@ -432,7 +432,7 @@ TEST(BorrLista, LiberaCadaNodoYDejaLaListaVacia) {
 
         EXPECT_EQ(bloques.liberados, static_cast<long>(largo)) << "borrLista libera cada nodo";
         EXPECT_EQ(bloques.reservados, 0);
-        EXPECT_EQ(l.raiz(), nullptr) << "después de borrLista, raiz es nulo";
+        EXPECT_EQ(l.raiz(), nullptr) << "después de borrLista, raiz es null";
         EXPECT_EQ(l.q(), cursorAntes) << "borrLista no mueve q";
         EXPECT_EQ(l.vacia(), 1);
         EXPECT_EQ(linea(l), " \n");
