@@ -172,7 +172,7 @@ struct Lleno {
 // clang-format off
 const Lleno llenos[] = {
     {"as many nodes as the store holds: the next node takes the last released, not q's",
-     Reciclaje::kCapacidad,
+     64,
      "66. insPrimero(5, lista);   list.insPrimero(5);\n"
      "no devuelve nada\n"
      " raiz\n"
@@ -182,7 +182,7 @@ const Lleno llenos[] = {
      "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
      "(en list, q es null)\n"},
     {"one node more: the last released goes back to the system, and the next node takes q's",
-     Reciclaje::kCapacidad + 1,
+     65,
      "67. insPrimero(5, lista);   list.insPrimero(5);\n"
      "no devuelve nada\n"
      " raiz\n"

@@ -2,8 +2,7 @@
 // every operation. See --help, or the README, for how it is run.
 #include "traza.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -14,6 +13,19 @@
 
 #ifdef ENLACE_CON_LIBEDIT
 #include <editline/readline.h>
+#endif
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -120,9 +132,43 @@ int conSvg(const std::vector<std::string>& argumentos) {
     return escrito ? estado : traza::kEntradaMala;
 }
 
+bool entradaEsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stdin)) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+#ifdef _WIN32
+// traza writes UTF-8. A Windows console shows it as such only with its output
+// code page set so; the console's own is given back at the end, since the
+// console outlives traza.
+class ConsolaUtf8 {
+public:
+    ConsolaUtf8() : antes(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ~ConsolaUtf8() {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(stdout);
+        if (antes != 0) {  // 0: there was no console
+            SetConsoleOutputCP(antes);
+        }
+    }
+    ConsolaUtf8(const ConsolaUtf8&) = delete;
+    ConsolaUtf8& operator=(const ConsolaUtf8&) = delete;
+
+private:
+    UINT antes;
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    const ConsolaUtf8 consola;
+#endif
     const std::vector<std::string> argumentos(argv + 1, argv + argc);
     if (argumentos.empty()) {
         std::istringstream demostracion(traza::kDemostracion);
@@ -141,7 +187,7 @@ int main(int argc, char** argv) {
         return traza::kEntradaMala;
     }
     if (primero == "-") {
-        return isatty(STDIN_FILENO) ? interactivo() : trazarDesde(std::cin, "la entrada estándar");
+        return entradaEsTerminal() ? interactivo() : trazarDesde(std::cin, "la entrada estándar");
     }
     std::ifstream archivo(primero);
     if (!archivo) {
