@@ -1,0 +1,460 @@
+// The page around the engine. Every word and drawing about a list comes from
+// the engine (motor.js, traza's own C++ core); this file only moves them onto
+// the page, one step at a time. A classic script, no modules: the page must
+// open from disk with a double click.
+"use strict";
+
+(function () {
+  var $ = function (id) {
+    return document.getElementById(id);
+  };
+
+  var campo = $("operaciones");
+  var numeros = $("numeros");
+  var marca = $("marca");
+  var botonTrazar = $("trazar");
+  var menu = $("ejemplos");
+  var estado = $("estado");
+  var problema = $("problema");
+  var textoError = $("error");
+  var irALaLinea = $("ir-a-la-linea");
+  var aviso = $("aviso");
+  var contador = $("contador");
+  var botones = {
+    primero: $("primero"),
+    anterior: $("anterior"),
+    siguiente: $("siguiente"),
+    ultimo: $("ultimo")
+  };
+  var llamada = $("llamada");
+  var devuelve = $("devuelve");
+  var dibujo = $("dibujo");
+  var alternativa = $("alternativa");
+  var codigo = $("codigo");
+  var codigoPr = $("codigo-pr");
+  var codigoCl = $("codigo-cl");
+  var vistaTexto = $("vista-texto");
+  var texto = $("texto");
+  var seccionPasos = $("pasos");
+
+  var motor = null;
+  var sesion = null;
+  var actual = 0; // the step on show
+  var tanda = 0; // bumped by every trace, so that an older one stops
+  var lineaMala = 0;
+  var codigos = {}; // operation name -> {pr, cl}, read once from the engine
+
+  // How long one slice of tracing may hold the page, in milliseconds, and how
+  // many lines one call into the engine traces at most.
+  var kRebanada = 12;
+  var kLineasPorLlamada = 50;
+
+  // Yields to the browser, so that it can draw and answer between slices,
+  // without the 4 ms that nested timers wait.
+  var canal = new MessageChannel();
+  var pendientes = [];
+  canal.port1.onmessage = function () {
+    var tarea = pendientes.shift();
+    if (tarea) tarea();
+  };
+  function despues(tarea) {
+    pendientes.push(tarea);
+    canal.port2.postMessage(0);
+  }
+
+  function avisarFallo(quien, fallo) {
+    estado.textContent = quien + ": " + (fallo && fallo.message ? fallo.message : String(fallo));
+  }
+
+  // --- The text field and its line numbers -------------------------------
+
+  function contarLineas(valor) {
+    var n = 1;
+    for (var i = valor.indexOf("\n"); i !== -1; i = valor.indexOf("\n", i + 1)) n++;
+    return n;
+  }
+
+  var lineasMostradas = 0;
+  function numerar() {
+    var n = contarLineas(campo.value);
+    if (n === lineasMostradas && !numeros.querySelector("mark")) return;
+    lineasMostradas = n;
+    var partes = new Array(n);
+    for (var i = 0; i < n; i++) partes[i] = String(i + 1);
+    numeros.textContent = partes.join("\n");
+    alinear();
+  }
+
+  // Marks line n (counted from 1) in the numbers and behind the text.
+  function marcarLinea(n) {
+    lineaMala = n;
+    numerar();
+    var total = lineasMostradas;
+    if (n < 1 || n > total) return;
+    var antes = [];
+    for (var i = 1; i < n; i++) antes.push(String(i));
+    var despues_ = [];
+    for (var j = n + 1; j <= total; j++) despues_.push(String(j));
+    numeros.textContent = "";
+    if (antes.length) numeros.appendChild(document.createTextNode(antes.join("\n") + "\n"));
+    var m = document.createElement("mark");
+    m.textContent = String(n);
+    numeros.appendChild(m);
+    if (despues_.length) numeros.appendChild(document.createTextNode("\n" + despues_.join("\n")));
+    marca.hidden = false;
+    alinear();
+  }
+
+  function desmarcar() {
+    if (!lineaMala) return;
+    lineaMala = 0;
+    marca.hidden = true;
+    lineasMostradas = 0;
+    numerar();
+    campo.removeAttribute("aria-invalid");
+  }
+
+  function altoDeLinea() {
+    var estilo = getComputedStyle(campo);
+    return parseFloat(estilo.lineHeight) || 1.5 * parseFloat(estilo.fontSize);
+  }
+
+  function alinear() {
+    numeros.scrollTop = campo.scrollTop;
+    if (lineaMala) {
+      var estilo = getComputedStyle(campo);
+      var arriba = parseFloat(estilo.paddingTop) + parseFloat(estilo.borderTopWidth);
+      marca.style.top = arriba + (lineaMala - 1) * altoDeLinea() - campo.scrollTop + "px";
+      marca.style.height = altoDeLinea() + "px";
+    }
+  }
+
+  // Puts line n in view and selects it, for the student to mend.
+  function irALinea(n) {
+    var valor = campo.value;
+    var inicio = 0;
+    for (var i = 1; i < n; i++) {
+      var salto = valor.indexOf("\n", inicio);
+      if (salto === -1) break;
+      inicio = salto + 1;
+    }
+    var fin = valor.indexOf("\n", inicio);
+    if (fin === -1) fin = valor.length;
+    campo.focus();
+    campo.setSelectionRange(inicio, fin);
+    var alto = altoDeLinea();
+    var deseado = (n - 1) * alto - campo.clientHeight / 2;
+    campo.scrollTop = Math.max(0, deseado);
+    alinear();
+  }
+
+  // --- Steps -------------------------------------------------------------
+
+  function ultimoPaso() {
+    return sesion ? sesion.numPasos() - 1 : 0;
+  }
+
+  function actualizarMandos() {
+    var m = ultimoPaso();
+    contador.textContent = "paso " + actual + " de " + m;
+    botones.primero.disabled = !sesion || actual === 0;
+    botones.anterior.disabled = !sesion || actual === 0;
+    botones.siguiente.disabled = !sesion || actual >= m;
+    botones.ultimo.disabled = !sesion || actual >= m;
+  }
+
+  function codigoDe(operacion) {
+    if (!Object.prototype.hasOwnProperty.call(codigos, operacion)) {
+      var c = motor.codigo(operacion);
+      codigos[operacion] = { pr: String(c.pr), cl: String(c.cl) };
+    }
+    return codigos[operacion];
+  }
+
+  // The engine's SVG is parsed as XML, not as HTML, so nothing in it runs.
+  var lector = new DOMParser();
+  function ponerDibujo(svgTexto, textoAlternativo) {
+    var doc = lector.parseFromString(svgTexto, "image/svg+xml");
+    var svg = doc.documentElement;
+    dibujo.textContent = "";
+    alternativa.textContent = textoAlternativo;
+    if (!svg || svg.nodeName !== "svg") return;
+    var nuevo = document.importNode(svg, true);
+    nuevo.setAttribute("role", "img");
+    nuevo.setAttribute("aria-labelledby", "alternativa");
+    nuevo.setAttribute("focusable", "false");
+    dibujo.appendChild(nuevo);
+  }
+
+  function mostrar(i) {
+    if (!sesion) return;
+    var m = ultimoPaso();
+    actual = Math.max(0, Math.min(i, m));
+    var p = sesion.paso(actual);
+    llamada.textContent = p.llamada;
+    devuelve.textContent = p.devuelve;
+    devuelve.hidden = p.devuelve === "";
+    ponerDibujo(p.svg, p.alternativa);
+    if (p.operacion) {
+      var c = codigoDe(p.operacion);
+      codigoPr.textContent = c.pr;
+      codigoCl.textContent = c.cl;
+      codigo.hidden = false;
+    } else {
+      codigo.hidden = true;
+    }
+    actualizarMandos();
+  }
+
+  botones.primero.addEventListener("click", function () {
+    mostrar(0);
+  });
+  botones.anterior.addEventListener("click", function () {
+    mostrar(actual - 1);
+  });
+  botones.siguiente.addEventListener("click", function () {
+    mostrar(actual + 1);
+  });
+  botones.ultimo.addEventListener("click", function () {
+    mostrar(ultimoPaso());
+  });
+
+  // ← and → step, except where they move a caret or change a choice.
+  document.addEventListener("keydown", function (e) {
+    if (e.key !== "ArrowLeft" && e.key !== "ArrowRight") return;
+    if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.isComposing) return;
+    var t = e.target;
+    if (t && (t.tagName === "TEXTAREA" || t.tagName === "INPUT" || t.tagName === "SELECT")) return;
+    if (!sesion) return;
+    e.preventDefault();
+    mostrar(e.key === "ArrowLeft" ? actual - 1 : actual + 1);
+  });
+
+  // --- Tracing -----------------------------------------------------------
+
+  function ponerTexto() {
+    if (sesion && vistaTexto.open) texto.textContent = sesion.salida();
+  }
+  vistaTexto.addEventListener("toggle", ponerTexto);
+
+  function ocupado(si) {
+    seccionPasos.setAttribute("aria-busy", si ? "true" : "false");
+  }
+
+  function terminar() {
+    ocupado(false);
+    var error = sesion.error();
+    var linea = sesion.lineaDelError();
+    if (error) {
+      textoError.textContent = error;
+      problema.hidden = false;
+      if (linea > 0) {
+        irALaLinea.hidden = false;
+        irALaLinea.textContent = "Ir a la línea " + linea;
+        marcarLinea(linea);
+        campo.setAttribute("aria-invalid", "true");
+      } else {
+        irALaLinea.hidden = true;
+      }
+    }
+    var tope = sesion.aviso();
+    aviso.textContent = tope;
+    aviso.hidden = tope === "";
+    var m = ultimoPaso();
+    estado.textContent = m === 1 ? "1 paso." : m + " pasos.";
+    ponerTexto();
+    actualizarMandos();
+  }
+
+  function trazar() {
+    if (!motor) return;
+    tanda++;
+    var esta = tanda;
+    if (sesion) sesion.delete();
+    sesion = null;
+    desmarcar();
+    problema.hidden = true;
+    textoError.textContent = "";
+    aviso.hidden = true;
+    texto.textContent = "";
+    try {
+      sesion = new motor.Sesion(campo.value);
+    } catch (fallo) {
+      ocupado(false);
+      avisarFallo("motor", fallo);
+      actualizarMandos();
+      return;
+    }
+    ocupado(true);
+    estado.textContent = "Trazando…";
+    var primera = true;
+    var rebanada = function () {
+      if (esta !== tanda) return;
+      var quedan = true;
+      var desde = performance.now();
+      try {
+        do {
+          quedan = sesion.avanzar(kLineasPorLlamada);
+        } while (quedan && performance.now() - desde < kRebanada);
+      } catch (fallo) {
+        ocupado(false);
+        avisarFallo("motor", fallo);
+        return;
+      }
+      if (primera) {
+        primera = false;
+        mostrar(0);
+      }
+      if (quedan) {
+        estado.textContent = "Trazando… " + ultimoPaso() + " pasos.";
+        actualizarMandos();
+        despues(rebanada);
+      } else {
+        terminar();
+      }
+    };
+    rebanada();
+  }
+
+  botonTrazar.addEventListener("click", trazar);
+  irALaLinea.addEventListener("click", function () {
+    if (sesion && sesion.lineaDelError() > 0) irALinea(sesion.lineaDelError());
+  });
+
+  var numeracionPendiente = false;
+  campo.addEventListener("input", function () {
+    desmarcar();
+    if (numeracionPendiente) return;
+    numeracionPendiente = true;
+    requestAnimationFrame(function () {
+      numeracionPendiente = false;
+      numerar();
+    });
+  });
+  campo.addEventListener("scroll", alinear);
+  // The numbers stay as tall as the field when the student resizes it.
+  if (typeof ResizeObserver === "function") {
+    new ResizeObserver(function () {
+      numeros.style.height = campo.offsetHeight + "px";
+      alinear();
+    }).observe(campo);
+  }
+  window.addEventListener("resize", alinear);
+
+  // --- Examples ----------------------------------------------------------
+
+  // embind may hand over a plain array or a vector with size() and get().
+  function comoLista(v) {
+    if (Array.isArray(v)) return v;
+    var lista = [];
+    for (var i = 0; i < v.size(); i++) lista.push(v.get(i));
+    if (typeof v.delete === "function") v.delete();
+    return lista;
+  }
+
+  var ejemplos = [];
+  menu.addEventListener("change", function () {
+    var e = ejemplos[menu.selectedIndex];
+    if (!e) return;
+    campo.value = e.texto;
+    campo.scrollTop = 0;
+    numerar();
+    trazar();
+  });
+
+  // --- The two programs --------------------------------------------------
+
+  function ejecutar(nombre, crear) {
+    var boton = $("ejecutar-" + nombre);
+    var salida = $("salida-" + nombre);
+    var final = $("estado-" + nombre);
+    boton.addEventListener("click", function () {
+      boton.disabled = true;
+      salida.textContent = "";
+      salida.hidden = true;
+      final.textContent = "Ejecutando…";
+      var lineas = [];
+      var hecho = false;
+      var acabar = function (codigoDeSalida) {
+        if (hecho) return;
+        hecho = true;
+        salida.textContent = lineas.join("\n");
+        salida.hidden = false;
+        final.textContent = "estado de salida " + codigoDeSalida;
+        boton.disabled = false;
+      };
+      var opciones = {
+        print: function (l) {
+          lineas.push(l);
+        },
+        printErr: function (l) {
+          lineas.push(l);
+        },
+        onExit: acabar
+      };
+      try {
+        Promise.resolve(crear(opciones)).then(
+          function () {},
+          function (fallo) {
+            if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
+            else {
+              final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : fallo);
+              boton.disabled = false;
+            }
+          }
+        );
+      } catch (fallo) {
+        if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
+        else {
+          final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : fallo);
+          boton.disabled = false;
+        }
+      }
+    });
+  }
+
+  // --- Start -------------------------------------------------------------
+
+  if (typeof crearMotor !== "function") {
+    estado.textContent = "No se encontró motor.js junto a esta página.";
+    return;
+  }
+
+  crearMotor().then(
+    function (m) {
+      motor = m;
+      try {
+        ejemplos = comoLista(m.ejemplos()).map(function (e) {
+          return { nombre: String(e.nombre), texto: String(e.texto) };
+        });
+      } catch (fallo) {
+        ejemplos = [];
+      }
+      ejemplos.forEach(function (e) {
+        var opcion = document.createElement("option");
+        opcion.textContent = e.nombre;
+        menu.appendChild(opcion);
+      });
+      menu.disabled = ejemplos.length === 0;
+      campo.value = m.demostracion();
+      numerar();
+      botonTrazar.disabled = false;
+      trazar();
+    },
+    function (fallo) {
+      avisarFallo("motor.js", fallo);
+    }
+  );
+
+  // The programs' scripts come after this one; wait for them.
+  window.addEventListener("DOMContentLoaded", function () {
+    if (typeof crearEnlacepr === "function") {
+      ejecutar("enlacepr", crearEnlacepr);
+      $("ejecutar-enlacepr").disabled = false;
+    }
+    if (typeof crearEnlacecl === "function") {
+      ejecutar("enlacecl", crearEnlacecl);
+      $("ejecutar-enlacecl").disabled = false;
+    }
+  });
+})();

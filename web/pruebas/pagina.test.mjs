@@ -1,0 +1,377 @@
+// The page in headless Chromium, opened from file:// in a copy of the built
+// folder, checked against native traza and the native programs.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import {
+  abrirNavegador,
+  abrirPagina,
+  carpetaNativa,
+  carpetaWeb,
+  contador,
+  copiarPagina,
+  esperarTraza,
+  pasosDe,
+  raiz,
+  trazar,
+  trazarNativo,
+} from "./comun.mjs";
+import { leerSvg, leerTexto } from "./dibujo.mjs";
+
+const docs = (nombre) => fs.readFileSync(path.join(raiz, "docs", nombre), "utf8");
+
+let navegador;
+let copia;
+const abiertas = [];
+
+async function abrir(ancho, alto) {
+  const abierta = await abrirPagina(navegador, copia, ancho, alto);
+  abiertas.push(abierta);
+  return abierta;
+}
+
+before(async () => {
+  copia = copiarPagina();
+  navegador = await abrirNavegador();
+});
+
+after(async () => {
+  await navegador?.close();
+  if (copia) fs.rmSync(copia, { recursive: true, force: true });
+});
+
+describe("the page", () => {
+  test("opens from file:// with the demonstration traced and drawn", async () => {
+    const { pagina, errores } = await abrir();
+    const demostracion = trazarNativo(await pagina.inputValue("#operaciones"));
+    assert.equal(demostracion.estado, 0);
+    const nativo = spawnSync(path.join(carpetaNativa, "traza"), [], { encoding: "utf8" });
+    assert.equal(demostracion.salida, nativo.stdout, "the field holds the demonstration's operations");
+    const pasos = pasosDe(nativo.stdout).length - 1;
+    assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
+    assert.ok(await pagina.isVisible("#dibujo svg"));
+    const nombre = await pagina.$eval("#operaciones", (c) => c.labels?.[0]?.textContent || c.getAttribute("aria-label"));
+    assert.equal(nombre, "Operaciones");
+    assert.deepEqual(errores, []);
+  });
+
+  test("steps with the buttons and the keys, showing each call and result as traza writes them", async () => {
+    const { pagina, errores } = await abrir();
+    const script = "insPrimero 4\ninsUltimo 5\nloEncuentro 5\nvacia\n";
+    await pagina.fill("#operaciones", script);
+    await pagina.click("#trazar");
+    await esperarTraza(pagina);
+    const nativos = pasosDe(trazarNativo(script).salida);
+    const ultimo = nativos.length - 1;
+    const enPantalla = async (i) => {
+      assert.equal(await contador(pagina), `paso ${i} de ${ultimo}`);
+      const [llamada, devuelve] = nativos[i].split("\n");
+      assert.equal(await pagina.textContent("#llamada"), llamada);
+      if (i > 0) assert.equal(await pagina.textContent("#devuelve"), devuelve);
+    };
+    await enPantalla(0);
+    assert.ok(await pagina.isDisabled("#anterior"));
+    assert.ok(await pagina.isDisabled("#primero"));
+    for (let i = 1; i <= ultimo; i++) {
+      await pagina.click("#siguiente");
+      await enPantalla(i);
+    }
+    assert.ok(await pagina.isDisabled("#siguiente"));
+    assert.ok(await pagina.isDisabled("#ultimo"));
+    await pagina.click("#primero");
+    await enPantalla(0);
+    await pagina.click("#ultimo");
+    await enPantalla(ultimo);
+    await pagina.click("#anterior");
+    await enPantalla(ultimo - 1);
+
+    // The keys step from anywhere but the text field, where they move the caret.
+    await pagina.focus("#primero");
+    await pagina.keyboard.press("ArrowLeft");
+    await enPantalla(ultimo - 2);
+    await pagina.keyboard.press("ArrowRight");
+    await enPantalla(ultimo - 1);
+    await pagina.focus("#operaciones");
+    await pagina.keyboard.press("ArrowLeft");
+    await enPantalla(ultimo - 1);
+    assert.equal(await pagina.inputValue("#operaciones"), script, "the keys did not change the text");
+
+    // The code of the call just made, from both programs.
+    await pagina.click("#ultimo");
+    const pr = await pagina.textContent("#codigo-pr");
+    const cl = await pagina.textContent("#codigo-cl");
+    const fuentePr = fs.readFileSync(path.join(raiz, "enlacepr", "enlacepr.cpp"), "utf8");
+    const fuenteCl = fs.readFileSync(path.join(raiz, "enlacecl", "enlacecl.cpp"), "utf8");
+    assert.match(pr, /\bvacia\b/);
+    assert.match(cl, /\bvacia\b/);
+    const sinSangria = (t) => t.split("\n").map((l) => l.trim()).filter(Boolean);
+    for (const [codigo, fuente] of [[pr, fuentePr], [cl, fuenteCl]]) {
+      const lineas = sinSangria(fuente);
+      for (const l of sinSangria(codigo)) assert.ok(lineas.includes(l), `«${l}» is not in the program`);
+    }
+    assert.notEqual(pr, cl);
+    assert.deepEqual(errores, []);
+  });
+
+  test("the «texto» view is native traza's output, and leaves the drawing in view", async () => {
+    const { pagina, errores } = await abrir();
+    await pagina.click("#vista-texto summary");
+    const nombres = await pagina.$$eval("#ejemplos option", (os) => os.map((o) => o.textContent));
+    assert.ok(nombres.length >= 5, `the menu has ${nombres.length} examples`);
+    for (let i = 0; i < nombres.length; i++) {
+      await pagina.selectOption("#ejemplos", { index: i });
+      await esperarTraza(pagina);
+      const script = await pagina.inputValue("#operaciones");
+      const nativo = trazarNativo(script);
+      assert.equal(await pagina.textContent("#texto"), nativo.salida, nombres[i]);
+      assert.ok(await pagina.isVisible("#dibujo svg"), `${nombres[i]}: the drawing is hidden`);
+    }
+    const textos = await Promise.all(
+      ["quitar-el-primero.txt", "ejercicio-1.txt", "ejercicio-2.txt", "ejercicio-3.txt"].map(docs),
+    );
+    const delMenu = [];
+    for (let i = 0; i < nombres.length; i++) {
+      await pagina.selectOption("#ejemplos", { index: i });
+      await esperarTraza(pagina);
+      delMenu.push(await pagina.inputValue("#operaciones"));
+    }
+    for (const t of textos) assert.ok(delMenu.includes(t), `the menu lacks:\n${t}`);
+    assert.deepEqual(errores, []);
+  });
+
+  test("each label's arrow ends at the box that traza's text diagram shows", async () => {
+    const { pagina, errores } = await abrir();
+    const scripts = [
+      await pagina.inputValue("#operaciones"),
+      docs("quitar-el-primero.txt"),
+      docs("ejercicio-1.txt"),
+      docs("ejercicio-2.txt"),
+      docs("ejercicio-3.txt"),
+      "insUltimo -32768\ninsUltimo 32767\nloEncuentro 32767\nloBorramos -32768\nloEncuentro 5\nborrLista\ninsPrimero 0\n",
+    ];
+    for (const script of scripts) {
+      await trazar(pagina, script);
+      const nativos = pasosDe(trazarNativo(script).salida);
+      for (let i = 0; i < nativos.length; i++) {
+        if (i > 0) await pagina.click("#siguiente");
+        const esperado = leerTexto(nativos[i]);
+        const visto = await leerSvg(pagina);
+        const donde = `step ${i} of\n${script}`;
+        assert.deepEqual(visto.valores, esperado.valores, donde);
+        assert.deepEqual(visto.destinos, esperado.destinos, donde);
+        assert.equal(visto.liberados > 0, /= liberado/.test(nativos[i]), donde);
+        const reuso = visto.textos.find((t) => t.startsWith("esa memoria"));
+        const reusoNativo = nativos[i].match(/esa memoria guarda ahora el [^\n]*/);
+        assert.equal(reuso, reusoNativo?.[0], donde);
+      }
+    }
+    assert.deepEqual(errores, []);
+  });
+
+  test("q is over 8 after appending 9, and «liberado» only once the first node is removed", async () => {
+    const { pagina, errores } = await abrir();
+    const paso = async (script, i) => {
+      await trazar(pagina, script);
+      for (let k = 0; k < i; k++) await pagina.keyboard.press("ArrowRight");
+      assert.match(await pagina.textContent("#contador"), new RegExp(`^paso ${i} de`));
+      return leerSvg(pagina);
+    };
+    await pagina.focus("#primero");
+    const demostracion = await pagina.inputValue("#operaciones");
+    const tras9 = await paso(demostracion, 6);
+    assert.equal(tras9.valores[tras9.destinos.q], 8, JSON.stringify(tras9));
+
+    const quitar = docs("quitar-el-primero.txt");
+    const antes = await paso(quitar, 2);
+    assert.equal(antes.destinos.q, 0);
+    assert.equal(antes.liberados, 0);
+    assert.ok(!antes.textos.includes("liberado"));
+    const despues = await paso(quitar, 3);
+    assert.equal(despues.destinos.q, "liberado");
+    assert.ok(despues.textos.includes("liberado"));
+    assert.ok(!despues.textos.some((t) => t.startsWith("esa memoria")), "no node took the address yet");
+
+    // Exercise 3: the next new node takes the released address, and the
+    // drawing names it; one step earlier it says nothing of the kind.
+    const ejercicio3 = docs("ejercicio-3.txt");
+    const sinReuso = await paso(ejercicio3, 3);
+    assert.ok(!sinReuso.textos.some((t) => t.startsWith("esa memoria")));
+    const conReuso = await paso(ejercicio3, 4);
+    const frase = conReuso.textos.find((t) => t.startsWith("esa memoria"));
+    assert.ok(frase, JSON.stringify(conReuso.textos));
+    assert.match(frase, /\[5\|\*\] \(posición 1\)/);
+    assert.match(await pagina.textContent("#alternativa"), /esa memoria guarda ahora/);
+    assert.deepEqual(errores, []);
+  });
+
+  test("the drawing has a Spanish text alternative saying where raiz and q point", async () => {
+    const { pagina, errores } = await abrir();
+    await pagina.click("#ultimo");
+    const nombre = await pagina.$eval("#dibujo svg", (svg) => {
+      const ids = (svg.getAttribute("aria-labelledby") || "").split(" ").filter(Boolean);
+      const desde = ids.map((id) => document.getElementById(id)?.textContent || "").join(" ");
+      return { rol: svg.getAttribute("role"), nombre: desde || svg.getAttribute("aria-label") };
+    });
+    assert.equal(nombre.rol, "img");
+    assert.match(nombre.nombre, /raiz apunta/);
+    assert.match(nombre.nombre, /\bq\b/);
+    assert.deepEqual(errores, []);
+  });
+
+  const malas = [
+    ["an unknown operation", "insUltimo 1\ninsUltimo 2\n\n# dos pasos\nfoo 3\ninsUltimo 4\n"],
+    ["a value out of range", "insPrimero 1\ninsUltimo 32768\n"],
+    ["a missing value", "insPrimero 7\nloBorramos\n"],
+    ["a value where none goes", "vacia 3\n"],
+  ];
+  for (const [caso, script] of malas) {
+    test(`a bad line (${caso}) gets traza's message at that line, and the steps before it stay`, async () => {
+      const { pagina, errores } = await abrir();
+      await pagina.fill("#operaciones", script);
+      await pagina.click("#trazar");
+      await esperarTraza(pagina);
+      const nativo = trazarNativo(script);
+      assert.equal(nativo.estado, 2);
+      const mensaje = nativo.error.replace(/\n$/, "");
+      const linea = Number(mensaje.match(/línea (\d+)/)[1]);
+      assert.equal(await pagina.textContent("#error"), mensaje);
+      assert.ok(await pagina.isVisible("#error"));
+      assert.equal(await pagina.textContent("#numeros mark"), String(linea));
+      assert.ok(await pagina.isVisible("#marca"));
+      assert.equal(await pagina.inputValue("#operaciones"), script, "the typed text stays");
+      const pasos = pasosDe(nativo.salida).length - 1;
+      assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
+      await pagina.click("#vista-texto summary");
+      assert.equal(await pagina.textContent("#texto"), nativo.salida);
+      if (pasos > 0) {
+        await pagina.click("#ultimo");
+        assert.equal(await pagina.textContent("#llamada"), pasosDe(nativo.salida)[pasos].split("\n")[0]);
+      }
+      // «Ir a la línea» selects the bad line for mending.
+      await pagina.click("#ir-a-la-linea");
+      const elegida = await pagina.$eval("#operaciones", (c) => c.value.slice(c.selectionStart, c.selectionEnd));
+      assert.equal(elegida, script.split("\n")[linea - 1]);
+      assert.deepEqual(errores, []);
+    });
+  }
+
+  for (const programa of ["enlacepr", "enlacecl"]) {
+    test(`«Ejecutar ${programa}» shows the real program's transcript and its exit status`, async () => {
+      const { pagina, errores } = await abrir();
+      const nativo = spawnSync(path.join(carpetaNativa, programa), [], { encoding: "utf8" });
+      assert.equal(nativo.status, 1);
+      await pagina.click(`#ejecutar-${programa}`);
+      await pagina.waitForFunction(
+        (p) => document.getElementById(`estado-${p}`).textContent.startsWith("estado de salida"),
+        programa,
+      );
+      assert.equal(await pagina.textContent(`#estado-${programa}`), "estado de salida 1");
+      assert.equal(await pagina.textContent(`#salida-${programa}`), nativo.stdout.replace(/\n$/, ""));
+      // Once more: each run is a fresh program.
+      await pagina.click(`#ejecutar-${programa}`);
+      await pagina.waitForFunction(
+        (p) => document.getElementById(`estado-${p}`).textContent === "estado de salida 1",
+        programa,
+      );
+      assert.equal(await pagina.textContent(`#salida-${programa}`), nativo.stdout.replace(/\n$/, ""));
+      assert.deepEqual(errores, []);
+    });
+  }
+
+  test("a 100,000-line script is traced in slices, stops at the cap with a message, and the page answers", async () => {
+    const { pagina, errores } = await abrir();
+    const lineas = [];
+    for (let i = 0; i < 100000; i++) lineas.push(i % 3 === 2 ? `loBorramos ${i - 1}` : `insUltimo ${i}`);
+    const script = lineas.join("\n") + "\n";
+    await pagina.$eval("#operaciones", (c, v) => {
+      c.value = v;
+    }, script);
+    await pagina.click("#trazar");
+    // While it traces, a click is answered within a second.
+    let peor = 0;
+    while ((await pagina.getAttribute("#pasos", "aria-busy")) === "true") {
+      const desde = Date.now();
+      await pagina.evaluate(() => new Promise((listo) => requestAnimationFrame(() => listo())));
+      peor = Math.max(peor, Date.now() - desde);
+    }
+    assert.ok(peor < 1000, `the page froze for ${peor} ms`);
+    const aviso = await pagina.textContent("#aviso");
+    assert.ok(await pagina.isVisible("#aviso"));
+    assert.match(aviso, /traza/);
+    const [, , ultimo] = (await contador(pagina)).match(/^paso (\d+) de (\d+)$/).map(Number);
+    assert.ok(ultimo >= 2000, `only ${ultimo} steps`);
+    const desde = Date.now();
+    await pagina.click("#ultimo");
+    assert.equal(await contador(pagina), `paso ${ultimo} de ${ultimo}`);
+    assert.ok(Date.now() - desde < 3000, `the last step took ${Date.now() - desde} ms`);
+    const nativos = pasosDe(trazarNativo(lineas.slice(0, 3000).join("\n")).salida);
+    assert.equal(await pagina.textContent("#llamada"), nativos[ultimo].split("\n")[0]);
+    assert.equal(await pagina.inputValue("#operaciones"), script);
+    assert.deepEqual(errores, []);
+  });
+
+  test("every control is reached by Tab and shows where the focus is", async () => {
+    const { pagina, errores } = await abrir();
+    await pagina.click("#ejecutar-enlacepr");
+    await pagina.click("#siguiente");
+    const controles = await pagina.$$eval("button:not([hidden]):not(:disabled), select, textarea, summary", (cs) =>
+      cs.filter((c) => c.offsetParent !== null).map((c) => c.id || c.tagName.toLowerCase()),
+    );
+    const alcanzados = new Set();
+    await pagina.focus("body");
+    for (let i = 0; i < 40; i++) {
+      await pagina.keyboard.press("Tab");
+      const foco = await pagina.evaluate(() => {
+        const e = document.activeElement;
+        // The text field shows its focus on the frame around it.
+        const marco = e.tagName === "TEXTAREA" ? e.closest(".editor") : e;
+        const estilo = getComputedStyle(marco);
+        return {
+          id: e.id || e.tagName.toLowerCase(),
+          visible: estilo.outlineStyle !== "none" && parseFloat(estilo.outlineWidth) >= 2,
+        };
+      });
+      if (foco.id === "body") continue;
+      assert.ok(foco.visible, `${foco.id} shows no focus`);
+      alcanzados.add(foco.id);
+    }
+    for (const c of controles) assert.ok(alcanzados.has(c), `${c} is not reached by Tab`);
+    assert.deepEqual(errores, []);
+  });
+
+  for (const [ancho, archivo] of [
+    [1280, "pagina-1280.png"],
+    [390, "pagina-390.png"],
+  ]) {
+    test(`at ${ancho} px only the drawing and the code scroll sideways, and body text is at least 16 px`, async () => {
+      const { pagina, errores } = await abrir(ancho, 844);
+      const largo = Array.from({ length: 12 }, (_, i) => `insUltimo ${-32768 + i}`).join("\n") + "\nloEncuentro -32760\n";
+      await trazar(pagina, largo);
+      await pagina.click("#ultimo");
+      await pagina.click("#vista-texto summary");
+      await pagina.click("#ejecutar-enlacepr");
+      await pagina.click("#ejecutar-enlacecl");
+      await pagina.waitForFunction(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado"));
+      const medidas = await pagina.evaluate(() => ({
+        pagina: document.documentElement.scrollWidth,
+        ventana: document.documentElement.clientWidth,
+        letra: Math.min(
+          ...[...document.querySelectorAll("p, li, label, button, select, textarea, pre, summary, figcaption")]
+            .filter((e) => e.offsetParent !== null)
+            .map((e) => parseFloat(getComputedStyle(e).fontSize)),
+        ),
+        // Wider than its box: only the drawing, the code and the text trace may be.
+        anchos: [...document.querySelectorAll("body *")]
+          .filter((e) => e.offsetParent !== null && e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== "visible")
+          .map((e) => e.id || e.className || e.tagName),
+      }));
+      assert.ok(medidas.pagina <= medidas.ventana, `the page is ${medidas.pagina} px wide in ${medidas.ventana}`);
+      assert.ok(medidas.letra >= 16, `text at ${medidas.letra} px`);
+      for (const a of medidas.anchos) assert.match(String(a), /dibujo|desliza|operaciones|numeros/, `${a} scrolls sideways`);
+      await pagina.screenshot({ path: path.join(carpetaWeb, archivo), fullPage: true });
+      assert.deepEqual(errores, []);
+    });
+  }
+});
