@@ -10,7 +10,8 @@
 // data-punteros="raiz q" data-destino="I"> whose <line class="flecha"> ends on
 // that node's box; data-destino="liberado" for a released node, whose box is
 // <g class="liberado" data-punteros="q">, with data-ocupante="I" when node I
-// now has its address; a null pointer is <text class="nulo" data-punteros="q">.
+// now has its address; a null pointer is <text class="nulo" data-punteros="q">,
+// and one to a live node outside the chain <text class="fuera" data-punteros="p">.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -82,6 +83,9 @@ struct Puntero {
 
 std::vector<Puntero> punterosDe(const Foto& foto) {
     std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
+    for (const auto& local : foto.locales) {
+        punteros.push_back({local.first.c_str(), &local.second});
+    }
     if (foto.resultado) {
         punteros.push_back({"resultado", &*foto.resultado});
     }
@@ -119,6 +123,7 @@ std::string dibujarSvg(const Foto& foto) {
     std::vector<std::size_t> etiquetaDe(cuantos, SIZE_MAX);
     std::string nulos;
     std::vector<Puntero> liberados;
+    std::vector<Puntero> fueras;
     for (const Puntero& p : punterosDe(foto)) {
         switch (p.donde->estado) {
             case Donde::nodo: {
@@ -137,6 +142,9 @@ std::string dibujarSvg(const Foto& foto) {
                 break;
             case Donde::liberado:
                 liberados.push_back(p);
+                break;
+            case Donde::fuera:
+                fueras.push_back(p);
                 break;
         }
     }
@@ -277,6 +285,15 @@ std::string dibujarSvg(const Foto& foto) {
         y = yc + kAltoCaja + 16 + kEntreFilas;
     }
 
+    for (const Puntero& p : fueras) {
+        // Only a stop of traza --lineas has one: a sentence below the rest.
+        const std::string frase = std::string(p.nombre) + " = " + fueraDeLaCadena(foto, *p.donde);
+        cuerpo += texto(kMargen, y + kLetra, frase,
+                        "class=\"fuera\" data-punteros=\"" + std::string(p.nombre) + "\"");
+        ancho = std::max(ancho, kMargen + anchoDe(frase));
+        y += kLetra + kEntreFilas;
+    }
+
     ancho += kMargen;
     const int alto = y - kEntreFilas + kMargen;
     const std::string descripcion = escapar(alternativa(foto));
@@ -324,6 +341,9 @@ std::string alternativa(const Foto& foto) {
                 frase += p.donde->reusada ? "; esa memoria guarda ahora el " +
                                                 nodoEn(foto, p.donde->ocupante) + "."
                                           : ".";
+                break;
+            case Donde::fuera:
+                frase += " está " + fueraDeLaCadena(foto, *p.donde) + ".";
                 break;
         }
     }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "lineas.h"
+
 #ifdef ENLACE_CON_LIBEDIT
 #include <editline/readline.h>
 #endif
@@ -51,6 +53,9 @@ entrada estándar es una terminal, traza - pide las operaciones de a una, y
 se puede editar la línea y volver a las anteriores con las flechas.
 Con --svg CARPETA antes, escribe además el dibujo de cada paso N en
 CARPETA/paso-N.svg.
+Con --lineas antes, muestra además, dentro de cada llamada, cada línea que
+corre el programa, primero en enlacepr y después en enlacecl, con la lista
+como está en ese momento (necesita gdb; estado de salida 4 si falta).
 
 Cada operación se hace en dos listas: la de enlacepr (funciones libres) y la
 de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
@@ -140,6 +145,42 @@ bool entradaEsTerminal() {
 #endif
 }
 
+// traza --lineas [ARCHIVO | -]: one gdb session follows one run, so every
+// operation is read first, even at a terminal.
+int conLineas(const std::vector<std::string>& argumentos, const char* programa) {
+    std::istringstream demostracion(traza::kDemostracion);
+    std::ifstream archivo;
+    std::istream* entrada = &demostracion;
+    if (argumentos.size() == 2 && argumentos[1] == "-") {
+        if (entradaEsTerminal()) {
+            std::cerr << "traza: escriba las operaciones, una por línea, y termine con "
+#ifdef _WIN32
+                         "Ctrl+Z y Enter"
+#else
+                         "Ctrl+D"
+#endif
+                         ": después se ven todas, línea por línea.\n";
+        }
+        entrada = &std::cin;
+    } else if (argumentos.size() == 2) {
+        archivo.open(argumentos[1]);
+        if (!archivo) {
+            std::cerr << "traza: no se puede abrir «" << argumentos[1] << "»\n";
+            return traza::kEntradaMala;
+        }
+        entrada = &archivo;
+    }
+    std::vector<std::string> lineas;
+    for (std::string linea; std::getline(*entrada, linea);) {
+        lineas.push_back(linea);
+    }
+    if (entrada->bad()) {
+        std::cerr << "traza: no se pudo leer la entrada\n";
+        return traza::kEntradaMala;
+    }
+    return traza::trazarLineas(lineas, programa, std::cout, std::cerr);
+}
+
 #ifdef _WIN32
 // traza writes UTF-8. A Windows console shows it as such only with its output
 // code page set so; the console's own is given back at the end, since the
@@ -177,6 +218,9 @@ int main(int argc, char** argv) {
     const std::string& primero = argumentos[0];
     if (primero == "--svg" && argumentos.size() >= 2 && argumentos.size() <= 3) {
         return conSvg(argumentos);
+    }
+    if (primero == "--lineas" && argumentos.size() <= 2) {
+        return conLineas(argumentos, argv[0]);
     }
     if (argumentos.size() == 1 && (primero == "--help" || primero == "-h")) {
         std::cout << kAyuda;

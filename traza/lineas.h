@@ -1,0 +1,51 @@
+// traza --lineas: the same trace, and inside each call every line that the
+// programs run, first in enlacepr, then in enlacecl, as gdb steps the real
+// code (traza-objetivo, built -O0 -g, driven by traza-lineas.py; both beside
+// traza). Each stop is the line about to run and the list as it stands then.
+#ifndef ENLACE_TRAZA_LINEAS_H
+#define ENLACE_TRAZA_LINEAS_H
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "traza.h"
+
+namespace traza {
+
+// gdb is missing, cannot run the program step by step, or this system has no
+// --lineas at all.
+constexpr int kSinDepurador = 4;
+
+// One stop: the line about to run, in which program's file, and the list.
+struct Parada {
+    int paso = 0;         // the step whose call it is in
+    std::string archivo;  // enlacepr.cpp or enlacecl.cpp
+    long linea = 0;       // counted from 1
+    std::string texto;    // the line as it stands in the file
+    Foto foto;
+};
+
+// The stop as traza --lineas prints it: "enlacepr.cpp:57 |         lista.q = p;"
+// and the diagram.
+std::string textoDe(const Parada& parada);
+
+// Reads the records that traza-lineas.py writes. Returns false, with the
+// reason in error, when the run did not end well or a record is malformed.
+bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error);
+
+// The trace of lineas (the operations, one per line) with every step's stops,
+// written to salida; the stops come from running gdb. programa is argv[0], to
+// find traza-objetivo and traza-lineas.py beside traza. Returns the exit
+// status: that of the trace, or kSinDepurador with a message on errores.
+int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
+                 std::ostream& salida, std::ostream& errores);
+
+// The trace with stops, given the stops: what trazarLineas prints.
+int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas,
+                     std::ostream& salida, std::ostream& errores);
+
+}  // namespace traza
+
+#endif
