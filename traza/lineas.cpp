@@ -193,10 +193,17 @@ int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<P
     return sesion.estado();
 }
 
+int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
+                 std::ostream& salida, std::ostream& errores) {
+    std::vector<Parada> paradas;
+    const int estado = paradasDe(lineas, programa, paradas, errores);
+    return estado != kBien ? estado : trazarConParadas(lineas, paradas, salida, errores);
+}
+
 #ifdef _WIN32
 
-int trazarLineas(const std::vector<std::string>&, const std::string&, std::ostream&,
-                 std::ostream& errores) {
+int paradasDe(const std::vector<std::string>&, const std::string&, std::vector<Parada>&,
+              std::ostream& errores) {
     errores << "traza: --lineas no está disponible en Windows: necesita gdb, que sigue el "
                "programa línea por línea en Linux. Sin --lineas, traza funciona igual.\n";
     return kSinDepurador;
@@ -208,12 +215,16 @@ namespace {
 
 // The folder of the running traza: its real path on Linux, else the folder
 // that argv[0] names.
+// The folder of traza: the one that argv[0] names, or when it names none (traza
+// was found on the PATH), that of the running executable on Linux.
 std::string carpetaDeTraza(const std::string& programa) {
     std::string ruta = programa;
-    std::vector<char> enlace(4096);
-    const ssize_t leidos = readlink("/proc/self/exe", enlace.data(), enlace.size() - 1);
-    if (leidos > 0) {
-        ruta.assign(enlace.data(), static_cast<std::size_t>(leidos));
+    if (ruta.find('/') == std::string::npos) {
+        std::vector<char> enlace(4096);
+        const ssize_t leidos = readlink("/proc/self/exe", enlace.data(), enlace.size() - 1);
+        if (leidos > 0) {
+            ruta.assign(enlace.data(), static_cast<std::size_t>(leidos));
+        }
     }
     const std::size_t barra = ruta.rfind('/');
     return barra == std::string::npos ? "." : ruta.substr(0, barra);
@@ -269,8 +280,8 @@ std::string queDijoGdb(const std::string& bitacora) {
 
 }  // namespace
 
-int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
-                 std::ostream& salida, std::ostream& errores) {
+int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
+              std::vector<Parada>& paradas, std::ostream& errores) {
     const std::string carpeta = carpetaDeTraza(programa);
     const std::string objetivo = carpeta + "/traza-objetivo";
     const std::string guion = carpeta + "/traza-lineas.py";
@@ -344,18 +355,21 @@ int trazarLineas(const std::vector<std::string>& lineas, const std::string& prog
     }
 
     std::ifstream registros(temporal.de(Carpeta::kParadas));
-    std::vector<Parada> paradas;
     std::string error;
     if (!registros || !leerParadas(registros, paradas, error)) {
         const std::string dijo = queDijoGdb(bitacora);
-        errores << "traza: gdb no pudo seguir el programa línea por línea"
-                << (error.empty() ? "" : ": " + error) << (dijo.empty() ? "" : " (" + dijo + ")")
-                << ". Si traza corre en un contenedor, hay que permitirle ptrace (docker run "
-                   "--cap-add=SYS_PTRACE); en Linux, también lo impide "
-                   "/proc/sys/kernel/yama/ptrace_scope.\n";
+        const std::string motivo = error + (dijo.empty() ? "" : " (" + dijo + ")");
+        errores << "traza: gdb no pudo seguir el programa línea por línea: " << motivo << ".";
+        if (motivo.find("ptrace") != std::string::npos ||
+            motivo.find("not permitted") != std::string::npos) {
+            errores << " El sistema no le permite a gdb seguir otro programa (ptrace): en un "
+                       "contenedor, hay que darle permiso (docker run --cap-add=SYS_PTRACE); en "
+                       "Linux, también lo impide /proc/sys/kernel/yama/ptrace_scope.";
+        }
+        errores << "\n";
         return kSinDepurador;
     }
-    return trazarConParadas(lineas, paradas, salida, errores);
+    return kBien;
 }
 
 #endif

@@ -42,6 +42,11 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
 int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
                  std::ostream& salida, std::ostream& errores);
 
+// Runs gdb for the stops of every call of lineas. Returns kBien, or
+// kSinDepurador with a message on errores.
+int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
+              std::vector<Parada>& paradas, std::ostream& errores);
+
 // The trace with stops, given the stops: what trazarLineas prints.
 int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas,
                      std::ostream& salida, std::ostream& errores);

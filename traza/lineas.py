@@ -112,9 +112,15 @@ class Llamada:
         self.paso = paso
         self.programa = programa
         self.base = base
+        # pr's functions take the list by reference (imprimir and vacia by
+        # value, which they do not change); cl's are its members.
         lista = base.read_var("lista") if programa == "pr" else base.read_var("this")
-        self.lista = lista.referenced_value() if lista.type.code == gdb.TYPE_CODE_REF else \
-            lista.dereference()
+        codigo = lista.type.strip_typedefs().code
+        if codigo == gdb.TYPE_CODE_REF:
+            lista = lista.referenced_value()
+        elif codigo == gdb.TYPE_CODE_PTR:
+            lista = lista.dereference()
+        self.lista = lista
         self.colgante = bool(lado.read_var("this").dereference()["qColgante"])
         self.anterior = int(lado.read_var("colgante")) if self.colgante else 0
         self.marca = int(self.lista["q"]) if self.colgante else None
@@ -152,8 +158,8 @@ class Llamada:
         escribir("valores", *valores)
         escribir("puntero", "raiz", self.donde(raiz))
         escribir("puntero", "q", self.donde(int(self.lista["q"])))
-        for nombre, valor in self.locales(frame, marco[1]):
-            escribir("puntero", nombre, self.donde(int(valor), valor))
+        for nombre, valor, direccion in self.locales(frame, marco[1]):
+            escribir("puntero", nombre, self.donde(direccion, valor))
 
     def es_liberado(self, direccion):
         return direccion in self.liberados or (self.marca is not None and direccion == self.marca)
@@ -195,8 +201,12 @@ class Llamada:
                     continue
                 if not simbolo.is_argument and simbolo.line not in ejecutadas:
                     continue
-                if es_nodo(simbolo.type) and simbolo.name not in (n for n, _ in encontrados):
-                    encontrados.append((simbolo.name, frame.read_var(simbolo, bloque)))
+                if es_nodo(simbolo.type) and simbolo.name not in (e[0] for e in encontrados):
+                    try:
+                        valor = frame.read_var(simbolo, bloque)
+                        encontrados.append((simbolo.name, valor, int(valor)))
+                    except gdb.error:
+                        pass  # at a destructor's closing brace, its locals are gone
             if bloque.function is not None:
                 break
             bloque = bloque.superblock
