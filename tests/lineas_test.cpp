@@ -360,6 +360,27 @@ TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
               std::string::npos);
 }
 
+// The web page plays the recordings under docs/lineas: each must be what
+// traza --lineas --json records now for its example.
+TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
+    const std::pair<const char*, const char*> grabaciones[] = {
+        {"demostracion", ""},
+        {"quitar-el-primero", "docs/quitar-el-primero.txt"},
+        {"ejercicio-1", "docs/ejercicio-1.txt"},
+        {"ejercicio-2", "docs/ejercicio-2.txt"},
+        {"ejercicio-3", "docs/ejercicio-3.txt"}};
+    for (const auto& [nombre, entrada] : grabaciones) {
+        std::ifstream archivo(std::string(ENLACE_FUENTES) + "/docs/lineas/" + nombre + ".json");
+        std::ostringstream grabada;
+        grabada << archivo.rdbuf();
+        const Salida ahora = salidaDe("cd '" + std::string(ENLACE_FUENTES) + "' && '" +
+                                      ENLACE_TRAZA + "' --lineas --json " + entrada);
+        ASSERT_EQ(estadoDe(ahora), 0) << nombre;
+        EXPECT_EQ(grabada.str(), ahora.texto)
+            << "docs/lineas/" << nombre << ".json is stale: run docs/lineas/grabar.sh";
+    }
+}
+
 TEST(LineasSinGdbTest, SaysWhatToInstallAndEndsWithItsOwnStatus) {
     const Salida salida =
         salidaDe("PATH=/nonexistent '" + std::string(ENLACE_TRAZA) + "' --lineas 2>&1");

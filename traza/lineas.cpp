@@ -92,6 +92,45 @@ bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde) {
     return true;
 }
 
+// The inverse of leerDonde.
+std::string escritoDe(const Donde& donde) {
+    switch (donde.estado) {
+        case Donde::nulo:
+            return "nulo";
+        case Donde::nodo:
+            return "nodo " + std::to_string(donde.posicion);
+        case Donde::liberado:
+            return donde.reusada ? "liberado " + std::to_string(donde.ocupante) : "liberado";
+        case Donde::fuera:
+            return "fuera " + std::to_string(donde.valor) +
+                   (donde.enlace == Donde::aNulo   ? " nulo"
+                    : donde.enlace == Donde::aNodo ? " nodo " + std::to_string(donde.posicion)
+                                                   : " fuera");
+    }
+    return "";
+}
+
+std::string enJson(const std::string& texto) {
+    std::string escrito = "\"";
+    for (const char c : texto) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            escrito += '\\';
+            escrito += c;
+        } else if (c == '\n') {
+            escrito += "\\n";
+        } else if (u < 0x20) {
+            const char* const cifras = "0123456789abcdef";
+            escrito += "\\u00";
+            escrito += cifras[u >> 4];
+            escrito += cifras[u & 0xF];
+        } else {
+            escrito += c;
+        }
+    }
+    return escrito + "\"";
+}
+
 }  // namespace
 
 std::string textoDe(const Parada& parada) {
@@ -191,6 +230,33 @@ int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<P
     }
     salida.flush();
     return sesion.estado();
+}
+
+std::string grabacion(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas) {
+    std::string operaciones;
+    for (const std::string& linea : lineas) {
+        operaciones += linea + "\n";
+    }
+    std::string json = "{\"operaciones\": " + enJson(operaciones) + ",\n\"paradas\": [";
+    for (std::size_t i = 0; i < paradas.size(); i++) {
+        const Parada& p = paradas[i];
+        const Foto& foto = p.foto;
+        std::string valores;
+        for (std::size_t j = 0; j < foto.valores.size(); j++) {
+            valores += (j == 0 ? "" : ", ") + std::to_string(foto.valores[j]);
+        }
+        std::string punteros = "[\"raiz\", " + enJson(escritoDe(foto.raiz)) + "], [\"q\", " +
+                               enJson(escritoDe(foto.q)) + "]";
+        for (const auto& local : foto.locales) {
+            punteros += ", [" + enJson(local.first) + ", " + enJson(escritoDe(local.second)) + "]";
+        }
+        json += std::string(i == 0 ? "" : ",") + "\n  {\"paso\": " + std::to_string(p.paso) +
+                ", \"archivo\": " + enJson(p.archivo) + ", \"linea\": " + std::to_string(p.linea) +
+                ", \"texto\": " + enJson(p.texto) + ",\n   \"valores\": [" + valores +
+                "], \"punteros\": [" + punteros + "],\n   \"dibujo\": " + enJson(dibujar(foto)) +
+                "}";
+    }
+    return json + "\n]}\n";
 }
 
 int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,

@@ -47,6 +47,13 @@ int trazarLineas(const std::vector<std::string>& lineas, const std::string& prog
 int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
               std::vector<Parada>& paradas, std::ostream& errores);
 
+// The stops of lineas as JSON, for the web page, which plays them:
+// {"operaciones": the lines, "paradas": [{paso, archivo, linea, texto,
+// valores, punteros, dibujo}, ...]}, where punteros lists [name, WHERE] with
+// WHERE as traza-lineas.py writes it, and dibujo is the diagram as
+// traza --lineas prints it.
+std::string grabacion(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas);
+
 // The trace with stops, given the stops: what trazarLineas prints.
 int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas,
                      std::ostream& salida, std::ostream& errores);

@@ -145,9 +145,14 @@ bool entradaEsTerminal() {
 #endif
 }
 
-// traza --lineas [ARCHIVO | -]: one gdb session follows one run, so every
-// operation is read first, even at a terminal.
-int conLineas(const std::vector<std::string>& argumentos, const char* programa) {
+// traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
+// every operation is read first, even at a terminal. With --json, only the
+// stops, as the web page plays them.
+int conLineas(std::vector<std::string> argumentos, const char* programa) {
+    const bool json = argumentos.size() >= 2 && argumentos[1] == "--json";
+    if (json) {
+        argumentos.erase(argumentos.begin() + 1);
+    }
     std::istringstream demostracion(traza::kDemostracion);
     std::ifstream archivo;
     std::istream* entrada = &demostracion;
@@ -178,7 +183,15 @@ int conLineas(const std::vector<std::string>& argumentos, const char* programa) 
         std::cerr << "traza: no se pudo leer la entrada\n";
         return traza::kEntradaMala;
     }
-    return traza::trazarLineas(lineas, programa, std::cout, std::cerr);
+    if (!json) {
+        return traza::trazarLineas(lineas, programa, std::cout, std::cerr);
+    }
+    std::vector<traza::Parada> paradas;
+    const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr);
+    if (estado == traza::kBien) {
+        std::cout << traza::grabacion(lineas, paradas);
+    }
+    return estado;
 }
 
 #ifdef _WIN32
@@ -219,7 +232,8 @@ int main(int argc, char** argv) {
     if (primero == "--svg" && argumentos.size() >= 2 && argumentos.size() <= 3) {
         return conSvg(argumentos);
     }
-    if (primero == "--lineas" && argumentos.size() <= 2) {
+    if (primero == "--lineas" &&
+        (argumentos.size() <= 2 || (argumentos.size() == 3 && argumentos[1] == "--json"))) {
         return conLineas(argumentos, argv[0]);
     }
     if (argumentos.size() == 1 && (primero == "--help" || primero == "-h")) {
