@@ -113,7 +113,7 @@ const Dibujo dibujos[] = {
      "<g class=\"puntero\" data-punteros=\"p\" data-destino=\"1\">"},
     {{{"p", Donde{}}},
      " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null   p = null\n",
-     "class=\"nulo\" data-punteros=\"q p\">q = null   p = null</text>"},
+     "class=\"nulo\" data-punteros=\"p\">p = null</text>"},
     {{{"p", fueraCon(7, Donde::aNulo)}},
      " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null\n"
      "p = fuera de la cadena: apunta al nodo [7|/]\n",

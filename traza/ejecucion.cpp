@@ -252,11 +252,16 @@ std::optional<Paso> Traza::paso(const Orden& orden, std::string& desacuerdo) {
     paso.texto =
         std::to_string(pasos) + ". " + paso.llamada + "\n" + pr.devuelve + "\n" + dibujar(pr.foto);
     if (pr.foto.q != cl.foto.q) {
-        paso.texto += "(en list, q es " + describir(cl.foto.q, cl.foto) + ")\n";
+        paso.nota = "en list, q es " + describir(cl.foto.q, cl.foto);
+        paso.texto += "(" + paso.nota + ")\n";
     }
     paso.foto = std::move(pr.foto);
     return paso;
 }
+
+std::string Paso::svg() const { return dibujarSvg(foto, nota); }
+
+std::string Paso::alternativa() const { return traza::alternativa(foto, nota); }
 
 Sesion::Sesion(bool seguirTrasError) : seguirTrasError(seguirTrasError), ultimo_(traza.inicio()) {}
 

@@ -10,8 +10,10 @@
 // data-punteros="raiz q" data-destino="I"> whose <line class="flecha"> ends on
 // that node's box; data-destino="liberado" for a released node, whose box is
 // <g class="liberado" data-punteros="q">, with data-ocupante="I" when node I
-// now has its address; a null pointer is <text class="nulo" data-punteros="q">,
-// and one to a live node outside the chain <text class="fuera" data-punteros="p">.
+// now has its address, and that node then has data-reusado-por="q"; a null
+// pointer is <text class="nulo" data-punteros="q">, and one to a live node
+// outside the chain (only at a stop of traza --lineas) <text class="fuera"
+// data-punteros="p">.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +29,7 @@ namespace {
 // The geometry, in pixels. Text is monospace, so a character's width is
 // known well enough to keep labels apart.
 constexpr int kMargen = 24;
-constexpr int kAnchoInfo = 64;
+constexpr int kAnchoInfo = 72;
 constexpr int kAnchoProx = 24;
 constexpr int kAnchoCaja = kAnchoInfo + kAnchoProx;
 constexpr int kEntreCajas = 36;
@@ -102,26 +104,26 @@ struct Etiqueta {
 
 std::string linea(int x1, int y1, int x2, int y2, const std::string& atributos) {
     return "<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) +
-           "\" " + atributos + "/>\n";
+           "\" " + atributos + "/>";
 }
 
 std::string rect(int x, int y, int ancho, int alto, const std::string& atributos) {
     return "<rect x=\"" + n(x) + "\" y=\"" + n(y) + "\" width=\"" + n(ancho) + "\" height=\"" +
-           n(alto) + "\" " + atributos + "/>\n";
+           n(alto) + "\" " + atributos + "/>";
 }
 
 std::string texto(int x, int y, const std::string& contenido, const std::string& atributos) {
     return "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" fill=\"currentColor\" stroke=\"none\" " +
-           atributos + ">" + escapar(contenido) + "</text>\n";
+           atributos + ">" + escapar(contenido) + "</text>";
 }
 
 }  // namespace
 
-std::string dibujarSvg(const Foto& foto) {
+std::string dibujarSvg(const Foto& foto, const std::string& nota) {
     const std::size_t cuantos = foto.valores.size();
     std::vector<Etiqueta> etiquetas;
     std::vector<std::size_t> etiquetaDe(cuantos, SIZE_MAX);
-    std::string nulos;
+    bool hayNulo = false;
     std::vector<Puntero> liberados;
     std::vector<Puntero> fueras;
     for (const Puntero& p : punterosDe(foto)) {
@@ -138,7 +140,7 @@ std::string dibujarSvg(const Foto& foto) {
                 break;
             }
             case Donde::nulo:
-                nulos += (nulos.empty() ? "" : "   ") + std::string(p.nombre) + " = null";
+                hayNulo = true;
                 break;
             case Donde::liberado:
                 liberados.push_back(p);
@@ -187,8 +189,16 @@ std::string dibujarSvg(const Foto& foto) {
         const int x = xDe(i);
         const int yc = yCaja[filaDe(i)];
         const bool ultimo = i + 1 == cuantos;
+        // A node at the address of a released one says whose it was.
+        std::string reusado;
+        for (const Puntero& p : liberados) {
+            if (p.donde->reusada && p.donde->ocupante == i) {
+                reusado += (reusado.empty() ? "" : " ") + std::string(p.nombre);
+            }
+        }
         cuerpo += "<g class=\"nodo\" data-nodo=\"" + n(static_cast<long>(i)) + "\" data-valor=\"" +
-                  n(foto.valores[i]) + "\">\n";
+                  n(foto.valores[i]) + "\"" +
+                  (reusado.empty() ? "" : " data-reusado-por=\"" + reusado + "\"") + ">";
         cuerpo += rect(x, yc, kAnchoInfo, kAltoCaja, "class=\"caja\"");
         cuerpo += rect(x + kAnchoInfo, yc, kAnchoProx, kAltoCaja, "class=\"prox\"");
         cuerpo += texto(x + kAnchoInfo / 2, yc + kAltoCaja / 2 + 6, n(foto.valores[i]),
@@ -203,7 +213,8 @@ std::string dibujarSvg(const Foto& foto) {
         const int xp = x + kAnchoInfo + kAnchoProx / 2;
         const int ym = yc + kAltoCaja / 2;
         if (filaDe(i + 1) == filaDe(i)) {
-            cuerpo += linea(xp, ym, xDe(i + 1), ym, "class=\"enlace\" marker-end=\"url(#punta)\"");
+            cuerpo +=
+                linea(xp, ym, xDe(i + 1), ym, "class=\"enlace\" marker-end=\"url(#punta)\"") + "\n";
         } else {
             // To the next row: right, down below this row, back left, and in.
             const int xd = x + kAnchoCaja + kEntreCajas / 2;
@@ -221,28 +232,27 @@ std::string dibujarSvg(const Foto& foto) {
         const int yc = yCaja[filaDe(e.nodo)];
         const int yTexto = yc - kFlecha - e.altura * kAltoEtiqueta - 6;
         cuerpo += "<g class=\"puntero\" data-punteros=\"" + e.nombres + "\" data-destino=\"" +
-                  n(static_cast<long>(e.nodo)) + "\">\n";
+                  n(static_cast<long>(e.nodo)) + "\">";
         cuerpo += texto(x - 4, yTexto, e.texto, "class=\"etiqueta\"");
         cuerpo += linea(x, yTexto + 4, x, yc, "class=\"flecha\" marker-end=\"url(#punta)\"");
         cuerpo += "</g>\n";
         ancho = std::max(ancho, x - 4 + anchoDe(e.texto));
     }
 
-    if (!nulos.empty()) {
-        // Beside the chain, after its last box, or alone when it is empty.
-        const int x = cuantos == 0 ? kMargen : xDe(cuantos - 1) + kAnchoCaja + 18;
-        const int yc = yCaja[filas - 1];
-        std::string nombres;
-        for (const Puntero& p : punterosDe(foto)) {
-            if (p.donde->estado == Donde::nulo) {
-                nombres += (nombres.empty() ? "" : " ") + std::string(p.nombre);
-            }
+    // The null pointers beside the chain, after its last box, or alone when
+    // it is empty.
+    int xNulo = cuantos == 0 ? kMargen : xDe(cuantos - 1) + kAnchoCaja + 18;
+    for (const Puntero& p : punterosDe(foto)) {
+        if (p.donde->estado == Donde::nulo) {
+            const std::string nulo = std::string(p.nombre) + " = null";
+            cuerpo += texto(xNulo, yCaja[filas - 1] + kAltoCaja / 2 + 6, nulo,
+                            "class=\"nulo\" data-punteros=\"" + std::string(p.nombre) + "\"") +
+                      "\n";
+            xNulo += anchoDe(nulo) + 3 * static_cast<int>(kAnchoLetra);
+            ancho = std::max(ancho, xNulo);
         }
-        cuerpo += texto(x, yc + kAltoCaja / 2 + 6, nulos,
-                        "class=\"nulo\" data-punteros=\"" + nombres + "\"");
-        ancho = std::max(ancho, x + anchoDe(nulos));
     }
-    if (cuantos == 0 && nulos.empty()) {
+    if (cuantos == 0 && !hayNulo) {
         y = kMargen + kAltoCaja + kEntreFilas;
     }
 
@@ -252,7 +262,7 @@ std::string dibujarSvg(const Foto& foto) {
         const int yTexto = y + kLetra;
         const int yc = yTexto + 4 + kFlecha;
         cuerpo += "<g class=\"puntero colgante\" data-punteros=\"" + std::string(p.nombre) +
-                  "\" data-destino=\"liberado\">\n";
+                  "\" data-destino=\"liberado\">";
         cuerpo += texto(x + 4, yTexto, p.nombre, "class=\"etiqueta\"");
         cuerpo += linea(x + 8, yTexto + 4, x + 8, yc,
                         "class=\"flecha\" stroke-dasharray=\"5 4\" marker-end=\"url(#punta)\"");
@@ -262,7 +272,7 @@ std::string dibujarSvg(const Foto& foto) {
         if (p.donde->reusada) {
             atributos += " data-ocupante=\"" + n(static_cast<long>(p.donde->ocupante)) + "\"";
         }
-        cuerpo += "<g " + atributos + ">\n";
+        cuerpo += "<g " + atributos + ">";
         cuerpo += rect(x, yc, kAnchoCaja, kAltoCaja, "class=\"caja\" stroke-dasharray=\"5 4\"");
         cuerpo += linea(x, yc, x + kAnchoCaja, yc + kAltoCaja, "class=\"tachado\"");
         cuerpo += linea(x, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"tachado\"");
@@ -272,14 +282,15 @@ std::string dibujarSvg(const Foto& foto) {
         const int xf = x + kAnchoCaja + 16;
         const std::string frase =
             std::string(p.nombre) + " es un puntero colgante: apunta a un nodo que ya se liberó";
-        cuerpo += texto(xf, yc + 14, frase, "class=\"frase\"");
+        cuerpo += texto(xf, yc + 14, frase, "class=\"frase\"") + "\n";
         ancho = std::max(ancho, xf + anchoDe(frase));
         if (p.donde->reusada) {
             const std::string reuso =
                 "esa memoria guarda ahora el " + nodoEn(foto, p.donde->ocupante);
             cuerpo += texto(xf, yc + 34, reuso,
                             "class=\"reuso\" data-ocupante=\"" +
-                                n(static_cast<long>(p.donde->ocupante)) + "\"");
+                                n(static_cast<long>(p.donde->ocupante)) + "\"") +
+                      "\n";
             ancho = std::max(ancho, xf + anchoDe(reuso));
         }
         y = yc + kAltoCaja + 16 + kEntreFilas;
@@ -289,27 +300,35 @@ std::string dibujarSvg(const Foto& foto) {
         // Only a stop of traza --lineas has one: a sentence below the rest.
         const std::string frase = std::string(p.nombre) + " = " + fueraDeLaCadena(foto, *p.donde);
         cuerpo += texto(kMargen, y + kLetra, frase,
-                        "class=\"fuera\" data-punteros=\"" + std::string(p.nombre) + "\"");
+                        "class=\"fuera\" data-punteros=\"" + std::string(p.nombre) + "\"") +
+                  "\n";
         ancho = std::max(ancho, kMargen + anchoDe(frase));
         y += kLetra + kEntreFilas;
     }
 
+    if (!nota.empty()) {
+        const std::string entreParentesis = "(" + nota + ")";
+        cuerpo += texto(kMargen, y + kLetra, entreParentesis, "class=\"nota\"") + "\n";
+        ancho = std::max(ancho, kMargen + anchoDe(entreParentesis));
+        y += kLetra + 8 + kEntreFilas;
+    }
+
     ancho += kMargen;
     const int alto = y - kEntreFilas + kMargen;
-    const std::string descripcion = escapar(alternativa(foto));
+    const std::string descripcion = escapar(alternativa(foto, nota));
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dibujo\" width=\"" + n(ancho) +
            "\" height=\"" + n(alto) + "\" viewBox=\"0 0 " + n(ancho) + " " + n(alto) +
            "\" role=\"img\" aria-label=\"" + descripcion +
            "\" font-family=\"monospace\" font-size=\"" + n(kLetra) + "\">\n<title>" + descripcion +
            "</title>\n"
            "<defs><marker id=\"punta\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-           "markerWidth=\"8\" markerHeight=\"8\" orient=\"auto-start-reverse\">"
+           "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto-start-reverse\">"
            "<path d=\"M0,0 L10,5 L0,10 z\" fill=\"currentColor\"/></marker></defs>\n"
            "<g fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\">\n" +
            cuerpo + "</g>\n</svg>\n";
 }
 
-std::string alternativa(const Foto& foto) {
+std::string alternativa(const Foto& foto, const std::string& nota) {
     const std::size_t cuantos = foto.valores.size();
     std::string frase;
     if (cuantos == 0) {
@@ -346,6 +365,9 @@ std::string alternativa(const Foto& foto) {
                 frase += " está " + fueraDeLaCadena(foto, *p.donde) + ".";
                 break;
         }
+    }
+    if (!nota.empty()) {
+        frase += " E" + nota.substr(1) + ".";
     }
     return frase;
 }

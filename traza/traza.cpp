@@ -51,9 +51,8 @@ X es un entero de -32768 a 32767. No cuentan las líneas en blanco ni las que
 empiezan con #, y da igual cuántos espacios separan las palabras. Si la
 entrada estándar es una terminal, traza - pide las operaciones de a una, y
 se puede editar la línea y volver a las anteriores con las flechas.
-Con --svg CARPETA antes, escribe además el dibujo de cada paso N en
-CARPETA/paso-N.svg.
-Con --lineas antes, muestra además, dentro de cada llamada, cada línea que
+Con --svg CARPETA delante, dibuja además cada paso N en CARPETA/paso-N.svg.
+Con --lineas delante, muestra además, dentro de cada llamada, cada línea que
 corre el programa, primero en enlacepr y después en enlacecl, con la lista
 como está en ese momento (necesita gdb; estado de salida 4 si falta).
 
@@ -114,7 +113,7 @@ int conSvg(const std::vector<std::string>& argumentos) {
     const auto alPaso = [&](const traza::Paso& paso) {
         const std::string nombre = carpeta + "/paso-" + std::to_string(paso.numero) + ".svg";
         std::ofstream archivo(nombre);
-        archivo << traza::dibujarSvg(paso.foto);
+        archivo << paso.svg();
         if (escrito && !archivo) {
             std::cerr << "traza: no se puede escribir «" << nombre << "»\n";
             escrito = false;

@@ -84,11 +84,13 @@ std::string fueraDeLaCadena(const Foto& foto, const Donde& donde);
 
 // The same diagram as an SVG drawing (an <svg> element), for the web page and
 // traza --svg; svg.cpp says how it is drawn and how its parts are marked.
-std::string dibujarSvg(const Foto& foto);
+// nota, if given, is written below it: how enlacecl's list differs, in the
+// words of the text diagram.
+std::string dibujarSvg(const Foto& foto, const std::string& nota = "");
 
 // The drawing's text alternative: the chain, and where raiz, q and the result
-// point, in Spanish sentences.
-std::string alternativa(const Foto& foto);
+// point, in Spanish sentences; then nota, if given.
+std::string alternativa(const Foto& foto, const std::string& nota = "");
 
 // What one call did to one list: its picture, and what it gave back.
 struct Efecto {
@@ -114,6 +116,11 @@ struct Paso {
     std::string devuelve;   // empty for the start
     std::string texto;      // ends with a newline
     Foto foto;
+    std::string nota;  // where enlacecl's q is, when it is not where enlacepr's is
+
+    // The step's drawing and its text alternative.
+    std::string svg() const;
+    std::string alternativa() const;
 };
 
 // Both lists, run side by side on the same orders.

@@ -98,6 +98,41 @@ function web(m, texto) {
     }
 }
 
+// A script longer than the page's step cap: the engine stops after the cap's
+// last step, with the native output up to there and a message naming the
+// line it stopped at, and traces a long script in slices of bounded time.
+function tope(m) {
+    const n = m.tope();
+    const lineas = [];
+    for (let i = 0; i < 50 * n; i++) {
+        lineas.push(i % 4 === 3 ? 'loBorramos ' + (i % 7) : 'insUltimo ' + (i % 9));
+    }
+    const texto = lineas.join('\n') + '\n';
+    const s = new m.Sesion(texto);
+    const inicio = Date.now();
+    let tajadas = 0;
+    let peor = 0;
+    try {
+        for (let sigue = true; sigue; tajadas++) {
+            const antes = Date.now();
+            sigue = s.avanzar(200);
+            peor = Math.max(peor, Date.now() - antes);
+        }
+        const total = Date.now() - inicio;
+        const nativaHastaElTope = nativa(lineas.slice(0, n + 1).join('\n')).salida;
+        const salida = Buffer.from(s.salida(), 'utf8').toString('latin1');
+        const bien = s.numPasos() === n + 1 && nativaHastaElTope.startsWith(salida + `\n${n + 1}. `) &&
+            s.aviso().includes(`${n} pasos`) && s.aviso().includes(`línea ${n + 1}.`) &&
+            s.paso(n).numero === n && s.paso(n + 1) === undefined && s.error() === '';
+        console.log(`${lineas.length} lines: stopped at step ${s.numPasos() - 1} in ${total} ms, ` +
+            `${tajadas} slices of 200 lines, the slowest ${peor} ms; ` +
+            (bien ? 'as native traza up to there' : `WRONG: ${JSON.stringify(s.aviso())}`));
+        return bien;
+    } finally {
+        s.delete();
+    }
+}
+
 function primeraDiferencia(a, b) {
     let i = 0;
     while (i < a.length && a[i] === b[i]) {
@@ -120,6 +155,8 @@ function primeraDiferencia(a, b) {
         casos.push({ nombre: `random script ${i} (seed ${semillaTexto})`, texto: script(azar) });
     }
     let fallos = 0;
+    let colgantes = 0;
+    let reusos = 0;
     const estados = {};
     for (const caso of casos) {
         // Corpus files are bytes; the engine takes text, as the page does.
@@ -127,6 +164,8 @@ function primeraDiferencia(a, b) {
         const n = nativa(caso.texto);
         const w = web(m, texto);
         estados[n.estado] = (estados[n.estado] || 0) + 1;
+        colgantes += n.salida.includes('puntero colgante') ? 1 : 0;
+        reusos += n.salida.includes('esa memoria guarda ahora') ? 1 : 0;
         for (const campo of ['salida', 'errores', 'estado']) {
             if (n[campo] !== w[campo]) {
                 fallos++;
@@ -140,8 +179,10 @@ function primeraDiferencia(a, b) {
             }
         }
     }
+    fallos += tope(m) ? 0 : 1;
     const resumen = Object.keys(estados).map((e) => `${estados[e]} with status ${e}`).join(', ');
-    console.log(`${casos.length} scripts (${resumen}): ${fallos} differ from native traza; ` +
+    console.log(`${casos.length} scripts (${resumen}; ${colgantes} with a dangling pointer, ` +
+        `${reusos} with its address reused): ${fallos} differ from native traza; ` +
         `${Date.now() - inicio} ms`);
     process.exit(fallos === 0 ? 0 : 1);
 })().catch((e) => {

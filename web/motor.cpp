@@ -13,7 +13,12 @@
 //   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
 //   s.delete(): as the contract between engine and page says; paso(i) is
 //   {numero, linea, operacion, llamada, devuelve, texto, svg, alternativa}.
-//   paso(i) out of range gives undefined.
+//
+// Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
+// step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
+// SVG's classes and data- attributes, which the browser tests look for, are
+// listed at the top of traza/svg.cpp. A trace stopped by the cap keeps
+// estado() 0 (or what it was) and says so in aviso().
 //
 // Quirks of emscripten 3.1.6, for the page:
 // - enlacepr.js and enlacecl.js run their main as soon as they load and end
@@ -116,9 +121,10 @@ public:
             }
             if (static_cast<int>(pasos.size()) > kTope && traza::leer(linea).orden) {
                 aviso_ = "La página traza hasta " + std::to_string(kTope) +
-                         " pasos, y se detuvo antes de la línea " +
+                         " pasos: se detuvo antes de la línea " +
                          std::to_string(sesion.lineasLeidas() + 1) +
-                         ". Para trazar todas las líneas, use traza en una terminal.";
+                         ". Para trazar todas las líneas, use el programa traza en una terminal "
+                         "(traza ARCHIVO).";
                 break;
             }
             if (sesion.trazarLinea(linea) == traza::Sesion::Resultado::paso) {
@@ -144,8 +150,8 @@ public:
         v.set("llamada", p.llamada);
         v.set("devuelve", p.devuelve);
         v.set("texto", p.texto);
-        v.set("svg", traza::dibujarSvg(p.foto));
-        v.set("alternativa", traza::alternativa(p.foto));
+        v.set("svg", p.svg());
+        v.set("alternativa", p.alternativa());
         return v;
     }
 

@@ -112,6 +112,7 @@
     lineasMostradas = 0;
     numerar();
     campo.removeAttribute("aria-invalid");
+    campo.setAttribute("aria-describedby", "ayuda");
   }
 
   function altoDeLinea() {
@@ -156,11 +157,18 @@
 
   function actualizarMandos() {
     var m = ultimoPaso();
+    var foco = document.activeElement;
     contador.textContent = "paso " + actual + " de " + m;
     botones.primero.disabled = !sesion || actual === 0;
     botones.anterior.disabled = !sesion || actual === 0;
     botones.siguiente.disabled = !sesion || actual >= m;
     botones.ultimo.disabled = !sesion || actual >= m;
+    // A button that has just been disabled would drop the keyboard's focus
+    // on the page: hand it to the button that goes the other way.
+    if (foco && foco.disabled) {
+      var otro = foco === botones.siguiente || foco === botones.ultimo ? botones.anterior : botones.siguiente;
+      if (!otro.disabled) otro.focus();
+    }
   }
 
   function codigoDe(operacion) {
@@ -232,8 +240,24 @@
 
   // --- Tracing -----------------------------------------------------------
 
+  // A long trace goes in slices of whole lines, each laid out only when it
+  // scrolls into view (content-visibility in estilo.css): tens of megabytes
+  // of text in one block would hold the page for seconds. The slices join
+  // into exactly the text that traza prints.
+  var kTrozo = 1 << 16;
   function ponerTexto() {
-    if (sesion && vistaTexto.open) texto.textContent = sesion.salida();
+    if (!sesion || !vistaTexto.open) return;
+    var todo = sesion.salida();
+    texto.textContent = "";
+    for (var desde = 0; desde < todo.length; ) {
+      var hasta = todo.indexOf("\n", desde + kTrozo);
+      hasta = hasta === -1 ? todo.length : hasta + 1;
+      var trozo = document.createElement("span");
+      trozo.className = "trozo";
+      trozo.textContent = todo.slice(desde, hasta);
+      texto.appendChild(trozo);
+      desde = hasta;
+    }
   }
   vistaTexto.addEventListener("toggle", ponerTexto);
 
@@ -253,6 +277,7 @@
         irALaLinea.textContent = "Ir a la línea " + linea;
         marcarLinea(linea);
         campo.setAttribute("aria-invalid", "true");
+        campo.setAttribute("aria-describedby", "error ayuda");
       } else {
         irALaLinea.hidden = true;
       }
@@ -324,6 +349,7 @@
   var numeracionPendiente = false;
   campo.addEventListener("input", function () {
     desmarcar();
+    nombrarElTexto();
     if (numeracionPendiente) return;
     numeracionPendiente = true;
     requestAnimationFrame(function () {
@@ -353,6 +379,16 @@
   }
 
   var ejemplos = [];
+  // Chosen by the page, never from the list, once the text is the student's own.
+  var propias = document.createElement("option");
+  propias.textContent = "Operaciones propias";
+  propias.disabled = true;
+  propias.hidden = true;
+  function nombrarElTexto() {
+    var e = ejemplos[menu.selectedIndex];
+    if (e && e.texto !== campo.value) propias.selected = true;
+  }
+
   menu.addEventListener("change", function () {
     var e = ejemplos[menu.selectedIndex];
     if (!e) return;
@@ -364,10 +400,37 @@
 
   // --- The two programs --------------------------------------------------
 
-  function ejecutar(nombre, crear) {
+  // A program's script is added on first use, as a classic <script>: it
+  // defines its factory (crearEnlacepr, crearEnlacecl) and nothing else.
+  var cargas = {};
+  function cargar(archivo, fabrica) {
+    if (!cargas[archivo]) {
+      cargas[archivo] = new Promise(function (listo, fallo) {
+        if (typeof window[fabrica] === "function") return listo(window[fabrica]);
+        var guion = document.createElement("script");
+        guion.src = archivo;
+        guion.onload = function () {
+          if (typeof window[fabrica] === "function") listo(window[fabrica]);
+          else fallo(new Error(archivo + " no define " + fabrica));
+        };
+        guion.onerror = function () {
+          delete cargas[archivo];
+          fallo(new Error("no se encontró " + archivo + " junto a esta página"));
+        };
+        document.body.appendChild(guion);
+      });
+    }
+    return cargas[archivo];
+  }
+
+  function ejecutar(nombre, fabrica) {
     var boton = $("ejecutar-" + nombre);
     var salida = $("salida-" + nombre);
     var final = $("estado-" + nombre);
+    var fallar = function (fallo) {
+      final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : String(fallo));
+      boton.disabled = false;
+    };
     boton.addEventListener("click", function () {
       boton.disabled = true;
       salida.textContent = "";
@@ -375,6 +438,7 @@
       final.textContent = "Ejecutando…";
       var lineas = [];
       var hecho = false;
+      // onExit comes once the program has written everything.
       var acabar = function (codigoDeSalida) {
         if (hecho) return;
         hecho = true;
@@ -392,26 +456,18 @@
         },
         onExit: acabar
       };
-      try {
-        Promise.resolve(crear(opciones)).then(
-          function () {},
-          function (fallo) {
-            if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
-            else {
-              final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : fallo);
-              boton.disabled = false;
-            }
-          }
-        );
-      } catch (fallo) {
-        if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
-        else {
-          final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : fallo);
-          boton.disabled = false;
-        }
-      }
+      cargar(nombre + ".js", fabrica)
+        .then(function (crear) {
+          return crear(opciones);
+        })
+        .then(null, function (fallo) {
+          if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
+          else fallar(fallo);
+        });
     });
   }
+  ejecutar("enlacepr", "crearEnlacepr");
+  ejecutar("enlacecl", "crearEnlacecl");
 
   // --- Start -------------------------------------------------------------
 
@@ -435,6 +491,7 @@
         opcion.textContent = e.nombre;
         menu.appendChild(opcion);
       });
+      menu.appendChild(propias);
       menu.disabled = ejemplos.length === 0;
       campo.value = m.demostracion();
       numerar();
@@ -445,16 +502,4 @@
       avisarFallo("motor.js", fallo);
     }
   );
-
-  // The programs' scripts come after this one; wait for them.
-  window.addEventListener("DOMContentLoaded", function () {
-    if (typeof crearEnlacepr === "function") {
-      ejecutar("enlacepr", crearEnlacepr);
-      $("ejecutar-enlacepr").disabled = false;
-    }
-    if (typeof crearEnlacecl === "function") {
-      ejecutar("enlacecl", crearEnlacecl);
-      $("ejecutar-enlacecl").disabled = false;
-    }
-  });
 })();

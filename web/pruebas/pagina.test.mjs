@@ -3,6 +3,7 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
@@ -25,6 +26,12 @@ const docs = (nombre) => fs.readFileSync(path.join(raiz, "docs", nombre), "utf8"
 let navegador;
 let copia;
 const abiertas = [];
+
+// Opens the «texto» view; the page fills it once the view is open.
+async function abrirTexto(pagina) {
+  await pagina.click("#vista-texto summary");
+  await pagina.waitForFunction(() => document.getElementById("texto").textContent !== "");
+}
 
 async function abrir(ancho, alto) {
   const abierta = await abrirPagina(navegador, copia, ancho, alto);
@@ -52,9 +59,44 @@ describe("the page", () => {
     const pasos = pasosDe(nativo.stdout).length - 1;
     assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
     assert.ok(await pagina.isVisible("#dibujo svg"));
-    const nombre = await pagina.$eval("#operaciones", (c) => c.labels?.[0]?.textContent || c.getAttribute("aria-label"));
-    assert.equal(nombre, "Operaciones");
+    // The controls by their accessible names, as a screen reader announces them.
+    assert.equal(await pagina.getByRole("textbox", { name: "Operaciones", exact: true }).count(), 1);
+    for (const boton of ["Trazar", "Primero", "Anterior", "Siguiente", "Último", "Ejecutar enlacepr", "Ejecutar enlacecl"]) {
+      assert.equal(await pagina.getByRole("button", { name: boton, exact: true }).count(), 1, boton);
+    }
+    assert.equal(await pagina.getByRole("combobox", { name: "Ejemplos", exact: true }).count(), 1);
     assert.deepEqual(errores, []);
+  });
+
+  test("opens from a static web server as well", async () => {
+    const tipos = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+    const servidor = http.createServer((pedido, respuesta) => {
+      const nombre = path.basename(new URL(pedido.url, "http://x").pathname) || "index.html";
+      const ruta = path.join(copia, nombre);
+      if (!fs.existsSync(ruta)) {
+        respuesta.writeHead(404).end();
+        return;
+      }
+      respuesta.writeHead(200, { "Content-Type": tipos[path.extname(nombre)] || "application/octet-stream" });
+      respuesta.end(fs.readFileSync(ruta));
+    });
+    await new Promise((listo) => servidor.listen(0, "127.0.0.1", listo));
+    try {
+      const pagina = await navegador.newPage();
+      const errores = [];
+      pagina.on("console", (m) => m.type() === "error" && errores.push(m.text()));
+      pagina.on("pageerror", (e) => errores.push(e.message));
+      await pagina.goto(`http://127.0.0.1:${servidor.address().port}/`);
+      await esperarTraza(pagina);
+      assert.match(await contador(pagina), /^paso 0 de [1-9]/);
+      assert.ok(await pagina.isVisible("#dibujo svg"));
+      await pagina.click("#ejecutar-enlacecl");
+      await pagina.waitForFunction(() => document.getElementById("estado-enlacecl").textContent === "estado de salida 1");
+      assert.deepEqual(errores, []);
+      await pagina.close();
+    } finally {
+      servidor.close();
+    }
   });
 
   test("steps with the buttons and the keys, showing each call and result as traza writes them", async () => {
@@ -68,7 +110,7 @@ describe("the page", () => {
     const enPantalla = async (i) => {
       assert.equal(await contador(pagina), `paso ${i} de ${ultimo}`);
       const [llamada, devuelve] = nativos[i].split("\n");
-      assert.equal(await pagina.textContent("#llamada"), llamada);
+      assert.equal(`${i}. ${await pagina.textContent("#llamada")}`, llamada);
       if (i > 0) assert.equal(await pagina.textContent("#devuelve"), devuelve);
     };
     await enPantalla(0);
@@ -98,8 +140,14 @@ describe("the page", () => {
     await enPantalla(ultimo - 1);
     assert.equal(await pagina.inputValue("#operaciones"), script, "the keys did not change the text");
 
+    // Enter on a button that the last step disables keeps the focus on a button.
+    await pagina.click("#primero");
+    await pagina.focus("#siguiente");
+    for (let i = 0; i < ultimo; i++) await pagina.keyboard.press("Enter");
+    await enPantalla(ultimo);
+    assert.equal(await pagina.evaluate(() => document.activeElement.id), "anterior");
+
     // The code of the call just made, from both programs.
-    await pagina.click("#ultimo");
     const pr = await pagina.textContent("#codigo-pr");
     const cl = await pagina.textContent("#codigo-cl");
     const fuentePr = fs.readFileSync(path.join(raiz, "enlacepr", "enlacepr.cpp"), "utf8");
@@ -117,8 +165,8 @@ describe("the page", () => {
 
   test("the «texto» view is native traza's output, and leaves the drawing in view", async () => {
     const { pagina, errores } = await abrir();
-    await pagina.click("#vista-texto summary");
-    const nombres = await pagina.$$eval("#ejemplos option", (os) => os.map((o) => o.textContent));
+    await abrirTexto(pagina);
+    const nombres = await pagina.$$eval("#ejemplos option:not([disabled])", (os) => os.map((o) => o.textContent));
     assert.ok(nombres.length >= 5, `the menu has ${nombres.length} examples`);
     for (let i = 0; i < nombres.length; i++) {
       await pagina.selectOption("#ejemplos", { index: i });
@@ -243,11 +291,11 @@ describe("the page", () => {
       assert.equal(await pagina.inputValue("#operaciones"), script, "the typed text stays");
       const pasos = pasosDe(nativo.salida).length - 1;
       assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
-      await pagina.click("#vista-texto summary");
+      await abrirTexto(pagina);
       assert.equal(await pagina.textContent("#texto"), nativo.salida);
       if (pasos > 0) {
         await pagina.click("#ultimo");
-        assert.equal(await pagina.textContent("#llamada"), pasosDe(nativo.salida)[pasos].split("\n")[0]);
+        assert.equal(`${pasos}. ${await pagina.textContent("#llamada")}`, pasosDe(nativo.salida)[pasos].split("\n")[0]);
       }
       // «Ir a la línea» selects the bad line for mending.
       await pagina.click("#ir-a-la-linea");
@@ -307,7 +355,7 @@ describe("the page", () => {
     assert.equal(await contador(pagina), `paso ${ultimo} de ${ultimo}`);
     assert.ok(Date.now() - desde < 3000, `the last step took ${Date.now() - desde} ms`);
     const nativos = pasosDe(trazarNativo(lineas.slice(0, 3000).join("\n")).salida);
-    assert.equal(await pagina.textContent("#llamada"), nativos[ultimo].split("\n")[0]);
+    assert.equal(`${ultimo}. ${await pagina.textContent("#llamada")}`, nativos[ultimo].split("\n")[0]);
     assert.equal(await pagina.inputValue("#operaciones"), script);
     assert.deepEqual(errores, []);
   });
@@ -350,7 +398,7 @@ describe("the page", () => {
       const largo = Array.from({ length: 12 }, (_, i) => `insUltimo ${-32768 + i}`).join("\n") + "\nloEncuentro -32760\n";
       await trazar(pagina, largo);
       await pagina.click("#ultimo");
-      await pagina.click("#vista-texto summary");
+      await abrirTexto(pagina);
       await pagina.click("#ejecutar-enlacepr");
       await pagina.click("#ejecutar-enlacecl");
       await pagina.waitForFunction(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado"));
@@ -365,11 +413,14 @@ describe("the page", () => {
         // Wider than its box: only the drawing, the code and the text trace may be.
         anchos: [...document.querySelectorAll("body *")]
           .filter((e) => e.offsetParent !== null && e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== "visible")
-          .map((e) => e.id || e.className || e.tagName),
+          .map((e) => `${e.tagName.toLowerCase()}#${e.id}.${e.className}`),
       }));
       assert.ok(medidas.pagina <= medidas.ventana, `the page is ${medidas.pagina} px wide in ${medidas.ventana}`);
       assert.ok(medidas.letra >= 16, `text at ${medidas.letra} px`);
-      for (const a of medidas.anchos) assert.match(String(a), /dibujo|desliza|operaciones|numeros/, `${a} scrolls sideways`);
+      // The drawing, the code and the text trace (traza's diagrams, 80 columns) scroll
+      // in their own boxes; so does the text field, on a line longer than itself.
+      const permitidos = /^(div#dibujo\.|pre#\.desliza|pre#texto\.|textarea#operaciones\.|pre#numeros\.)/;
+      for (const a of medidas.anchos) assert.match(a, permitidos, `${a} scrolls sideways`);
       await pagina.screenshot({ path: path.join(carpetaWeb, archivo), fullPage: true });
       assert.deepEqual(errores, []);
     });

@@ -1,0 +1,108 @@
+// traza::definicion, which finds a function's definition in a program's
+// source for the web page: on small sources, then on both real programs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "../traza/traza.h"
+
+namespace {
+
+struct Caso {
+    const char* caso;
+    const char* fuente;
+    const char* nombre;
+    const char* definicion;  // empty when there is none
+};
+
+// clang-format off
+const Caso casos[] = {
+    {"a one-line function and the comment above it",
+     "#include <x>\n\n// Devuelve a.\nint f(int a) { return a; }\nint main() { f(1); }\n", "f",
+     "// Devuelve a.\nint f(int a) { return a; }\n"},
+    {"a call is no definition; a body with nested braces",
+     "void g() {\n    f(2);\n}\n\nvoid f() {\n    if (x) {\n        y();\n    }\n}\nint h;\n", "f",
+     "void f() {\n    if (x) {\n        y();\n    }\n}\n"},
+    {"an if that calls it is no definition",
+     "void g() {\n    if (f(x)) {\n        return;\n    }\n}\nNodo* f(int x) {\n    return 0;\n}\n", "f",
+     "Nodo* f(int x) {\n    return 0;\n}\n"},
+    {"a member defined in its class, without the indentation",
+     "class L {\npublic:\n    // Uno.\n    int vacia() const { return 1; }\n    int otra();\n};\n", "vacia",
+     "// Uno.\nint vacia() const { return 1; }\n"},
+    {"a qualified name and a destructor",
+     "L::L() {}\n\nL::~L() {\n    borrar();\n}\n", "L::~L", "L::~L() {\n    borrar();\n}\n"},
+    {"a comment cut off by a blank line is not the function's", "// Otra cosa.\n\nvoid f() {}\n", "f",
+     "void f() {}\n"},
+    {"a longer name is another function", "void fg() {}\nvoid gf() {}\n", "f", ""},
+    {"an absent function", "int main() {}\n", "insUltimo", ""},
+};
+// clang-format on
+
+TEST(Definicion, EachSource) {
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        EXPECT_EQ(traza::definicion(c.fuente, c.nombre), c.definicion);
+    }
+}
+
+std::string fuente(const std::string& archivo) {
+    std::ifstream entrada(std::string(ENLACE_FUENTES) + "/" + archivo);
+    EXPECT_TRUE(entrada) << archivo;
+    std::ostringstream texto;
+    texto << entrada.rdbuf();
+    return texto.str();
+}
+
+// Every operation of traza, in both programs, is found whole: it starts at
+// its comment or its first line, and its braces close on its last line.
+TEST(Definicion, EveryOperationInBothPrograms) {
+    const std::string pr = fuente("enlacepr/enlacepr.cpp");
+    const std::string cl = fuente("enlacecl/enlacecl.cpp");
+    struct Operacion {
+        const char* enPr;
+        const char* enCl;
+        const char* enElCuerpo;  // a line of the body in enlacecl, indentation removed
+    };
+    const Operacion operaciones[] = {
+        {"insPrimero", "Lista::insPrimero",
+         "void Lista::insPrimero(std::int16_t x) { raiz = new Nodo(x, raiz); }"},
+        {"insUltimo", "Lista::insUltimo", "    q->setProx(new Nodo(x, nullptr));"},
+        {"loEncuentro", "Lista::loEncuentro", "    return p;"},
+        {"loBorramos", "Lista::loBorramos", "    delete p;"},
+        {"vacia", "vacia", "int vacia() const { return raiz == nullptr ? 1 : 0; }"},
+        {"imprimir", "Lista::imprimir", "    std::cout << \" \\n\";"},
+        {"borrLista", "Lista::~Lista", "        delete raiz;"},
+    };
+    for (const Operacion& o : operaciones) {
+        for (const auto& [texto, nombre] :
+             {std::make_pair(&pr, o.enPr), std::make_pair(&cl, o.enCl)}) {
+            SCOPED_TRACE(nombre);
+            const std::string d = traza::definicion(*texto, nombre);
+            ASSERT_FALSE(d.empty());
+            std::istringstream lineas(d);
+            std::string linea;
+            std::string primera;
+            long llaves = 0;
+            std::string ultima;
+            while (std::getline(lineas, linea)) {
+                if (primera.empty() && linea.rfind("//", 0) != 0) {
+                    primera = linea;
+                }
+                for (const char ch : linea) {
+                    llaves += ch == '{' ? 1 : ch == '}' ? -1 : 0;
+                }
+                ultima = linea;
+            }
+            EXPECT_NE(primera.find(std::string(nombre) + "("), std::string::npos) << primera;
+            EXPECT_EQ(primera.find(';') == std::string::npos, primera.back() == '{') << primera;
+            EXPECT_EQ(llaves, 0);
+            EXPECT_EQ(ultima.back(), '}');
+            EXPECT_NE(texto->find(ultima), std::string::npos);
+        }
+        EXPECT_NE(traza::definicion(cl, o.enCl).find(o.enElCuerpo), std::string::npos) << o.enCl;
+    }
+}
+
+}  // namespace
