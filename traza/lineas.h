@@ -5,6 +5,7 @@
 #ifndef ENLACE_TRAZA_LINEAS_H
 #define ENLACE_TRAZA_LINEAS_H
 
+#include <cstddef>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -30,6 +31,13 @@ struct Parada {
 // The stop as traza --lineas prints it: "enlacepr.cpp:57 |         lista.q = p;"
 // and the diagram.
 std::string textoDe(const Parada& parada);
+
+// Reads where one pointer points, as traza-lineas.py writes it: nulo,
+// nodo I, liberado, liberado I (node I now holds the address), fuera V nulo,
+// fuera V nodo I, fuera V fuera (a live node outside the chain, with value V,
+// whose prox is null, node I, or another node outside the chain). nodos is
+// the chain's length. Returns false if the text says none of these.
+bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde);
 
 // Reads the records that traza-lineas.py writes. Returns false, with the
 // reason in error, when the run did not end well or a record is malformed.

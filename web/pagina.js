@@ -181,17 +181,20 @@
 
   // The engine's SVG is parsed as XML, not as HTML, so nothing in it runs.
   var lector = new DOMParser();
-  function ponerDibujo(svgTexto, textoAlternativo) {
+  // Into the step's drawing, or into another (the line by line view's).
+  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
+    donde = donde || dibujo;
+    leyenda = leyenda || alternativa;
     var doc = lector.parseFromString(svgTexto, "image/svg+xml");
     var svg = doc.documentElement;
-    dibujo.textContent = "";
-    alternativa.textContent = textoAlternativo;
+    donde.textContent = "";
+    leyenda.textContent = textoAlternativo;
     if (!svg || svg.nodeName !== "svg") return;
     var nuevo = document.importNode(svg, true);
     nuevo.setAttribute("role", "img");
-    nuevo.setAttribute("aria-labelledby", "alternativa");
+    nuevo.setAttribute("aria-labelledby", leyenda.id);
     nuevo.setAttribute("focusable", "false");
-    dibujo.appendChild(nuevo);
+    donde.appendChild(nuevo);
   }
 
   // --- Line by line ------------------------------------------------------
@@ -210,6 +213,7 @@
   var contadorLineas = $("contador-lineas");
   var lineaActual = $("linea-actual");
   var dibujoLinea = $("dibujo-linea");
+  var alternativaLinea = $("alternativa-linea");
   var fuenteLinea = $("fuente-linea");
 
   function grabacionDe(textoTrazado) {
@@ -225,7 +229,15 @@
     var p = paradas[parada];
     contadorLineas.textContent = "línea " + (parada + 1) + " de " + paradas.length;
     lineaActual.textContent = p.archivo + ":" + p.linea + " | " + p.texto;
-    dibujoLinea.textContent = p.dibujo;
+    // Drawn by the engine from the recorded picture, as the steps are; the
+    // recording's text diagram is what traza --lineas prints.
+    var d = motor.dibujarParada(p.valores, p.punteros);
+    if (d) {
+      ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
+    } else {
+      dibujoLinea.textContent = p.dibujo;
+      alternativaLinea.textContent = "";
+    }
     // The program's whole file, numbered, with the line about to run marked.
     var lineas = grabadas.fuentes[p.archivo].split("\n");
     var ancho = String(lineas.length).length;

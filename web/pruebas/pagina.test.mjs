@@ -178,8 +178,15 @@ describe("the page", () => {
     const enPantalla = async (j) => {
       assert.equal(await pagina.textContent("#contador-lineas"), `línea ${j + 1} de ${paradas.length}`);
       const cabecera = await pagina.textContent("#linea-actual");
-      const dibujo = await pagina.textContent("#dibujo-linea");
-      assert.equal(`${cabecera}\n${dibujo}`.replace(/\n$/, ""), paradas[j]);
+      const [cabeceraNativa, ...dibujoNativo] = paradas[j].split("\n");
+      assert.equal(cabecera, cabeceraNativa);
+      // The SVG's arrows end where the text diagram's do, p included.
+      const esperado = leerTexto(dibujoNativo.join("\n"));
+      const visto = await leerSvg(pagina, "#dibujo-linea svg");
+      assert.deepEqual(visto.valores, esperado.valores, paradas[j]);
+      assert.deepEqual(visto.destinos, esperado.destinos, paradas[j]);
+      const fuera = dibujoNativo.find((l) => l.startsWith("p = fuera de la cadena"));
+      assert.equal(visto.textos.find((t) => t.startsWith("p = fuera")), fuera, paradas[j]);
       // The marked line of the program's file is the line about to run.
       const marcada = await pagina.textContent("#fuente-linea mark");
       const [, numero, texto] = /^[a-z]+\.cpp:(\d+) \| (.*)$/.exec(cabecera);
@@ -187,6 +194,7 @@ describe("the page", () => {
       assert.equal(Number(/^ *(\d+)/.exec(marcada)[1]), Number(numero));
     };
     await enPantalla(0);
+    assert.match(await pagina.textContent("#alternativa-linea"), /raiz apunta al nodo \[3\|\*\]/);
     assert.ok(await pagina.isDisabled("#linea-anterior"));
     for (let j = 1; j < paradas.length; j++) {
       await pagina.click("#linea-siguiente");
