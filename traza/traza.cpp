@@ -105,6 +105,37 @@ int interactivo() {
     return traza::trazar(siguiente, std::cout, std::cerr, true);
 }
 
+bool entradaEsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stdin)) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+#ifdef _WIN32
+// traza writes UTF-8. A Windows console shows it as such only with its output
+// code page set so; the console's own is given back at the end, since the
+// console outlives traza.
+class ConsolaUtf8 {
+public:
+    ConsolaUtf8() : antes(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ~ConsolaUtf8() {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(stdout);
+        if (antes != 0) {  // 0: there was no console
+            SetConsoleOutputCP(antes);
+        }
+    }
+    ConsolaUtf8(const ConsolaUtf8&) = delete;
+    ConsolaUtf8& operator=(const ConsolaUtf8&) = delete;
+
+private:
+    UINT antes;
+};
+#endif
+
 // traza --svg DIR [ARCHIVO | -]: the trace as usual, and each step's drawing
 // in DIR/paso-N.svg. The standard input is read as a file, even at a terminal.
 int conSvg(const std::vector<std::string>& argumentos) {
@@ -134,14 +165,6 @@ int conSvg(const std::vector<std::string>& argumentos) {
         estado = trazarDesde(archivo, argumentos[2], alPaso);
     }
     return escrito ? estado : traza::kEntradaMala;
-}
-
-bool entradaEsTerminal() {
-#ifdef _WIN32
-    return _isatty(_fileno(stdin)) != 0;
-#else
-    return isatty(STDIN_FILENO) != 0;
-#endif
 }
 
 // traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
@@ -192,29 +215,6 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
     }
     return estado;
 }
-
-#ifdef _WIN32
-// traza writes UTF-8. A Windows console shows it as such only with its output
-// code page set so; the console's own is given back at the end, since the
-// console outlives traza.
-class ConsolaUtf8 {
-public:
-    ConsolaUtf8() : antes(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
-    ~ConsolaUtf8() {
-        std::cout.flush();
-        std::cerr.flush();
-        std::fflush(stdout);
-        if (antes != 0) {  // 0: there was no console
-            SetConsoleOutputCP(antes);
-        }
-    }
-    ConsolaUtf8(const ConsolaUtf8&) = delete;
-    ConsolaUtf8& operator=(const ConsolaUtf8&) = delete;
-
-private:
-    UINT antes;
-};
-#endif
 
 }  // namespace
 
