@@ -74,45 +74,17 @@
     return n;
   }
 
-  var lineasMostradas = 0;
+  // The numbers beside the field are only those in view, redrawn as it
+  // scrolls: 100,000 numbers laid out at once would hold the page for
+  // seconds after a paste.
+  var totalDeLineas = 1;
+  var pila = document.createElement("span");
+  pila.className = "pila";
+  numeros.appendChild(pila);
+
   function numerar() {
-    var n = contarLineas(campo.value);
-    if (n === lineasMostradas && !numeros.querySelector("mark")) return;
-    lineasMostradas = n;
-    var partes = new Array(n);
-    for (var i = 0; i < n; i++) partes[i] = String(i + 1);
-    numeros.textContent = partes.join("\n");
+    totalDeLineas = contarLineas(campo.value);
     alinear();
-  }
-
-  // Marks line n (counted from 1) in the numbers and behind the text.
-  function marcarLinea(n) {
-    lineaMala = n;
-    numerar();
-    var total = lineasMostradas;
-    if (n < 1 || n > total) return;
-    var antes = [];
-    for (var i = 1; i < n; i++) antes.push(String(i));
-    var despues_ = [];
-    for (var j = n + 1; j <= total; j++) despues_.push(String(j));
-    numeros.textContent = "";
-    if (antes.length) numeros.appendChild(document.createTextNode(antes.join("\n") + "\n"));
-    var m = document.createElement("mark");
-    m.textContent = String(n);
-    numeros.appendChild(m);
-    if (despues_.length) numeros.appendChild(document.createTextNode("\n" + despues_.join("\n")));
-    marca.hidden = false;
-    alinear();
-  }
-
-  function desmarcar() {
-    if (!lineaMala) return;
-    lineaMala = 0;
-    marca.hidden = true;
-    lineasMostradas = 0;
-    numerar();
-    campo.removeAttribute("aria-invalid");
-    campo.setAttribute("aria-describedby", "ayuda");
   }
 
   function altoDeLinea() {
@@ -121,13 +93,49 @@
   }
 
   function alinear() {
-    numeros.scrollTop = campo.scrollTop;
+    var alto = altoDeLinea();
+    var primera = Math.floor(campo.scrollTop / alto);
+    var ultima = Math.min(totalDeLineas, primera + Math.ceil(campo.clientHeight / alto) + 1);
+    var partes = [];
+    pila.textContent = "";
+    for (var i = primera + 1; i <= ultima; i++) {
+      if (i === lineaMala) {
+        if (partes.length) pila.appendChild(document.createTextNode(partes.join("\n") + "\n"));
+        partes = [];
+        var m = document.createElement("mark");
+        m.textContent = String(i);
+        pila.appendChild(m);
+        if (i < ultima) pila.appendChild(document.createTextNode("\n"));
+      } else {
+        partes.push(String(i));
+      }
+    }
+    if (partes.length) pila.appendChild(document.createTextNode(partes.join("\n")));
+    pila.style.transform = "translateY(" + (primera * alto - campo.scrollTop) + "px)";
     if (lineaMala) {
       var estilo = getComputedStyle(campo);
       var arriba = parseFloat(estilo.paddingTop) + parseFloat(estilo.borderTopWidth);
-      marca.style.top = arriba + (lineaMala - 1) * altoDeLinea() - campo.scrollTop + "px";
-      marca.style.height = altoDeLinea() + "px";
+      marca.style.top = arriba + (lineaMala - 1) * alto - campo.scrollTop + "px";
+      marca.style.height = alto + "px";
     }
+  }
+
+  // Marks line n (counted from 1) in the numbers and behind the text, and
+  // scrolls the field to it.
+  function marcarLinea(n) {
+    lineaMala = n;
+    marca.hidden = false;
+    campo.scrollTop = Math.max(0, (n - 1) * altoDeLinea() - campo.clientHeight / 2);
+    numerar();
+  }
+
+  function desmarcar() {
+    if (!lineaMala) return;
+    lineaMala = 0;
+    marca.hidden = true;
+    alinear();
+    campo.removeAttribute("aria-invalid");
+    campo.setAttribute("aria-describedby", "ayuda");
   }
 
   // Puts line n in view and selects it, for the student to mend.

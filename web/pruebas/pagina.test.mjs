@@ -62,7 +62,8 @@ describe("the page", () => {
     assert.ok(await pagina.isVisible("#dibujo svg"));
     // The controls by their accessible names, as a screen reader announces them.
     assert.equal(await pagina.getByRole("textbox", { name: "Operaciones", exact: true }).count(), 1);
-    for (const boton of ["Trazar", "Primero", "Anterior", "Siguiente", "Último", "Ejecutar enlacepr", "Ejecutar enlacecl"]) {
+    const botones = ["Trazar", "Primero", "Anterior", "Siguiente", "Último", "Ejecutar enlacepr", "Ejecutar enlacecl"];
+    for (const boton of botones) {
       assert.equal(await pagina.getByRole("button", { name: boton, exact: true }).count(), 1, boton);
     }
     assert.equal(await pagina.getByRole("combobox", { name: "Ejemplos", exact: true }).count(), 1);
@@ -92,7 +93,9 @@ describe("the page", () => {
       assert.match(await contador(pagina), /^paso 0 de [1-9]/);
       assert.ok(await pagina.isVisible("#dibujo svg"));
       await pagina.click("#ejecutar-enlacecl");
-      await pagina.waitForFunction(() => document.getElementById("estado-enlacecl").textContent === "estado de salida 1");
+      await pagina.waitForFunction(
+        () => document.getElementById("estado-enlacecl").textContent === "estado de salida 1",
+      );
       assert.deepEqual(errores, []);
       await pagina.close();
     } finally {
@@ -249,7 +252,8 @@ describe("the page", () => {
       docs("ejercicio-1.txt"),
       docs("ejercicio-2.txt"),
       docs("ejercicio-3.txt"),
-      "insUltimo -32768\ninsUltimo 32767\nloEncuentro 32767\nloBorramos -32768\nloEncuentro 5\nborrLista\ninsPrimero 0\n",
+      "insUltimo -32768\ninsUltimo 32767\nloEncuentro 32767\nloBorramos -32768\n" +
+        "loEncuentro 5\nborrLista\ninsPrimero 0\n",
     ];
     for (const script of scripts) {
       await trazar(pagina, script);
@@ -325,6 +329,7 @@ describe("the page", () => {
     ["a value out of range", "insPrimero 1\ninsUltimo 32768\n"],
     ["a missing value", "insPrimero 7\nloBorramos\n"],
     ["a value where none goes", "vacia 3\n"],
+    ["far down the field", Array.from({ length: 39 }, (_, i) => `insPrimero ${i}`).join("\n") + "\nvaciar\n"],
   ];
   for (const [caso, script] of malas) {
     test(`a bad line (${caso}) gets traza's message at that line, and the steps before it stay`, async () => {
@@ -340,6 +345,13 @@ describe("the page", () => {
       assert.ok(await pagina.isVisible("#error"));
       assert.equal(await pagina.textContent("#numeros mark"), String(linea));
       assert.ok(await pagina.isVisible("#marca"));
+      // The number and the band behind the text are on the same line, in view.
+      const numero = await pagina.locator("#numeros mark").boundingBox();
+      const banda = await pagina.locator("#marca").boundingBox();
+      const campo = await pagina.locator("#operaciones").boundingBox();
+      const medio = (caja) => caja.y + caja.height / 2;
+      assert.ok(Math.abs(medio(numero) - medio(banda)) < 4, JSON.stringify({ numero, banda }));
+      assert.ok(banda.y >= campo.y && banda.y + banda.height <= campo.y + campo.height, "the bad line is in view");
       assert.equal(await pagina.inputValue("#operaciones"), script, "the typed text stays");
       const pasos = pasosDe(nativo.salida).length - 1;
       assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
@@ -347,7 +359,8 @@ describe("the page", () => {
       assert.equal(await pagina.textContent("#texto"), nativo.salida);
       if (pasos > 0) {
         await pagina.click("#ultimo");
-        assert.equal(`${pasos}. ${await pagina.textContent("#llamada")}`, pasosDe(nativo.salida)[pasos].split("\n")[0]);
+        const llamada = pasosDe(nativo.salida)[pasos].split("\n")[0];
+        assert.equal(`${pasos}. ${await pagina.textContent("#llamada")}`, llamada);
       }
       // «Ir a la línea» selects the bad line for mending.
       await pagina.click("#ir-a-la-linea");
@@ -389,7 +402,10 @@ describe("the page", () => {
       c.value = v;
     }, script);
     await pagina.click("#trazar");
-    // While it traces, a click is answered within a second.
+    assert.equal(await pagina.getAttribute("#pasos", "aria-busy"), "true", "traced in one go");
+    // While it traces, the buttons work, and a frame is drawn within a second.
+    await pagina.click("#siguiente");
+    assert.match(await contador(pagina), /^paso 1 de \d+$/);
     let peor = 0;
     while ((await pagina.getAttribute("#pasos", "aria-busy")) === "true") {
       const desde = Date.now();
@@ -447,7 +463,8 @@ describe("the page", () => {
   ]) {
     test(`at ${ancho} px only the drawing and the code scroll sideways, and body text is at least 16 px`, async () => {
       const { pagina, errores } = await abrir(ancho, 844);
-      const largo = Array.from({ length: 12 }, (_, i) => `insUltimo ${-32768 + i}`).join("\n") + "\nloEncuentro -32760\n";
+      const largo =
+        Array.from({ length: 12 }, (_, i) => `insUltimo ${-32768 + i}`).join("\n") + "\nloEncuentro -32760\n";
       await trazar(pagina, largo);
       await pagina.click("#ultimo");
       await abrirTexto(pagina);
@@ -464,7 +481,8 @@ describe("the page", () => {
         ),
         // Wider than its box: only the drawing, the code and the text trace may be.
         anchos: [...document.querySelectorAll("body *")]
-          .filter((e) => e.offsetParent !== null && e.scrollWidth > e.clientWidth + 1 && getComputedStyle(e).overflowX !== "visible")
+          .filter((e) => e.offsetParent !== null && e.scrollWidth > e.clientWidth + 1)
+          .filter((e) => getComputedStyle(e).overflowX !== "visible")
           .map((e) => `${e.tagName.toLowerCase()}#${e.id}.${e.className}`),
       }));
       assert.ok(medidas.pagina <= medidas.ventana, `the page is ${medidas.pagina} px wide in ${medidas.ventana}`);
