@@ -3,7 +3,9 @@
 #include "../traza/lineas.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -381,12 +383,32 @@ TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
     }
 }
 
-TEST(LineasSinGdbTest, SaysWhatToInstallAndEndsWithItsOwnStatus) {
-    const Salida salida =
-        salidaDe("PATH=/nonexistent '" + std::string(ENLACE_TRAZA) + "' --lineas 2>&1");
-    EXPECT_EQ(estadoDe(salida), traza::kSinDepurador);
-    EXPECT_NE(salida.texto.find("necesita gdb"), std::string::npos) << salida.texto;
-    EXPECT_NE(salida.texto.find("apt-get install gdb"), std::string::npos) << salida.texto;
+// Where gdb is missing, or the system refuses it ptrace (played by a gdb that
+// says what the real one says then), traza says why and ends with status 4.
+TEST(LineasSinGdbTest, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
+    char plantilla[] = "/tmp/lineas_test-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string carpeta = plantilla;
+    const std::string falso = carpeta + "/gdb";
+    std::ofstream(falso) << "#!/bin/sh\necho 'ptrace: Operation not permitted.'\nexit 1\n";
+    ASSERT_EQ(chmod(falso.c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        std::vector<const char*> dice;
+    } casos[] = {
+        {"/nonexistent", {"necesita gdb", "apt-get install gdb"}},
+        {carpeta, {"gdb no pudo seguir el programa", "ptrace", "SYS_PTRACE"}},
+    };
+    for (const auto& caso : casos) {
+        const Salida salida =
+            salidaDe("PATH='" + caso.path + "' '" + std::string(ENLACE_TRAZA) + "' --lineas 2>&1");
+        EXPECT_EQ(estadoDe(salida), traza::kSinDepurador) << caso.path;
+        for (const char* frase : caso.dice) {
+            EXPECT_NE(salida.texto.find(frase), std::string::npos) << frase << "\n" << salida.texto;
+        }
+    }
+    unlink(falso.c_str());
+    rmdir(carpeta.c_str());
 }
 
 }  // namespace

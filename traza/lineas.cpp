@@ -226,8 +226,15 @@ int paradasDe(const std::vector<std::string>& lineas, const std::string& program
     std::string error;
     if (!registros || !leerParadas(registros, paradas, error)) {
         const std::string dijo = queDijoGdb(bitacora);
-        const std::string motivo = error + (dijo.empty() ? "" : " (" + dijo + ")");
-        errores << "traza: gdb no pudo seguir el programa línea por línea: " << motivo << ".";
+        std::string motivo = error;
+        if (!dijo.empty() && motivo.find(dijo) == std::string::npos) {
+            motivo += (motivo.empty() ? "" : "; ") + dijo;
+        }
+        if (motivo.empty()) {
+            motivo = "gdb terminó sin decir por qué";
+        }
+        errores << "traza: gdb no pudo seguir el programa línea por línea: " << motivo;
+        errores << (motivo.back() == '.' ? "" : ".");
         if (motivo.find("ptrace") != std::string::npos ||
             motivo.find("not permitted") != std::string::npos) {
             errores << " El sistema no le permite a gdb seguir otro programa (ptrace): en un "
