@@ -55,10 +55,16 @@ std::vector<Parada> delPaso(const std::string& guion, int paso, const std::strin
     return elegidas;
 }
 
+// The lines of the stops, less those at a closing brace: whether a function
+// that returns a value stops at its } is the compiler's choice (g++ does,
+// clang does not).
 std::vector<long> numeros(const std::vector<Parada>& paradas) {
     std::vector<long> lineas;
     for (const Parada& p : paradas) {
-        lineas.push_back(p.linea);
+        const std::size_t inicio = p.texto.find_first_not_of(' ');
+        if (inicio == std::string::npos || p.texto.compare(inicio, std::string::npos, "}") != 0) {
+            lineas.push_back(p.linea);
+        }
     }
     return lineas;
 }
@@ -165,8 +171,8 @@ struct Recorrido {
 };
 
 const Recorrido recorridos[] = {
-    {"enlacepr.cpp", {51, 55, 56, 57, 58, 56, 57, 58, 56, 57, 58, 56, 61, 33, 62}, 57, 55, 33},
-    {"enlacecl.cpp", {57, 61, 62, 63, 64, 62, 63, 64, 62, 63, 64, 62, 67, 19, 68}, 63, 61, 19},
+    {"enlacepr.cpp", {51, 55, 56, 57, 58, 56, 57, 58, 56, 57, 58, 56, 61, 33}, 57, 55, 33},
+    {"enlacecl.cpp", {57, 61, 62, 63, 64, 62, 63, 64, 62, 63, 64, 62, 67, 19}, 63, 61, 19},
 };
 
 TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
@@ -206,8 +212,8 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
 }
 
 TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
-    const std::map<std::string, std::vector<long>> lineas = {{"enlacepr.cpp", {51, 52, 53, 62}},
-                                                             {"enlacecl.cpp", {57, 58, 59, 68}}};
+    const std::map<std::string, std::vector<long>> lineas = {{"enlacepr.cpp", {51, 52, 53}},
+                                                             {"enlacecl.cpp", {57, 58, 59}}};
     for (const auto& [archivo, esperadas] : lineas) {
         const std::vector<Parada> paradas = delPaso("insUltimo 5\n", 1, archivo);
         EXPECT_EQ(numeros(paradas), esperadas) << archivo;
@@ -219,8 +225,8 @@ TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
 
 TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
     const std::string guion = "insPrimero 2\ninsPrimero 1\nloEncuentro 1\n";
-    const std::map<std::string, std::vector<long>> lineas = {{"enlacepr.cpp", {67, 68, 72, 73}},
-                                                             {"enlacecl.cpp", {73, 74, 78, 79}}};
+    const std::map<std::string, std::vector<long>> lineas = {{"enlacepr.cpp", {67, 68, 72}},
+                                                             {"enlacecl.cpp", {73, 74, 78}}};
     for (const auto& [archivo, esperadas] : lineas) {
         const std::vector<Parada> paradas = delPaso(guion, 3, archivo);
         EXPECT_EQ(numeros(paradas), esperadas) << archivo;
@@ -365,6 +371,10 @@ TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
 // The web page plays the recordings under docs/lineas: each must be what
 // traza --lineas --json records now for its example.
 TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
+    if (!ENLACE_CON_GXX) {
+        GTEST_SKIP() << "the recordings are made by the default preset's g++, and this "
+                        "compiler places some stops elsewhere";
+    }
     const std::pair<const char*, const char*> grabaciones[] = {
         {"demostracion", ""},
         {"quitar-el-primero", "docs/quitar-el-primero.txt"},
