@@ -280,6 +280,25 @@ TEST_F(LineasTest, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
     }
 }
 
+TEST_F(LineasTest, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsNewOccupant) {
+    // loBorramos 1 releases the node q is on; insPrimero 5 takes its address.
+    const std::string guion = "insUltimo 1\ninsUltimo 2\nloBorramos 1\ninsPrimero 5\nborrLista\n";
+    const Donde reusada{Donde::liberado, 0, true, 0};
+    for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+        SCOPED_TRACE(archivo);
+        const std::vector<Parada> paradas = delPaso(guion, 5, archivo);
+        ASSERT_FALSE(paradas.empty());
+        EXPECT_EQ(paradas.front().foto.valores, (std::vector<std::int16_t>{5, 2}));
+        EXPECT_EQ(paradas.front().foto.q, reusada);
+        // Until borrLista releases node 5, q names it; then plain liberado.
+        for (const Parada& parada : paradas) {
+            const bool cinco = !parada.foto.valores.empty() && parada.foto.valores[0] == 5;
+            EXPECT_EQ(parada.foto.q, cinco ? reusada : Donde{Donde::liberado}) << parada.linea;
+        }
+        EXPECT_EQ(paradas.back().foto.q, Donde{Donde::liberado});
+    }
+}
+
 // Every operation, for the checks that hold at every stop.
 const char* const kTodas =
     "insUltimo 4\ninsPrimero 1\ninsUltimo 8\nloEncuentro 8\nloEncuentro 5\nimprimir\n"
