@@ -2,7 +2,8 @@
 // joined by -->. A pointer that points at a node is a label above the chain,
 // with a | and a v below it, all in the column of the first character of its
 // node's value; the labels of one node are joined (raiz,q). A null pointer is
-// written beside the chain, and a pointer to a released node below it.
+// written beside the chain, and a pointer to a released node, or to a live node
+// outside the chain, below it.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -21,6 +22,9 @@ bool Donde::operator==(const Donde& otro) const {
             return posicion == otro.posicion;
         case liberado:
             return reusada == otro.reusada && (!reusada || ocupante == otro.ocupante);
+        case fuera:
+            return valor == otro.valor && enlace == otro.enlace &&
+                   (enlace != aNodo || posicion == otro.posicion);
         case nulo:
             break;
     }
@@ -100,8 +104,22 @@ struct Puntero {
 
 }  // namespace
 
+std::string fueraDeLaCadena(const Foto& foto, const Donde& donde) {
+    std::string texto = "fuera de la cadena: apunta al nodo [" + std::to_string(donde.valor) +
+                        (donde.enlace == Donde::aNulo ? "|/]" : "|*]");
+    if (donde.enlace == Donde::aNodo) {
+        texto += ", cuyo prox apunta al " + nodoEn(foto, donde.posicion);
+    } else if (donde.enlace == Donde::aFuera) {
+        texto += ", cuyo prox apunta a otro nodo fuera de la cadena";
+    }
+    return texto;
+}
+
 std::string dibujar(const Foto& foto) {
     std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
+    for (const auto& local : foto.locales) {
+        punteros.push_back({local.first.c_str(), &local.second});
+    }
     if (foto.resultado) {
         punteros.push_back({"resultado", &*foto.resultado});
     }
@@ -127,6 +145,9 @@ std::string dibujar(const Foto& foto) {
                         ";\n    esa memoria guarda ahora el " + nodoEn(foto, p.donde->ocupante);
                 }
                 debajo += "\n";
+                break;
+            case Donde::fuera:
+                debajo += p.nombre + std::string(" = ") + fueraDeLaCadena(foto, *p.donde) + "\n";
                 break;
         }
     }

@@ -173,6 +173,8 @@ std::string describir(const Donde& donde, const Foto& foto) {
             return donde.reusada ? "un nodo liberado, cuya dirección ocupa ahora el nodo " +
                                        caja(foto, donde.ocupante)
                                  : "un nodo liberado";
+        case Donde::fuera:
+            return "un nodo fuera de la cadena";
     }
     return "";
 }

@@ -11,7 +11,9 @@
 // that node's box; data-destino="liberado" for a released node, whose box is
 // <g class="liberado" data-punteros="q">, with data-ocupante="I" when node I
 // now has its address, and that node then has data-reusado-por="q"; a null
-// pointer is <text class="nulo" data-punteros="q">.
+// pointer is <text class="nulo" data-punteros="q">, and one to a live node
+// outside the chain (only at a stop of traza --lineas) <text class="fuera"
+// data-punteros="p">.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -83,6 +85,9 @@ struct Puntero {
 
 std::vector<Puntero> punterosDe(const Foto& foto) {
     std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
+    for (const auto& local : foto.locales) {
+        punteros.push_back({local.first.c_str(), &local.second});
+    }
     if (foto.resultado) {
         punteros.push_back({"resultado", &*foto.resultado});
     }
@@ -120,6 +125,7 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota) {
     std::vector<std::size_t> etiquetaDe(cuantos, SIZE_MAX);
     bool hayNulo = false;
     std::vector<Puntero> liberados;
+    std::vector<Puntero> fueras;
     for (const Puntero& p : punterosDe(foto)) {
         switch (p.donde->estado) {
             case Donde::nodo: {
@@ -138,6 +144,9 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota) {
                 break;
             case Donde::liberado:
                 liberados.push_back(p);
+                break;
+            case Donde::fuera:
+                fueras.push_back(p);
                 break;
         }
     }
@@ -287,6 +296,16 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota) {
         y = yc + kAltoCaja + 16 + kEntreFilas;
     }
 
+    for (const Puntero& p : fueras) {
+        // Only a stop of traza --lineas has one: a sentence below the rest.
+        const std::string frase = std::string(p.nombre) + " = " + fueraDeLaCadena(foto, *p.donde);
+        cuerpo += texto(kMargen, y + kLetra, frase,
+                        "class=\"fuera\" data-punteros=\"" + std::string(p.nombre) + "\"") +
+                  "\n";
+        ancho = std::max(ancho, kMargen + anchoDe(frase));
+        y += kLetra + kEntreFilas;
+    }
+
     if (!nota.empty()) {
         const std::string entreParentesis = "(" + nota + ")";
         cuerpo += texto(kMargen, y + kLetra, entreParentesis, "class=\"nota\"") + "\n";
@@ -341,6 +360,9 @@ std::string alternativa(const Foto& foto, const std::string& nota) {
                 frase += p.donde->reusada ? "; esa memoria guarda ahora el " +
                                                 nodoEn(foto, p.donde->ocupante) + "."
                                           : ".";
+                break;
+            case Donde::fuera:
+                frase += " está " + fueraDeLaCadena(foto, *p.donde) + ".";
                 break;
         }
     }

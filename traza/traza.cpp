@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "lineas.h"
+
 #ifdef ENLACE_CON_LIBEDIT
 #include <editline/readline.h>
 #endif
@@ -35,7 +37,7 @@ namespace {
 
 // --help: the usage, the operations, the prompt and the exit statuses.
 std::string ayudaDelPrograma() {
-    std::string texto = R"(Uso: traza [--svg CARPETA] [ARCHIVO | -]
+    std::string texto = R"(Uso: traza [--svg CARPETA | --lineas] [ARCHIVO | -]
 
 Sin argumentos, traza las operaciones de la demostración: tres insPrimero,
 tres insUltimo y loBorramos(7). Con un ARCHIVO, o con - para la entrada
@@ -75,6 +77,11 @@ dos estilos, lo que devolvió y el dibujo de la cadena con raiz, el cursor q y
 el resultado, y comprueba que las dos listas coinciden. Con --svg CARPETA,
 escribe además el dibujo de cada paso N en CARPETA/paso-N.svg, el mismo que
 muestra la página web.
+
+Con --lineas, muestra además, dentro de cada llamada, cada línea que ejecuta
+el programa, primero en enlacepr y después en enlacecl, con la lista como
+está en ese momento. Lee todas las operaciones antes de empezar, y necesita
+gdb: si falta, lo dice y termina con estado de salida 4.
 
 Ejemplo, quitar el primer nodo:
   printf 'insUltimo 1\ninsUltimo 2\nloBorramos 1\n' | traza -
@@ -167,6 +174,33 @@ private:
 
 using AlPaso = std::function<void(const traza::Paso&)>;
 
+// Opens the file of operations that an argument names, or says why it cannot,
+// before anything is drawn.
+bool abrir(const std::string& nombre, std::ifstream& archivo) {
+    // Opening a folder succeeds on Linux, and only its first read fails.
+    const std::string cita = traza::citar(nombre);
+    std::error_code error;
+    const std::filesystem::file_type tipo = std::filesystem::status(nombre, error).type();
+    if (tipo == std::filesystem::file_type::not_found) {
+        std::cerr << "traza: no existe el archivo " << cita
+                  << " (traza --help explica cómo se usa)\n";
+        return false;
+    }
+    if (tipo == std::filesystem::file_type::directory) {
+        std::cerr << "traza: " << cita << " es una carpeta, no un archivo de operaciones\n";
+        return false;
+    }
+    errno = 0;
+    archivo.open(nombre);
+    if (!archivo) {
+        std::cerr << "traza: "
+                  << (errno == EACCES ? "no tienes permiso para leer " : "no se puede abrir ")
+                  << cita << "\n";
+        return false;
+    }
+    return true;
+}
+
 // What one argument names: nothing for the demonstration, - for the standard
 // input (a prompt at a terminal, unless each step's drawing is written), or a
 // file, checked before anything is drawn.
@@ -181,28 +215,53 @@ int trazarLo(const std::string* argumento, const AlPaso& alPaso) {
                    ? interactivo()
                    : trazarDesde(std::cin, "la entrada estándar", alPaso);
     }
-    // Opening a folder succeeds on Linux, and only its first read fails.
-    const std::string cita = traza::citar(nombre);
-    std::error_code error;
-    const std::filesystem::file_type tipo = std::filesystem::status(nombre, error).type();
-    if (tipo == std::filesystem::file_type::not_found) {
-        std::cerr << "traza: no existe el archivo " << cita
-                  << " (traza --help explica cómo se usa)\n";
-        return traza::kEntradaMala;
-    }
-    if (tipo == std::filesystem::file_type::directory) {
-        std::cerr << "traza: " << cita << " es una carpeta, no un archivo de operaciones\n";
-        return traza::kEntradaMala;
-    }
-    errno = 0;
-    std::ifstream archivo(nombre);
-    if (!archivo) {
-        std::cerr << "traza: "
-                  << (errno == EACCES ? "no tienes permiso para leer " : "no se puede abrir ")
-                  << cita << "\n";
+    std::ifstream archivo;
+    if (!abrir(nombre, archivo)) {
         return traza::kEntradaMala;
     }
     return trazarDesde(archivo, nombre, alPaso);
+}
+
+// traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
+// every operation is read first, even at a terminal. With --json, only the
+// stops, as the web page plays them.
+int conLineas(std::vector<std::string> argumentos, const char* programa) {
+    const bool json = argumentos.size() >= 2 && argumentos[1] == "--json";
+    if (json) {
+        argumentos.erase(argumentos.begin() + 1);
+    }
+    std::istringstream demostracion(traza::kDemostracion);
+    std::ifstream archivo;
+    std::istream* entrada = &demostracion;
+    if (argumentos.size() == 2 && argumentos[1] == "-") {
+        if (entradaEsTerminal()) {
+            std::cerr << "traza: escribe las operaciones, una por línea, y termina con "
+                      << traza::kTeclaDeFin << ": después se ven todas, línea por línea.\n";
+        }
+        entrada = &std::cin;
+    } else if (argumentos.size() == 2) {
+        if (!abrir(argumentos[1], archivo)) {
+            return traza::kEntradaMala;
+        }
+        entrada = &archivo;
+    }
+    std::vector<std::string> lineas;
+    for (std::string linea; std::getline(*entrada, linea);) {
+        lineas.push_back(linea);
+    }
+    if (entrada->bad()) {
+        std::cerr << "traza: no se pudo leer la entrada\n";
+        return traza::kEntradaMala;
+    }
+    if (!json) {
+        return traza::trazarLineas(lineas, programa, std::cout, std::cerr);
+    }
+    std::vector<traza::Parada> paradas;
+    const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr);
+    if (estado == traza::kBien) {
+        std::cout << traza::grabacion(lineas, paradas);
+    }
+    return estado;
 }
 
 }  // namespace
@@ -215,6 +274,10 @@ int main(int argc, char** argv) {
     if (argumentos.size() == 1 && (argumentos[0] == "--help" || argumentos[0] == "-h")) {
         std::cout << ayudaDelPrograma();
         return traza::kBien;
+    }
+    if (!argumentos.empty() && argumentos[0] == "--lineas" &&
+        (argumentos.size() <= 2 || (argumentos.size() == 3 && argumentos[1] == "--json"))) {
+        return conLineas(argumentos, argv[0]);
     }
     // --svg DIR: each step's drawing also goes to DIR/paso-N.svg.
     AlPaso alPaso;
@@ -235,8 +298,8 @@ int main(int argc, char** argv) {
     }
     if (argumentos.size() > 1 ||
         (argumentos.size() == 1 && argumentos[0].size() > 1 && argumentos[0][0] == '-')) {
-        std::cerr
-            << "traza: uso: traza [--svg CARPETA] [ARCHIVO | -]   (traza --help lo explica)\n";
+        std::cerr << "traza: uso: traza [--svg CARPETA | --lineas] [ARCHIVO | -]   (traza --help "
+                     "lo explica)\n";
         return traza::kEntradaMala;
     }
     const int estado = trazarLo(argumentos.empty() ? nullptr : &argumentos[0], alPaso);

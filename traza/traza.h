@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace traza {
@@ -69,11 +70,17 @@ bool llevaValor(Operacion operacion);
 // its address is only compared with those of the live nodes, which tells
 // whether a later node has been allocated at the same address.
 struct Donde {
-    enum Estado { nulo, nodo, liberado };
+    // fuera: a live node that is not in the chain, which only a stop of
+    // traza --lineas shows (a new node not linked yet, a removed one).
+    enum Estado { nulo, nodo, liberado, fuera };
     Estado estado = nulo;
-    std::size_t posicion = 0;  // nodo: the node's index in the chain
+    std::size_t posicion = 0;  // nodo: the node's index in the chain; fuera:
+                               // that of the node its prox points at
     bool reusada = false;      // liberado: a live node now has that address
     std::size_t ocupante = 0;  // liberado and reusada: that node's index
+    std::int16_t valor = 0;    // fuera: the node's value
+    enum Enlace { aNulo, aNodo, aFuera };
+    Enlace enlace = aNulo;  // fuera: where its prox points
 
     bool operator==(const Donde& otro) const;
     bool operator!=(const Donde& otro) const { return !(*this == otro); }
@@ -85,6 +92,9 @@ struct Foto {
     Donde raiz;
     Donde q;
     std::optional<Donde> resultado;  // for the calls that return a node
+    // At a stop of traza --lineas, the running function's node pointers
+    // (its arguments, and the locals whose declaration has run), by name.
+    std::vector<std::pair<std::string, Donde>> locales{};
 };
 
 // Node i as the diagram draws it: [info|*], or [info|/] for the last node.
@@ -97,6 +107,10 @@ std::string nodoEn(const Foto& foto, std::size_t i);
 // raiz, q and the call's result pointing at their nodes from above, and the
 // pointers that point at no live node written out below the chain.
 std::string dibujar(const Foto& foto);
+
+// How a pointer to a live node outside the chain is written: "fuera de la
+// cadena: apunta al nodo [7|/]", and where that node's prox points.
+std::string fueraDeLaCadena(const Foto& foto, const Donde& donde);
 
 // The same diagram as an SVG drawing (an <svg> element), for the web page and
 // traza --svg; svg.cpp says how it is drawn and how its parts are marked.

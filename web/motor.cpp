@@ -9,6 +9,9 @@
 //                      enlacepr.cpp and in enlacecl.cpp (borrLista in
 //                      enlacecl: Lista::~Lista); "" for an unknown op
 //   m.tope()           the step cap (2000)
+//   m.dibujarParada(valores, punteros)
+//                      {svg, alternativa} of a stop of traza --lineas, as
+//                      the page's recordings (lineas.js) hold it
 //   new m.Sesion(texto), then s.avanzar(n), s.numPasos(), s.paso(i),
 //   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
 //   s.delete(): as the contract between engine and page says; paso(i) is
@@ -30,10 +33,12 @@
 #include <emscripten/val.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../traza/lineas.h"
 #include "../traza/traza.h"
 #include "textos.h"
 
@@ -180,6 +185,34 @@ private:
     bool quedan() const { return !agotada && aviso_.empty() && !sesion.terminada(); }
 };
 
+// A stop of traza --lineas as the page's recordings hold it (lineas.js):
+// the chain's values and [name, WHERE] for each pointer. Its drawing and text
+// alternative, or undefined if the recording says something unreadable.
+val dibujarParada(const val& valores, const val& punteros) {
+    traza::Foto foto;
+    for (unsigned i = 0; i < valores["length"].as<unsigned>(); i++) {
+        foto.valores.push_back(static_cast<std::int16_t>(valores[i].as<int>()));
+    }
+    for (unsigned i = 0; i < punteros["length"].as<unsigned>(); i++) {
+        const std::string nombre = punteros[i][0].as<std::string>();
+        traza::Donde donde;
+        if (!traza::leerDonde(punteros[i][1].as<std::string>(), foto.valores.size(), donde)) {
+            return val::undefined();
+        }
+        if (nombre == "raiz") {
+            foto.raiz = donde;
+        } else if (nombre == "q") {
+            foto.q = donde;
+        } else {
+            foto.locales.emplace_back(nombre, donde);
+        }
+    }
+    val dibujo = val::object();
+    dibujo.set("svg", traza::dibujarSvg(foto));
+    dibujo.set("alternativa", traza::alternativa(foto));
+    return dibujo;
+}
+
 std::string demostracion() { return traza::kDemostracion; }
 
 int tope() { return kTope; }
@@ -191,6 +224,7 @@ EMSCRIPTEN_BINDINGS(motor) {
     emscripten::function("ejemplos", &ejemplos);
     emscripten::function("codigo", &codigo);
     emscripten::function("tope", &tope);
+    emscripten::function("dibujarParada", &dibujarParada);
     emscripten::class_<Sesion>("Sesion")
         .constructor<const std::string&>()
         .function("avanzar", &Sesion::avanzar)

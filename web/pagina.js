@@ -189,18 +189,114 @@
 
   // The engine's SVG is parsed as XML, not as HTML, so nothing in it runs.
   var lector = new DOMParser();
-  function ponerDibujo(svgTexto, textoAlternativo) {
+  // Into the step's drawing, or into another (the line by line view's).
+  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
+    donde = donde || dibujo;
+    leyenda = leyenda || alternativa;
     var doc = lector.parseFromString(svgTexto, "image/svg+xml");
     var svg = doc.documentElement;
-    dibujo.textContent = "";
-    alternativa.textContent = textoAlternativo;
+    donde.textContent = "";
+    leyenda.textContent = textoAlternativo;
     if (!svg || svg.nodeName !== "svg") return;
     var nuevo = document.importNode(svg, true);
     nuevo.setAttribute("role", "img");
-    nuevo.setAttribute("aria-labelledby", "alternativa");
+    nuevo.setAttribute("aria-labelledby", leyenda.id);
     nuevo.setAttribute("focusable", "false");
-    dibujo.appendChild(nuevo);
+    donde.appendChild(nuevo);
   }
+
+  // --- Line by line ------------------------------------------------------
+
+  // The stops of every example, recorded by native traza --lineas under gdb
+  // (lineas.js); the page cannot run gdb, so only an example's own text,
+  // traced as it stands, has them.
+  var grabadas = typeof lineasGrabadas === "object" ? lineasGrabadas : null;
+  var grabacion = null; // the recording of the text traced now, or null
+  var paradas = []; // the stops of the step on show
+  var parada = 0;
+  var notaLineas = $("nota-lineas");
+  var conLineas = $("con-lineas");
+  var lineaAnterior = $("linea-anterior");
+  var lineaSiguiente = $("linea-siguiente");
+  var contadorLineas = $("contador-lineas");
+  var lineaActual = $("linea-actual");
+  var dibujoLinea = $("dibujo-linea");
+  var alternativaLinea = $("alternativa-linea");
+  var fuenteLinea = $("fuente-linea");
+
+  function grabacionDe(textoTrazado) {
+    if (!grabadas) return null;
+    for (var i = 0; i < grabadas.grabaciones.length; i++) {
+      if (grabadas.grabaciones[i].operaciones === textoTrazado) return grabadas.grabaciones[i];
+    }
+    return null;
+  }
+
+  function mostrarParada(j) {
+    parada = Math.max(0, Math.min(j, paradas.length - 1));
+    var p = paradas[parada];
+    contadorLineas.textContent = "línea " + (parada + 1) + " de " + paradas.length;
+    lineaActual.textContent = p.archivo + ":" + p.linea + " | " + p.texto;
+    // Drawn by the engine from the recorded picture, as the steps are; the
+    // recording's text diagram is what traza --lineas prints.
+    var d = motor.dibujarParada(p.valores, p.punteros);
+    if (d) {
+      ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
+    } else {
+      dibujoLinea.textContent = p.dibujo;
+      alternativaLinea.textContent = "";
+    }
+    // The program's whole file, numbered, with the line about to run marked.
+    var lineas = grabadas.fuentes[p.archivo].split("\n");
+    var ancho = String(lineas.length).length;
+    fuenteLinea.textContent = "";
+    var marcada = null;
+    for (var k = 0; k < lineas.length; k++) {
+      var numero = String(k + 1);
+      while (numero.length < ancho) numero = " " + numero;
+      var renglon = numero + "  " + lineas[k] + "\n";
+      if (k + 1 === p.linea) {
+        marcada = document.createElement("mark");
+        marcada.textContent = renglon;
+        fuenteLinea.appendChild(marcada);
+      } else {
+        fuenteLinea.appendChild(document.createTextNode(renglon));
+      }
+    }
+    if (marcada) fuenteLinea.scrollTop = marcada.offsetTop - fuenteLinea.clientHeight / 2;
+    lineaAnterior.disabled = parada === 0;
+    lineaSiguiente.disabled = parada === paradas.length - 1;
+  }
+
+  function mostrarLineas(numero) {
+    paradas = [];
+    if (grabacion && numero > 0) {
+      paradas = grabacion.paradas.filter(function (p) {
+        return p.paso === numero;
+      });
+    }
+    conLineas.hidden = paradas.length === 0;
+    if (paradas.length) {
+      notaLineas.textContent =
+        "Cada línea que corre esta llamada, primero en enlacepr y después en enlacecl, " +
+        "grabada con gdb en el programa de verdad, con la lista antes de esa línea.";
+      mostrarParada(0);
+    } else if (grabacion) {
+      notaLineas.textContent = "Elija un paso para ver, línea por línea, lo que hace su llamada.";
+    } else {
+      notaLineas.textContent =
+        "Las operaciones propias se ven un paso por llamada. Solo los ejemplos, tal como " +
+        "vienen, traen grabadas las líneas de cada llamada; en una terminal, traza --lineas " +
+        "las muestra para cualquier archivo.";
+    }
+  }
+
+  lineaAnterior.addEventListener("click", function () {
+    mostrarParada(parada - 1);
+  });
+  lineaSiguiente.addEventListener("click", function () {
+    mostrarParada(parada + 1);
+  });
 
   function mostrar(i) {
     if (!sesion) return;
@@ -219,6 +315,7 @@
     } else {
       codigo.hidden = true;
     }
+    mostrarLineas(p.numero);
     actualizarMandos();
   }
 
@@ -310,6 +407,7 @@
     textoError.textContent = "";
     aviso.hidden = true;
     texto.textContent = "";
+    grabacion = grabacionDe(campo.value);
     try {
       sesion = new motor.Sesion(campo.value);
     } catch (fallo) {

@@ -27,15 +27,16 @@ export function leerTexto(paso) {
       for (const nombre of nombres.split(",")) destinos[nombre] = primero + nodo;
     }
   }
-  for (const m of paso.matchAll(/\b(raiz|q|resultado) = (null|liberado)/g)) destinos[m[1]] = m[2];
+  // raiz, q and resultado, and at a stop of traza --lineas the function's own (p).
+  for (const m of paso.matchAll(/\b(raiz|q|resultado|p) = (null|liberado)/g)) destinos[m[1]] = m[2];
   return { valores, destinos };
 }
 
 // The same, read in the page from the SVG on show: each label's arrow is
 // followed to the box that holds its end point.
-export function leerSvg(pagina) {
-  return pagina.evaluate(() => {
-    const svg = document.querySelector("#dibujo svg");
+export function leerSvg(pagina, donde = "#dibujo svg") {
+  return pagina.evaluate((donde) => {
+    const svg = document.querySelector(donde);
     if (!svg) return null;
     const punto = (linea) => {
       const p = svg.createSVGPoint();
@@ -62,9 +63,9 @@ export function leerSvg(pagina) {
       for (const nombre of nombres) destinos[nombre] = destino;
     }
     for (const t of svg.querySelectorAll("text.nulo")) {
-      for (const m of t.textContent.matchAll(/\b(raiz|q|resultado) = null/g)) destinos[m[1]] = "null";
+      for (const m of t.textContent.matchAll(/\b(raiz|q|resultado|p) = null/g)) destinos[m[1]] = "null";
     }
     const textos = [...svg.querySelectorAll("text")].map((t) => t.textContent);
     return { valores, destinos, textos, liberados: liberados.length };
-  });
+  }, donde);
 }

@@ -18,6 +18,7 @@ import {
   raiz,
   trazar,
   trazarNativo,
+  trazaNativa,
 } from "./comun.mjs";
 import { leerSvg, leerTexto } from "./dibujo.mjs";
 
@@ -163,6 +164,57 @@ describe("the page", () => {
       for (const l of sinSangria(codigo)) assert.ok(lineas.includes(l), `«${l}» is not in the program`);
     }
     assert.notEqual(pr, cl);
+    assert.deepEqual(errores, []);
+  });
+
+  test("an example's call plays line by line, forward and back, as native traza --lineas prints it", async () => {
+    const { pagina, errores } = await abrir();
+    // Native traza --lineas: step 4 (insUltimo 7) is its call's line, then
+    // each stop after an empty line: "enlacepr.cpp:51 | ..." and its diagram.
+    const nativo = spawnSync(trazaNativa, ["--lineas"], { encoding: "utf8" });
+    assert.equal(nativo.status, 0, nativo.stderr);
+    const paso4 = nativo.stdout.split(/\n\n(?=\d+\. )/)[4].split("\n\n");
+    const paradas = paso4.slice(1, -1).map((p) => p.replace(/\n$/, ""));
+    assert.ok(paradas.length > 10);
+    for (let i = 0; i < 4; i++) await pagina.click("#siguiente");
+    assert.equal(await contador(pagina), "paso 4 de 7");
+    const enPantalla = async (j) => {
+      assert.equal(await pagina.textContent("#contador-lineas"), `línea ${j + 1} de ${paradas.length}`);
+      const cabecera = await pagina.textContent("#linea-actual");
+      const [cabeceraNativa, ...dibujoNativo] = paradas[j].split("\n");
+      assert.equal(cabecera, cabeceraNativa);
+      // The SVG's arrows end where the text diagram's do, p included.
+      const esperado = leerTexto(dibujoNativo.join("\n"));
+      const visto = await leerSvg(pagina, "#dibujo-linea svg");
+      assert.deepEqual(visto.valores, esperado.valores, paradas[j]);
+      assert.deepEqual(visto.destinos, esperado.destinos, paradas[j]);
+      const fuera = dibujoNativo.find((l) => l.startsWith("p = fuera de la cadena"));
+      assert.equal(visto.textos.find((t) => t.startsWith("p = fuera")), fuera, paradas[j]);
+      // The marked line of the program's file is the line about to run.
+      const marcada = await pagina.textContent("#fuente-linea mark");
+      const [, numero, texto] = /^[a-z]+\.cpp:(\d+) \| (.*)$/.exec(cabecera);
+      assert.equal(marcada.replace(/\n$/, "").replace(/^ *\d+ {2}/, ""), texto);
+      assert.equal(Number(/^ *(\d+)/.exec(marcada)[1]), Number(numero));
+    };
+    await enPantalla(0);
+    assert.match(await pagina.textContent("#alternativa-linea"), /raiz apunta al nodo \[3\|\*\]/);
+    assert.ok(await pagina.isDisabled("#linea-anterior"));
+    for (let j = 1; j < paradas.length; j++) {
+      await pagina.click("#linea-siguiente");
+      await enPantalla(j);
+    }
+    assert.ok(await pagina.isDisabled("#linea-siguiente"));
+    await pagina.click("#linea-anterior");
+    await enPantalla(paradas.length - 2);
+    // The next step starts again at its first line.
+    await pagina.click("#siguiente");
+    assert.match(await pagina.textContent("#contador-lineas"), /^línea 1 de \d+$/);
+
+    // Operations of the student's own have no recording: one step per call.
+    await trazar(pagina, "insPrimero 4\ninsUltimo 5\n");
+    await pagina.click("#siguiente");
+    assert.ok(await pagina.isHidden("#con-lineas"));
+    assert.match(await pagina.textContent("#nota-lineas"), /un paso por llamada/);
     assert.deepEqual(errores, []);
   });
 

@@ -1,0 +1,443 @@
+// traza --lineas: the stops that gdb records in the real programs, the trace
+// that traza prints with them, and its message when gdb is missing.
+#include "../traza/lineas.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "salida.h"
+
+namespace {
+
+using traza::Donde;
+using traza::Parada;
+
+std::vector<std::string> lineasDe(const std::string& texto) {
+    std::vector<std::string> lineas;
+    std::istringstream entrada(texto);
+    for (std::string linea; std::getline(entrada, linea);) {
+        lineas.push_back(linea);
+    }
+    return lineas;
+}
+
+// The stops of a script, recorded once for all the tests that use it.
+const std::vector<Parada>& paradasDe(const std::string& guion) {
+    static std::map<std::string, std::vector<Parada>> hechas;
+    auto hecha = hechas.find(guion);
+    if (hecha == hechas.end()) {
+        std::vector<Parada> paradas;
+        std::ostringstream errores;
+        const int estado = traza::paradasDe(lineasDe(guion), ENLACE_TRAZA, paradas, errores);
+        EXPECT_EQ(estado, traza::kBien) << errores.str();
+        hecha = hechas.emplace(guion, paradas).first;
+    }
+    return hecha->second;
+}
+
+std::vector<Parada> delPaso(const std::string& guion, int paso, const std::string& archivo) {
+    std::vector<Parada> elegidas;
+    for (const Parada& p : paradasDe(guion)) {
+        if (p.paso == paso && p.archivo == archivo) {
+            elegidas.push_back(p);
+        }
+    }
+    return elegidas;
+}
+
+// The lines of the stops, less those at a closing brace: whether a function
+// that returns a value stops at its } is the compiler's choice (g++ does,
+// clang does not).
+std::vector<long> numeros(const std::vector<Parada>& paradas) {
+    std::vector<long> lineas;
+    for (const Parada& p : paradas) {
+        const std::size_t inicio = p.texto.find_first_not_of(' ');
+        if (inicio == std::string::npos || p.texto.compare(inicio, std::string::npos, "}") != 0) {
+            lineas.push_back(p.linea);
+        }
+    }
+    return lineas;
+}
+
+std::optional<Donde> local(const Parada& parada, const std::string& nombre) {
+    for (const auto& l : parada.foto.locales) {
+        if (l.first == nombre) {
+            return l.second;
+        }
+    }
+    return std::nullopt;
+}
+
+Donde enNodo(std::size_t i) { return Donde{Donde::nodo, i}; }
+
+std::string fuente(const std::string& archivo) {
+    const std::string carpeta = archivo == "enlacepr.cpp" ? "enlacepr" : "enlacecl";
+    std::ifstream entrada(std::string(ENLACE_FUENTES) + "/" + carpeta + "/" + archivo);
+    std::ostringstream texto;
+    texto << entrada.rdbuf();
+    return texto.str();
+}
+
+// The number of the first line of a program's file that starts with inicio.
+long lineaQueEmpieza(const std::string& archivo, const std::string& inicio) {
+    const std::vector<std::string> lineas = lineasDe(fuente(archivo));
+    for (std::size_t i = 0; i < lineas.size(); i++) {
+        if (lineas[i].rfind(inicio, 0) == 0) {
+            return static_cast<long>(i + 1);
+        }
+    }
+    ADD_FAILURE() << "no line of " << archivo << " starts with " << inicio;
+    return 0;
+}
+
+// The running function's pointers in the diagrams, as the stops draw them.
+struct Dibujo {
+    std::vector<std::pair<std::string, Donde>> locales;
+    const char* texto;
+    const char* enSvg;
+};
+
+Donde fueraCon(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) {
+    Donde donde{Donde::fuera, posicion};
+    donde.valor = valor;
+    donde.enlace = enlace;
+    return donde;
+}
+
+// clang-format off
+const Dibujo dibujos[] = {
+    {{{"p", enNodo(1)}},
+     " raiz    p\n |       |\n v       v\n[3|*]-->[2|*]-->[1|/]   q = null\n",
+     "<g class=\"puntero\" data-punteros=\"p\" data-destino=\"1\">"},
+    {{{"p", Donde{}}},
+     " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null   p = null\n",
+     "class=\"nulo\" data-punteros=\"p\">p = null</text>"},
+    {{{"p", fueraCon(7, Donde::aNulo)}},
+     " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null\n"
+     "p = fuera de la cadena: apunta al nodo [7|/]\n",
+     "class=\"fuera\" data-punteros=\"p\">p = fuera de la cadena: apunta al nodo [7|/]</text>"},
+    {{{"p", fueraCon(7, Donde::aNodo, 2)}},
+     " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null\n"
+     "p = fuera de la cadena: apunta al nodo [7|*], cuyo prox apunta al nodo [1|/] (posición 3)\n",
+     "cuyo prox apunta al nodo [1|/] (posición 3)</text>"},
+    {{{"p", fueraCon(2, Donde::aFuera)}, {"s", Donde{Donde::liberado}}},
+     " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null\n"
+     "p = fuera de la cadena: apunta al nodo [2|*], cuyo prox apunta a otro nodo fuera de la cadena\n"
+     "s = liberado: puntero colgante, apunta a un nodo que ya se liberó\n",
+     "<g class=\"puntero colgante\" data-punteros=\"s\" data-destino=\"liberado\">"},
+};
+// clang-format on
+
+TEST(LineasDibujoTest, DrawsTheFunctionsPointersBesideTheListsOwn) {
+    for (const Dibujo& d : dibujos) {
+        traza::Foto foto;
+        foto.valores = {3, 2, 1};
+        foto.raiz = enNodo(0);
+        foto.locales = d.locales;
+        EXPECT_EQ(traza::dibujar(foto), d.texto);
+        EXPECT_NE(traza::dibujarSvg(foto).find(d.enSvg), std::string::npos) << d.enSvg;
+    }
+}
+
+class LineasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ENLACE_CON_GDB) {
+            GTEST_SKIP() << "gdb was not found when CMake configured (Debian: apt-get install gdb)";
+        }
+    }
+};
+
+const char* const kTresNodos = "insPrimero 1\ninsPrimero 2\ninsPrimero 3\ninsUltimo 7\n";
+
+// The same walk in both programs, line by line: the lines of the loop, the
+// lines of the relink, and the lines of setProx.
+struct Recorrido {
+    const char* archivo;
+    std::vector<long> lineas;
+    long asignaQ;   // q = p
+    long declaraP;  // Nodo* p = ...
+    long setProx;   // the line of setProx's body
+};
+
+const Recorrido recorridos[] = {
+    {"enlacepr.cpp", {51, 55, 56, 57, 58, 56, 57, 58, 56, 57, 58, 56, 61, 33}, 57, 55, 33},
+    {"enlacecl.cpp", {57, 61, 62, 63, 64, 62, 63, 64, 62, 63, 64, 62, 67, 19}, 63, 61, 19},
+};
+
+TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
+    for (const Recorrido& r : recorridos) {
+        SCOPED_TRACE(r.archivo);
+        const std::vector<Parada> paradas = delPaso(kTresNodos, 4, r.archivo);
+        ASSERT_EQ(numeros(paradas), r.lineas);
+        std::vector<Donde> antesDeQ;
+        for (std::size_t i = 0; i < paradas.size(); i++) {
+            const Parada& parada = paradas[i];
+            // The new node is in the chain only at the last stop, after setProx.
+            const std::vector<std::int16_t> valores = i + 1 < paradas.size()
+                                                          ? std::vector<std::int16_t>{3, 2, 1}
+                                                          : std::vector<std::int16_t>{3, 2, 1, 7};
+            EXPECT_EQ(parada.foto.valores, valores) << "line " << parada.linea;
+            if (parada.linea == r.asignaQ) {
+                antesDeQ.push_back(*local(parada, "p"));
+                // The stop after q = p has q where p is.
+                EXPECT_EQ(paradas[i + 1].foto.q, *local(parada, "p"));
+            }
+            if (parada.linea == r.declaraP) {
+                EXPECT_FALSE(local(parada, "p")) << "p drawn before its declaration ran";
+            }
+        }
+        EXPECT_EQ(antesDeQ, (std::vector<Donde>{enNodo(0), enNodo(1), enNodo(2)}));
+        // The walk ends with p null, and setProx gets the new node, outside
+        // the chain, while q is on the last node.
+        EXPECT_EQ(local(paradas[11], "p"), Donde{});
+        const Parada& enSetProx = paradas[13];
+        ASSERT_EQ(enSetProx.linea, r.setProx);
+        EXPECT_EQ(enSetProx.foto.q, enNodo(2));
+        ASSERT_TRUE(local(enSetProx, "p"));
+        EXPECT_EQ(local(enSetProx, "p")->estado, Donde::fuera);
+        EXPECT_EQ(local(enSetProx, "p")->valor, 7);
+        EXPECT_EQ(local(enSetProx, "p")->enlace, Donde::aNulo);
+    }
+}
+
+TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
+    const std::map<std::string, std::vector<long>> lineas = {{"enlacepr.cpp", {51, 52, 53}},
+                                                             {"enlacecl.cpp", {57, 58, 59}}};
+    for (const auto& [archivo, esperadas] : lineas) {
+        const std::vector<Parada> paradas = delPaso("insUltimo 5\n", 1, archivo);
+        EXPECT_EQ(numeros(paradas), esperadas) << archivo;
+        for (const Parada& parada : paradas) {
+            EXPECT_FALSE(local(parada, "p")) << archivo << ":" << parada.linea;
+        }
+    }
+}
+
+TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
+    const std::string guion = "insPrimero 2\ninsPrimero 1\nloEncuentro 1\n";
+    const std::map<std::string, std::vector<long>> lineas = {{"enlacepr.cpp", {67, 68, 72}},
+                                                             {"enlacecl.cpp", {73, 74, 78}}};
+    for (const auto& [archivo, esperadas] : lineas) {
+        const std::vector<Parada> paradas = delPaso(guion, 3, archivo);
+        EXPECT_EQ(numeros(paradas), esperadas) << archivo;
+        for (const Parada& parada : paradas) {
+            EXPECT_EQ(parada.foto.q, Donde{}) << archivo << ":" << parada.linea;
+        }
+        EXPECT_EQ(local(paradas.back(), "p"), enNodo(0)) << archivo;
+    }
+}
+
+TEST_F(LineasTest, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
+    const std::string guion = "insUltimo 1\ninsUltimo 2\nloBorramos 1\n";
+    for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+        SCOPED_TRACE(archivo);
+        const std::vector<Parada> paradas = delPaso(guion, 3, archivo);
+        const std::string prefijo = archivo == std::string("enlacepr.cpp") ? "" : "Lista::";
+        const long encuentro = lineaQueEmpieza(archivo, "Nodo* " + prefijo + "loEncuentro(");
+        const long borramos = lineaQueEmpieza(archivo, "Nodo* " + prefijo + "loBorramos(");
+        ASSERT_GE(paradas.size(), 3u);
+        EXPECT_GT(paradas[0].linea, borramos);
+        EXPECT_TRUE(paradas[1].linea > encuentro && paradas[1].linea < borramos)
+            << "the second stop is in loEncuentro, not at line " << paradas[1].linea;
+        const auto borra = std::find_if(paradas.begin(), paradas.end(), [](const Parada& p) {
+            return p.texto.find("delete p;") != std::string::npos;
+        });
+        ASSERT_NE(borra, paradas.end());
+        ASSERT_NE(borra + 1, paradas.end());
+        // Before delete, the removed node is outside the chain; after it, p
+        // (and q, which was on it) points at a released node.
+        EXPECT_EQ(local(*borra, "p")->estado, Donde::fuera);
+        EXPECT_EQ(local(*borra, "p")->enlace, Donde::aNodo);
+        EXPECT_EQ(local(*(borra + 1), "p"), Donde{Donde::liberado});
+        EXPECT_EQ((borra + 1)->foto.q, Donde{Donde::liberado});
+        EXPECT_EQ((borra + 1)->foto.valores, std::vector<std::int16_t>{2});
+    }
+}
+
+TEST_F(LineasTest, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
+    const std::string guion = "insPrimero 1\ninsPrimero 2\nborrLista\n";
+    for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+        SCOPED_TRACE(archivo);
+        const std::vector<Parada> paradas = delPaso(guion, 3, archivo);
+        ASSERT_FALSE(paradas.empty());
+        EXPECT_EQ(paradas.front().foto.valores, (std::vector<std::int16_t>{2, 1}));
+        EXPECT_TRUE(paradas.back().foto.valores.empty());
+        EXPECT_EQ(paradas.back().foto.raiz, Donde{});
+        const bool raizLiberada = std::any_of(paradas.begin(), paradas.end(), [](const Parada& p) {
+            return p.foto.raiz == Donde{Donde::liberado};
+        });
+        EXPECT_TRUE(raizLiberada);
+    }
+}
+
+TEST_F(LineasTest, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsNewOccupant) {
+    // loBorramos 1 releases the node q is on; insPrimero 5 takes its address.
+    const std::string guion = "insUltimo 1\ninsUltimo 2\nloBorramos 1\ninsPrimero 5\nborrLista\n";
+    const Donde reusada{Donde::liberado, 0, true, 0};
+    for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+        SCOPED_TRACE(archivo);
+        const std::vector<Parada> paradas = delPaso(guion, 5, archivo);
+        ASSERT_FALSE(paradas.empty());
+        EXPECT_EQ(paradas.front().foto.valores, (std::vector<std::int16_t>{5, 2}));
+        EXPECT_EQ(paradas.front().foto.q, reusada);
+        // Until borrLista releases node 5, q names it; then plain liberado.
+        for (const Parada& parada : paradas) {
+            const bool cinco = !parada.foto.valores.empty() && parada.foto.valores[0] == 5;
+            EXPECT_EQ(parada.foto.q, cinco ? reusada : Donde{Donde::liberado}) << parada.linea;
+        }
+        EXPECT_EQ(paradas.back().foto.q, Donde{Donde::liberado});
+    }
+}
+
+// Every operation, for the checks that hold at every stop.
+const char* const kTodas =
+    "insUltimo 4\ninsPrimero 1\ninsUltimo 8\nloEncuentro 8\nloEncuentro 5\nimprimir\n"
+    "loBorramos 4\nloBorramos 1\nloBorramos 9\ninsPrimero 3\nborrLista\n";
+
+TEST_F(LineasTest, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
+    const std::map<std::string, std::vector<std::string>> archivos = {
+        {"enlacepr.cpp", lineasDe(fuente("enlacepr.cpp"))},
+        {"enlacecl.cpp", lineasDe(fuente("enlacecl.cpp"))}};
+    ASSERT_FALSE(paradasDe(kTodas).empty());
+    for (const Parada& parada : paradasDe(kTodas)) {
+        const auto archivo = archivos.find(parada.archivo);
+        ASSERT_NE(archivo, archivos.end()) << "a stop in " << parada.archivo;
+        ASSERT_GE(parada.linea, 1);
+        ASSERT_LE(parada.linea, static_cast<long>(archivo->second.size()));
+        EXPECT_EQ(parada.texto, archivo->second[static_cast<std::size_t>(parada.linea - 1)]);
+    }
+}
+
+TEST_F(LineasTest, NoStopInTheAccessorsOrTheNodeConstructor) {
+    const std::map<std::string, std::vector<std::string>> saltadas = {
+        {"enlacepr.cpp",
+         {"std::int16_t getInfo(", "Nodo* getProx(", "void setInfo(", "int vacia(",
+          "    Nodo(std::int16_t x"}},
+        {"enlacecl.cpp",
+         {"    std::int16_t getInfo(", "    Nodo* getProx(", "    void setInfo(", "    int vacia(",
+          "    Nodo(std::int16_t x"}}};
+    for (const auto& [archivo, inicios] : saltadas) {
+        for (const std::string& inicio : inicios) {
+            const long linea = lineaQueEmpieza(archivo, inicio);
+            for (const Parada& parada : paradasDe(kTodas)) {
+                EXPECT_FALSE(parada.archivo == archivo && parada.linea == linea)
+                    << "a stop at " << archivo << ":" << linea << " in step " << parada.paso;
+            }
+        }
+    }
+}
+
+TEST_F(LineasTest, EachCallStopsInEnlaceprFirstThenInEnlacecl) {
+    std::map<int, std::string> orden;
+    for (const Parada& parada : paradasDe(kTodas)) {
+        std::string& archivos = orden[parada.paso];
+        if (archivos.empty() || archivos.back() != parada.archivo[6]) {
+            archivos += parada.archivo[6];  // 'p' or 'c'
+        }
+    }
+    ASSERT_EQ(orden.size(), 11u);
+    for (const auto& [paso, archivos] : orden) {
+        EXPECT_EQ(archivos, "pc") << "step " << paso;
+    }
+}
+
+int estadoDe(const Salida& salida) {
+    return WIFEXITED(salida.estado) ? WEXITSTATUS(salida.estado) : -1;
+}
+
+// What traza --lineas prints, less its stops: each stop is an empty line, its
+// header and its diagram, and one more empty line follows the call's last.
+std::string sinParadas(const std::string& texto) {
+    const std::vector<std::string> lineas = lineasDe(texto);
+    const auto cabecera = [&](std::size_t i) {
+        return i < lineas.size() && (lineas[i].rfind("enlacepr.cpp:", 0) == 0 ||
+                                     lineas[i].rfind("enlacecl.cpp:", 0) == 0);
+    };
+    std::string queda;
+    bool enParada = false;
+    for (std::size_t i = 0; i < lineas.size(); i++) {
+        const bool vacia = lineas[i].empty();
+        const bool fuera =
+            cabecera(i) || (enParada && !vacia) || (vacia && (enParada || cabecera(i + 1)));
+        enParada = cabecera(i) || (enParada && !vacia);
+        if (!fuera) {
+            queda += lineas[i] + "\n";
+        }
+    }
+    return queda;
+}
+
+TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
+    const std::string traza = ENLACE_TRAZA;
+    const Salida conLineas = salidaDe("'" + traza + "' --lineas");
+    const Salida sola = salidaDe("'" + traza + "'");
+    ASSERT_EQ(estadoDe(conLineas), 0);
+    EXPECT_EQ(sinParadas(conLineas.texto), sola.texto);
+    EXPECT_NE(conLineas.texto.find("\n\nenlacepr.cpp:57 |         lista.q = p;\n"),
+              std::string::npos);
+}
+
+// The web page plays the recordings under docs/lineas: each must be what
+// traza --lineas --json records now for its example.
+TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
+    if (!ENLACE_CON_GXX) {
+        GTEST_SKIP() << "the recordings are made by the default preset's g++, and this "
+                        "compiler places some stops elsewhere";
+    }
+    const std::pair<const char*, const char*> grabaciones[] = {
+        {"demostracion", ""},
+        {"quitar-el-primero", "docs/quitar-el-primero.txt"},
+        {"ejercicio-1", "docs/ejercicio-1.txt"},
+        {"ejercicio-2", "docs/ejercicio-2.txt"},
+        {"ejercicio-3", "docs/ejercicio-3.txt"}};
+    for (const auto& [nombre, entrada] : grabaciones) {
+        std::ifstream archivo(std::string(ENLACE_FUENTES) + "/docs/lineas/" + nombre + ".json");
+        std::ostringstream grabada;
+        grabada << archivo.rdbuf();
+        const Salida ahora = salidaDe("cd '" + std::string(ENLACE_FUENTES) + "' && '" +
+                                      ENLACE_TRAZA + "' --lineas --json " + entrada);
+        ASSERT_EQ(estadoDe(ahora), 0) << nombre;
+        EXPECT_EQ(grabada.str(), ahora.texto)
+            << "docs/lineas/" << nombre << ".json is stale: run docs/lineas/grabar.sh";
+    }
+}
+
+// Where gdb is missing, or the system refuses it ptrace (played by a gdb that
+// says what the real one says then), traza says why and ends with status 4.
+TEST(LineasSinGdbTest, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
+    char plantilla[] = "/tmp/lineas_test-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string carpeta = plantilla;
+    const std::string falso = carpeta + "/gdb";
+    std::ofstream(falso) << "#!/bin/sh\necho 'ptrace: Operation not permitted.'\nexit 1\n";
+    ASSERT_EQ(chmod(falso.c_str(), 0755), 0);
+    const struct {
+        std::string path;
+        std::vector<const char*> dice;
+    } casos[] = {
+        {"/nonexistent", {"necesita gdb", "apt-get install gdb"}},
+        {carpeta, {"gdb no pudo seguir el programa", "ptrace", "SYS_PTRACE"}},
+    };
+    for (const auto& caso : casos) {
+        const Salida salida =
+            salidaDe("PATH='" + caso.path + "' '" + std::string(ENLACE_TRAZA) + "' --lineas 2>&1");
+        EXPECT_EQ(estadoDe(salida), traza::kSinDepurador) << caso.path;
+        for (const char* frase : caso.dice) {
+            EXPECT_NE(salida.texto.find(frase), std::string::npos) << frase << "\n" << salida.texto;
+        }
+    }
+    unlink(falso.c_str());
+    rmdir(carpeta.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+# traza --lineas: gdb runs traza-objetivo (traza's core built -O0 -g) under
+# this script, which stops before every line that the programs' own functions
+# run inside each traced call and writes, for each stop, where it is and where
+# the list's pointers and the function's node pointers point.
+#
+# traza starts gdb with the environment variable TRAZA_LINEAS_SALIDA naming
+# the file to write. Each record is one line of tab-separated fields:
+#   parada  STEP  FILE  LINE  TEXT      a stop (FILE is enlacepr.cpp or
+#                                       enlacecl.cpp; TEXT the line as in it)
+#   valores V1 V2 ...                   the chain from raiz, in order
+#   puntero NAME WHERE                  raiz, q, then the function's locals
+#   fin                                 the run ended normally
+#   error   REASON                      the program could not be run
+# WHERE is one of: nulo | nodo I | liberado | liberado I (node I now holds
+# the address) | fuera V nulo | fuera V nodo I | fuera V fuera (a live node
+# outside the chain, with value V, whose prox is null, the chain's node I, or
+# another node outside the chain).
+import os
+
+import gdb
+
+# The programs' functions whose lines a reader follows; the rest of their
+# functions (the one-line accessors, vacia, the Nodo constructor) are stepped
+# over, and so are the standard library and traza's own code.
+ENTRADAS = [
+    "pr::insPrimero", "pr::insUltimo", "pr::loEncuentro", "pr::loBorramos",
+    "pr::vacia", "pr::imprimir", "pr::borrLista",
+    "cl::Lista::insPrimero", "cl::Lista::insUltimo", "cl::Lista::loEncuentro",
+    "cl::Lista::loBorramos", "cl::Lista::vacia", "cl::Lista::imprimir",
+    "cl::Lista::~Lista",
+]
+SALTADAS = [
+    "pr::getInfo", "pr::getProx", "pr::setInfo", "pr::vacia", "pr::Nodo::Nodo",
+    "cl::Nodo::getInfo", "cl::Nodo::getProx", "cl::Nodo::setInfo", "cl::Nodo::Nodo",
+    "cl::Lista::vacia", "cl::Lista::Lista",
+]
+PROGRAMAS = ("enlacepr.cpp", "enlacecl.cpp")
+MAS_NODOS = 100000  # a chain longer than this is cut: it can only be a fault
+
+salida = open(os.environ["TRAZA_LINEAS_SALIDA"], "w", encoding="utf-8")
+fuentes = {}
+
+
+def escribir(*campos):
+    salida.write("\t".join(str(c) for c in campos) + "\n")
+
+
+def archivo_de(frame):
+    """The program file a frame runs in, or None for any other code."""
+    sal = frame.find_sal()
+    if sal.symtab is None:
+        return None
+    nombre = os.path.basename(sal.symtab.filename)
+    return nombre if nombre in PROGRAMAS else None
+
+
+def texto_de(frame, linea):
+    ruta = frame.find_sal().symtab.fullname()
+    if ruta not in fuentes:
+        with open(ruta, encoding="utf-8") as f:
+            fuentes[ruta] = f.read().split("\n")
+    lineas = fuentes[ruta]
+    return lineas[linea - 1] if 0 < linea <= len(lineas) else ""
+
+
+def nombre_de(frame):
+    funcion = frame.function()
+    return funcion.name if funcion is not None else (frame.name() or "")
+
+
+def es_asignador(frame):
+    nombre = nombre_de(frame)
+    return nombre.startswith("operator new") or nombre.startswith("operator delete")
+
+
+def lado_de(frame):
+    """For a call of a program's function made by traza: the step's number
+    and which program; None for any other call (the lists' destructors at
+    exit, or a program's function calling another)."""
+    lado = None
+    f = frame.older()
+    for _ in range(12):
+        if f is None:
+            return None
+        nombre = nombre_de(f)
+        if archivo_de(f) is not None:
+            return None
+        if "Lado<EnlacePr>::ejecutar" in nombre:
+            lado = ("pr", f)
+        elif "Lado<EnlaceCl>::ejecutar" in nombre:
+            lado = ("cl", f)
+        elif nombre.startswith("traza::Traza::paso(") and lado is not None:
+            pasos = int(f.read_var("this").dereference()["pasos"])
+            return pasos + 1, lado[0], lado[1]
+        f = f.older()
+    return None
+
+
+def es_nodo(tipo):
+    tipo = tipo.strip_typedefs()
+    if tipo.code != gdb.TYPE_CODE_PTR:
+        return False
+    apuntado = tipo.target().strip_typedefs()
+    return apuntado.code == gdb.TYPE_CODE_STRUCT and apuntado.name in ("pr::Nodo", "cl::Nodo")
+
+
+class Llamada:
+    """One traced call of a program's function, from its first line to its
+    return, and the frames of the program's functions it has entered."""
+
+    def __init__(self, paso, programa, base, lado):
+        self.paso = paso
+        self.programa = programa
+        self.base = base
+        # pr's functions take the list by reference (imprimir and vacia by
+        # value, which they do not change); cl's are its members.
+        lista = base.read_var("lista") if programa == "pr" else base.read_var("this")
+        codigo = lista.type.strip_typedefs().code
+        if codigo == gdb.TYPE_CODE_REF:
+            lista = lista.referenced_value()
+        elif codigo == gdb.TYPE_CODE_PTR:
+            lista = lista.dereference()
+        self.lista = lista
+        self.colgante = bool(lado.read_var("this").dereference()["qColgante"])
+        self.anterior = int(lado.read_var("colgante")) if self.colgante else 0
+        self.marca = int(self.lista["q"]) if self.colgante else None
+        self.liberados = set()
+        self.marcos = []  # [frame, lines run, last stop line]
+
+    def marco(self, frame):
+        """What this call knows of one of its frames: the lines it has run,
+        and the line of its last stop."""
+        self.marcos = [m for m in self.marcos if m[0].is_valid()]
+        for m in self.marcos:
+            if m[0] == frame:
+                return m
+        self.marcos.append([frame, set(), None])
+        return self.marcos[-1]
+
+    def parada(self, frame):
+        linea = frame.find_sal().line
+        marco = self.marco(frame)
+        if marco[2] is not None:
+            marco[1].add(marco[2])
+        marco[2] = linea
+        escribir("parada", self.paso, archivo_de(frame), linea, texto_de(frame, linea))
+
+        raiz = int(self.lista["raiz"])
+        nodos = []
+        if raiz and not self.es_liberado(raiz):
+            p = self.lista["raiz"]
+            while int(p) and len(nodos) < MAS_NODOS:
+                nodos.append(int(p))
+                p = p.dereference()["prox"]
+        self.direcciones = {d: i for i, d in enumerate(nodos)}
+        valores = [int(gdb.Value(d).cast(self.lista["raiz"].type).dereference()["info"])
+                   for d in nodos]
+        escribir("valores", *valores)
+        escribir("puntero", "raiz", self.donde(raiz))
+        escribir("puntero", "q", self.donde(int(self.lista["q"])))
+        for nombre, valor, direccion in self.locales(frame, marco[1]):
+            escribir("puntero", nombre, self.donde(direccion, valor))
+
+    def es_liberado(self, direccion):
+        return direccion in self.liberados or (self.marca is not None and direccion == self.marca)
+
+    def donde(self, direccion, valor=None):
+        if direccion == 0:
+            return "nulo"
+        if self.marca is not None and direccion == self.marca:
+            direccion = self.anterior
+            i = self.direcciones.get(direccion)
+            return "liberado" if i is None else "liberado %d" % i
+        if direccion in self.liberados:
+            return "liberado"
+        if direccion in self.direcciones:
+            return "nodo %d" % self.direcciones[direccion]
+        if valor is None:
+            valor = gdb.Value(direccion).cast(self.lista["raiz"].type)
+        try:
+            nodo = valor.dereference()
+            info = int(nodo["info"])
+            prox = int(nodo["prox"])
+        except gdb.MemoryError:
+            return "liberado"
+        if prox == 0:
+            return "fuera %d nulo" % info
+        if prox in self.direcciones:
+            return "fuera %d nodo %d" % (info, self.direcciones[prox])
+        return "fuera %d fuera" % info
+
+    def locales(self, frame, ejecutadas):
+        """The node pointers of the running function, its arguments and the
+        locals whose declaration has run in this call: before that, gdb
+        reads whatever the stack held."""
+        encontrados = []
+        bloque = frame.block()
+        while bloque is not None:
+            for simbolo in bloque:
+                if simbolo.name == "this" or not (simbolo.is_argument or simbolo.is_variable):
+                    continue
+                if not simbolo.is_argument and simbolo.line not in ejecutadas:
+                    continue
+                if es_nodo(simbolo.type) and simbolo.name not in (e[0] for e in encontrados):
+                    try:
+                        valor = frame.read_var(simbolo, bloque)
+                        encontrados.append((simbolo.name, valor, int(valor)))
+                    except gdb.error:
+                        pass  # at a destructor's closing brace, its locals are gone
+            if bloque.function is not None:
+                break
+            bloque = bloque.superblock
+        return encontrados
+
+    def asignador(self, frame):
+        """Leaves an allocator's frame, noting what it released or gave."""
+        nombre = nombre_de(frame)
+        if nombre.startswith("operator delete"):
+            argumentos = [s for s in frame.block() if s.is_argument]
+            if argumentos:
+                self.liberados.add(int(frame.read_var(argumentos[0])))
+            gdb.execute("finish", to_string=True)
+        else:
+            gdb.execute("finish", to_string=True)
+            self.liberados.discard(int(gdb.history(0)))
+
+
+def seguir(llamada):
+    """Steps through one traced call until it returns."""
+    llamada.parada(gdb.selected_frame())
+    while True:
+        gdb.execute("step", to_string=True)
+        while True:
+            if not llamada.base.is_valid():
+                return
+            frame = gdb.selected_frame()
+            if archivo_de(frame) is not None:
+                break
+            # Out of any other code: finish may land at the start of the
+            # program's next line, which is then a stop, or in the middle of
+            # the line that called it, which step ends.
+            if es_asignador(frame):
+                llamada.asignador(frame)
+            else:
+                gdb.execute("finish", to_string=True)
+            frame = gdb.selected_frame()
+            if archivo_de(frame) is None or frame.find_sal().pc == frame.pc():
+                continue
+            gdb.execute("step", to_string=True)
+        if frame.find_sal().pc == frame.pc():
+            llamada.parada(frame)
+
+
+def vivo():
+    inferior = gdb.selected_inferior()
+    return inferior.pid != 0 and len(inferior.threads()) > 0
+
+
+def principal():
+    for orden in ("set pagination off", "set confirm off", "set startup-with-shell off",
+                  "set print frame-info short-location"):
+        gdb.execute(orden)
+    for nombre in SALTADAS:
+        gdb.execute("skip -function " + nombre, to_string=True)
+    gdb.execute("skip -gfile /usr/*", to_string=True)
+    entradas = [gdb.Breakpoint(nombre, internal=True) for nombre in ENTRADAS]
+    try:
+        gdb.execute("run", to_string=True)
+    except gdb.error as e:
+        escribir("error", str(e).replace("\n", " "))
+        return
+    while vivo():
+        frame = gdb.selected_frame()
+        lado = lado_de(frame) if archivo_de(frame) is not None else None
+        if lado is not None:
+            for b in entradas:
+                b.enabled = False
+            seguir(Llamada(lado[0], lado[1], frame, lado[2]))
+            for b in entradas:
+                b.enabled = True
+        gdb.execute("continue", to_string=True)
+    escribir("fin")
+
+
+try:
+    principal()
+finally:
+    salida.close()

@@ -1,0 +1,212 @@
+// The stops of traza --lineas as text: the records that traza-lineas.py
+// writes, read into pictures, and the JSON that the web page plays. Nothing
+// here runs gdb, so the web page's engine holds it too.
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lineas.h"
+
+namespace traza {
+
+namespace {
+
+std::vector<std::string> campos(const std::string& linea, std::size_t hasta) {
+    // The last field takes the rest of the line: a stop's text may hold tabs.
+    std::vector<std::string> partes;
+    std::size_t inicio = 0;
+    while (partes.size() + 1 < hasta) {
+        const std::size_t tab = linea.find('\t', inicio);
+        if (tab == std::string::npos) {
+            break;
+        }
+        partes.push_back(linea.substr(inicio, tab - inicio));
+        inicio = tab + 1;
+    }
+    partes.push_back(linea.substr(inicio));
+    return partes;
+}
+
+bool numero(const std::string& texto, long& valor) {
+    if (texto.empty()) {
+        return false;
+    }
+    char* fin = nullptr;
+    errno = 0;
+    valor = std::strtol(texto.c_str(), &fin, 10);
+    return errno == 0 && *fin == '\0';
+}
+
+}  // namespace
+
+bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde) {
+    std::istringstream palabras(texto);
+    std::vector<std::string> p;
+    for (std::string palabra; palabras >> palabra;) {
+        p.push_back(palabra);
+    }
+    long i = 0;
+    long v = 0;
+    const auto indice = [&](const std::string& t) {
+        return numero(t, i) && i >= 0 && static_cast<std::size_t>(i) < nodos;
+    };
+    if (p.size() == 1 && p[0] == "nulo") {
+        donde = Donde{};
+    } else if (p.size() == 2 && p[0] == "nodo" && indice(p[1])) {
+        donde = Donde{Donde::nodo, static_cast<std::size_t>(i)};
+    } else if (p.size() == 1 && p[0] == "liberado") {
+        donde = Donde{Donde::liberado};
+    } else if (p.size() == 2 && p[0] == "liberado" && indice(p[1])) {
+        donde = Donde{Donde::liberado, 0, true, static_cast<std::size_t>(i)};
+    } else if (p.size() >= 3 && p[0] == "fuera" && numero(p[1], v) && v >= -32768 && v <= 32767) {
+        donde = Donde{Donde::fuera};
+        donde.valor = static_cast<std::int16_t>(v);
+        if (p.size() == 3 && p[2] == "nulo") {
+            donde.enlace = Donde::aNulo;
+        } else if (p.size() == 3 && p[2] == "fuera") {
+            donde.enlace = Donde::aFuera;
+        } else if (p.size() == 4 && p[2] == "nodo" && indice(p[3])) {
+            donde.enlace = Donde::aNodo;
+            donde.posicion = static_cast<std::size_t>(i);
+        } else {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The inverse of leerDonde.
+std::string escritoDe(const Donde& donde) {
+    switch (donde.estado) {
+        case Donde::nulo:
+            return "nulo";
+        case Donde::nodo:
+            return "nodo " + std::to_string(donde.posicion);
+        case Donde::liberado:
+            return donde.reusada ? "liberado " + std::to_string(donde.ocupante) : "liberado";
+        case Donde::fuera:
+            return "fuera " + std::to_string(donde.valor) +
+                   (donde.enlace == Donde::aNulo   ? " nulo"
+                    : donde.enlace == Donde::aNodo ? " nodo " + std::to_string(donde.posicion)
+                                                   : " fuera");
+    }
+    return "";
+}
+
+std::string enJson(const std::string& texto) {
+    std::string escrito = "\"";
+    for (const char c : texto) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            escrito += '\\';
+            escrito += c;
+        } else if (c == '\n') {
+            escrito += "\\n";
+        } else if (u < 0x20) {
+            const char* const cifras = "0123456789abcdef";
+            escrito += "\\u00";
+            escrito += cifras[u >> 4];
+            escrito += cifras[u & 0xF];
+        } else {
+            escrito += c;
+        }
+    }
+    return escrito + "\"";
+}
+
+}  // namespace
+
+std::string textoDe(const Parada& parada) {
+    return parada.archivo + ":" + std::to_string(parada.linea) + " | " + parada.texto + "\n" +
+           dibujar(parada.foto);
+}
+
+bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error) {
+    std::string linea;
+    for (long n = 1; std::getline(registros, linea); n++) {
+        const std::string tipo = linea.substr(0, linea.find('\t'));
+        bool bien = false;
+        if (tipo == "fin") {
+            return true;
+        }
+        if (tipo == "error") {
+            error = linea.substr(linea.find('\t') + 1);
+            return false;
+        }
+        if (tipo == "parada") {
+            const std::vector<std::string> c = campos(linea, 5);
+            long paso = 0;
+            Parada parada;
+            if (c.size() == 5 && numero(c[1], paso) && numero(c[3], parada.linea) && paso > 0) {
+                parada.paso = static_cast<int>(paso);
+                parada.archivo = c[2];
+                parada.texto = c[4];
+                paradas.push_back(parada);
+                bien = true;
+            }
+        } else if (!paradas.empty() && tipo == "valores") {
+            Foto& foto = paradas.back().foto;
+            bien = true;
+            const std::vector<std::string> c = campos(linea, SIZE_MAX);
+            for (std::size_t i = 1; i < c.size(); i++) {
+                long valor = 0;
+                bien = bien && numero(c[i], valor) && valor >= -32768 && valor <= 32767;
+                foto.valores.push_back(static_cast<std::int16_t>(valor));
+            }
+        } else if (!paradas.empty() && tipo == "puntero") {
+            const std::vector<std::string> c = campos(linea, 3);
+            Foto& foto = paradas.back().foto;
+            Donde donde;
+            bien = c.size() == 3 && leerDonde(c[2], foto.valores.size(), donde);
+            if (c[1] == "raiz") {
+                foto.raiz = donde;
+            } else if (c[1] == "q") {
+                foto.q = donde;
+            } else {
+                foto.locales.emplace_back(c[1], donde);
+            }
+        }
+        if (!bien) {
+            error = "registro " + std::to_string(n) + " mal formado";
+            return false;
+        }
+    }
+    error = "gdb terminó antes de que terminaran las operaciones";
+    return false;
+}
+
+std::string grabacion(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas) {
+    std::string operaciones;
+    for (const std::string& linea : lineas) {
+        operaciones += linea + "\n";
+    }
+    std::string json = "{\"operaciones\": " + enJson(operaciones) + ",\n\"paradas\": [";
+    for (std::size_t i = 0; i < paradas.size(); i++) {
+        const Parada& p = paradas[i];
+        const Foto& foto = p.foto;
+        std::string valores;
+        for (std::size_t j = 0; j < foto.valores.size(); j++) {
+            valores += (j == 0 ? "" : ", ") + std::to_string(foto.valores[j]);
+        }
+        std::string punteros = "[\"raiz\", " + enJson(escritoDe(foto.raiz)) + "], [\"q\", " +
+                               enJson(escritoDe(foto.q)) + "]";
+        for (const auto& local : foto.locales) {
+            punteros += ", [" + enJson(local.first) + ", " + enJson(escritoDe(local.second)) + "]";
+        }
+        json += std::string(i == 0 ? "" : ",") + "\n  {\"paso\": " + std::to_string(p.paso) +
+                ", \"archivo\": " + enJson(p.archivo) + ", \"linea\": " + std::to_string(p.linea) +
+                ", \"texto\": " + enJson(p.texto) + ",\n   \"valores\": [" + valores +
+                "], \"punteros\": [" + punteros + "],\n   \"dibujo\": " + enJson(dibujar(foto)) +
+                "}";
+    }
+    return json + "\n]}\n";
+}
+
+}  // namespace traza
