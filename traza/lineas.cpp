@@ -84,8 +84,6 @@ int paradasDe(const std::vector<std::string>&, const std::string&, std::vector<P
 
 namespace {
 
-// The folder of the running traza: its real path on Linux, else the folder
-// that argv[0] names.
 // The folder of traza: the one that argv[0] names, or when it names none (traza
 // was found on the PATH), that of the running executable on Linux.
 std::string carpetaDeTraza(const std::string& programa) {
