@@ -301,21 +301,17 @@ Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
 }
 
 int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
-           std::ostream& errores, bool seguirTrasError,
-           const std::function<void(const Paso&)>& alPaso) {
+           std::ostream& errores, bool seguirTrasError, const TextoDelPaso& textoDelPaso) {
+    const auto texto = [&](const Paso& paso) {
+        return textoDelPaso ? textoDelPaso(paso) : paso.texto;
+    };
     Sesion sesion(seguirTrasError);
-    salida << sesion.ultimo().texto;
-    if (alPaso) {
-        alPaso(sesion.ultimo());
-    }
+    salida << texto(sesion.ultimo());
     std::string linea;
     while (!sesion.terminada() && siguiente(linea)) {
         switch (sesion.trazarLinea(linea)) {
             case Sesion::Resultado::paso:
-                salida << "\n" << sesion.ultimo().texto;
-                if (alPaso) {
-                    alPaso(sesion.ultimo());
-                }
+                salida << "\n" << texto(sesion.ultimo());
                 break;
             case Sesion::Resultado::error:
                 errores << sesion.error() << "\n";

@@ -23,45 +23,32 @@ extern char** environ;
 namespace traza {
 int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas,
                      std::ostream& salida, std::ostream& errores) {
+    std::size_t leidas = 0;
+    const auto siguienteLinea = [&](std::string& linea) {
+        if (leidas == lineas.size()) {
+            return false;
+        }
+        linea = lineas[leidas++];
+        return true;
+    };
+    // Each step's call, then its stops, then what it returned and the list
+    // after it, as traza draws them.
     std::size_t siguiente = 0;
-    const auto alPaso = [&](std::string& texto, int numero) {
-        // The call's line, then its stops, then what it returned and the
-        // list after it, as traza draws them.
-        const std::size_t finDeLlamada = texto.find('\n') + 1;
+    const auto conParadas = [&](const Paso& paso) {
         std::string paradasDelPaso;
-        while (siguiente < paradas.size() && paradas[siguiente].paso <= numero) {
-            if (paradas[siguiente].paso == numero) {
+        while (siguiente < paradas.size() && paradas[siguiente].paso <= paso.numero) {
+            if (paradas[siguiente].paso == paso.numero) {
                 paradasDelPaso += "\n" + textoDe(paradas[siguiente]);
             }
             siguiente++;
         }
-        texto.insert(finDeLlamada, paradasDelPaso + (paradasDelPaso.empty() ? "" : "\n"));
+        std::string texto = paso.texto;
+        if (!paradasDelPaso.empty()) {
+            texto.insert(texto.find('\n') + 1, paradasDelPaso + "\n");
+        }
+        return texto;
     };
-    Sesion sesion;
-    salida << sesion.ultimo().texto;
-    for (const std::string& linea : lineas) {
-        if (sesion.terminada()) {
-            break;
-        }
-        switch (sesion.trazarLinea(linea)) {
-            case Sesion::Resultado::paso: {
-                std::string texto = sesion.ultimo().texto;
-                alPaso(texto, sesion.ultimo().numero);
-                salida << "\n" << texto;
-                break;
-            }
-            case Sesion::Resultado::error:
-                errores << sesion.error() << "\n";
-                break;
-            case Sesion::Resultado::ayuda:
-                salida << "\n" << ayuda();
-                break;
-            case Sesion::Resultado::nada:
-                break;
-        }
-    }
-    salida.flush();
-    return sesion.estado();
+    return trazar(siguienteLinea, salida, errores, false, conParadas);
 }
 
 int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,

@@ -95,10 +95,10 @@ el estado: al salir es 0, salvo que las listas hayan dejado de coincidir (3).
 }
 
 int trazarDesde(std::istream& entrada, const std::string& nombre,
-                const std::function<void(const traza::Paso&)>& alPaso = nullptr) {
+                const traza::TextoDelPaso& textoDelPaso = nullptr) {
     const int estado = traza::trazar(
         [&](std::string& linea) { return static_cast<bool>(std::getline(entrada, linea)); },
-        std::cout, std::cerr, false, alPaso);
+        std::cout, std::cerr, false, textoDelPaso);
     if (entrada.bad()) {
         std::cerr << "traza: no se pudo leer " << traza::citar(nombre) << "\n";
         return traza::kEntradaMala;
@@ -172,8 +172,6 @@ private:
 };
 #endif
 
-using AlPaso = std::function<void(const traza::Paso&)>;
-
 // Opens the file of operations that an argument names, or says why it cannot,
 // before anything is drawn.
 bool abrir(const std::string& nombre, std::ifstream& archivo) {
@@ -204,22 +202,22 @@ bool abrir(const std::string& nombre, std::ifstream& archivo) {
 // What one argument names: nothing for the demonstration, - for the standard
 // input (a prompt at a terminal, unless each step's drawing is written), or a
 // file, checked before anything is drawn.
-int trazarLo(const std::string* argumento, const AlPaso& alPaso) {
+int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPaso) {
     if (argumento == nullptr) {
         std::istringstream demostracion(traza::kDemostracion);
-        return trazarDesde(demostracion, "la demostración", alPaso);
+        return trazarDesde(demostracion, "la demostración", textoDelPaso);
     }
     const std::string& nombre = *argumento;
     if (nombre == "-") {
-        return entradaEsTerminal() && !alPaso
+        return entradaEsTerminal() && !textoDelPaso
                    ? interactivo()
-                   : trazarDesde(std::cin, "la entrada estándar", alPaso);
+                   : trazarDesde(std::cin, "la entrada estándar", textoDelPaso);
     }
     std::ifstream archivo;
     if (!abrir(nombre, archivo)) {
         return traza::kEntradaMala;
     }
-    return trazarDesde(archivo, nombre, alPaso);
+    return trazarDesde(archivo, nombre, textoDelPaso);
 }
 
 // traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
@@ -280,13 +278,13 @@ int main(int argc, char** argv) {
         return conLineas(argumentos, argv[0]);
     }
     // --svg DIR: each step's drawing also goes to DIR/paso-N.svg.
-    AlPaso alPaso;
+    traza::TextoDelPaso textoDelPaso;
     std::string carpeta;
     bool escrito = true;
     if (argumentos.size() >= 2 && argumentos[0] == "--svg") {
         carpeta = argumentos[1];
         argumentos.erase(argumentos.begin(), argumentos.begin() + 2);
-        alPaso = [&](const traza::Paso& paso) {
+        textoDelPaso = [&](const traza::Paso& paso) {
             const std::string nombre = carpeta + "/paso-" + std::to_string(paso.numero) + ".svg";
             std::ofstream archivo(nombre);
             archivo << paso.svg();
@@ -294,6 +292,7 @@ int main(int argc, char** argv) {
                 std::cerr << "traza: no se puede escribir " << traza::citar(nombre) << "\n";
                 escrito = false;
             }
+            return paso.texto;
         };
     }
     if (argumentos.size() > 1 ||
@@ -302,6 +301,6 @@ int main(int argc, char** argv) {
                      "lo explica)\n";
         return traza::kEntradaMala;
     }
-    const int estado = trazarLo(argumentos.empty() ? nullptr : &argumentos[0], alPaso);
+    const int estado = trazarLo(argumentos.empty() ? nullptr : &argumentos[0], textoDelPaso);
     return escrito ? estado : traza::kEntradaMala;
 }

@@ -227,13 +227,16 @@ private:
     bool salio = false;
 };
 
+// What is written for one step, the start included: by default its text.
+using TextoDelPaso = std::function<std::string(const Paso&)>;
+
 // Traces every line that siguiente gives, until it returns false or the trace
 // ends: the steps, and the list of operations that ayuda asks for, go to
-// salida, each after an empty line, and the errors to errores; alPaso, if given, is shown every
-// step, the start included. Returns the exit status.
+// salida, each after an empty line, and the errors to errores. Returns the
+// exit status.
 int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
            std::ostream& errores, bool seguirTrasError = false,
-           const std::function<void(const Paso&)>& alPaso = nullptr);
+           const TextoDelPaso& textoDelPaso = nullptr);
 
 }  // namespace traza
 
