@@ -134,7 +134,7 @@ int main() {
 
     std::cout << "Terminamos ... \n";
     // La demostración termina siempre con estado 1. exit no vuelve a main, así
-    // que el destructor de list nunca corre y sus nodos no se liberan: el
+    // que el destructor de list nunca se ejecuta y sus nodos no se liberan: el
     // sistema recupera esa memoria cuando termina el proceso.
     std::exit(1);
 }

@@ -278,7 +278,7 @@
     conLineas.hidden = paradas.length === 0;
     if (paradas.length) {
       notaLineas.textContent =
-        "Cada línea que corre esta llamada, primero en enlacepr y después en enlacecl, " +
+        "Cada línea que se ejecuta en esta llamada, primero en enlacepr y después en enlacecl, " +
         "grabada con gdb en el programa de verdad, con la lista antes de esa línea.";
       mostrarParada(0);
     } else if (grabacion) {
