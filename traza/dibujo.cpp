@@ -97,12 +97,22 @@ std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
     return dibujo;
 }
 
-struct Puntero {
-    const char* nombre;
-    const Donde* donde;
-};
-
 }  // namespace
+
+std::string memoriaReusada(const Foto& foto, std::size_t ocupante) {
+    return "esa memoria guarda ahora el " + nodoEn(foto, ocupante);
+}
+
+std::vector<Puntero> punterosDe(const Foto& foto) {
+    std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
+    for (const auto& local : foto.locales) {
+        punteros.push_back({local.first.c_str(), &local.second});
+    }
+    if (foto.resultado) {
+        punteros.push_back({"resultado", &*foto.resultado});
+    }
+    return punteros;
+}
 
 std::string fueraDeLaCadena(const Foto& foto, const Donde& donde) {
     std::string texto = "fuera de la cadena: apunta al nodo [" + std::to_string(donde.valor) +
@@ -116,17 +126,10 @@ std::string fueraDeLaCadena(const Foto& foto, const Donde& donde) {
 }
 
 std::string dibujar(const Foto& foto) {
-    std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
-    for (const auto& local : foto.locales) {
-        punteros.push_back({local.first.c_str(), &local.second});
-    }
-    if (foto.resultado) {
-        punteros.push_back({"resultado", &*foto.resultado});
-    }
     std::vector<std::string> nombresDe(foto.valores.size());
     std::string alLado;
     std::string debajo;
-    for (const Puntero& p : punteros) {
+    for (const Puntero& p : punterosDe(foto)) {
         switch (p.donde->estado) {
             case Donde::nodo: {
                 std::string& nombres = nombresDe.at(p.donde->posicion);
@@ -137,12 +140,9 @@ std::string dibujar(const Foto& foto) {
                 alLado += (alLado.empty() ? "" : "   ") + std::string(p.nombre) + " = null";
                 break;
             case Donde::liberado:
-                debajo +=
-                    p.nombre +
-                    std::string(" = liberado: puntero colgante, apunta a un nodo que ya se liberó");
+                debajo += p.nombre + std::string(" = liberado: puntero colgante, ") + kYaLiberado;
                 if (p.donde->reusada) {
-                    debajo +=
-                        ";\n    esa memoria guarda ahora el " + nodoEn(foto, p.donde->ocupante);
+                    debajo += ";\n    " + memoriaReusada(foto, p.donde->ocupante);
                 }
                 debajo += "\n";
                 break;

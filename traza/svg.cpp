@@ -78,22 +78,6 @@ int anchoDe(const std::string& texto) {
     return static_cast<int>(letras * kAnchoLetra + 0.5);
 }
 
-struct Puntero {
-    const char* nombre;
-    const Donde* donde;
-};
-
-std::vector<Puntero> punterosDe(const Foto& foto) {
-    std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
-    for (const auto& local : foto.locales) {
-        punteros.push_back({local.first.c_str(), &local.second});
-    }
-    if (foto.resultado) {
-        punteros.push_back({"resultado", &*foto.resultado});
-    }
-    return punteros;
-}
-
 // The labels of one node: as written (raiz,q) and as the attribute lists them.
 struct Etiqueta {
     std::size_t nodo;
@@ -280,13 +264,11 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota) {
                         "class=\"marca\" text-anchor=\"middle\"");
         cuerpo += "</g>\n";
         const int xf = x + kAnchoCaja + 16;
-        const std::string frase =
-            std::string(p.nombre) + " es un puntero colgante: apunta a un nodo que ya se liberó";
+        const std::string frase = std::string(p.nombre) + " es un puntero colgante: " + kYaLiberado;
         cuerpo += texto(xf, yc + 14, frase, "class=\"frase\"") + "\n";
         ancho = std::max(ancho, xf + anchoDe(frase));
         if (p.donde->reusada) {
-            const std::string reuso =
-                "esa memoria guarda ahora el " + nodoEn(foto, p.donde->ocupante);
+            const std::string reuso = memoriaReusada(foto, p.donde->ocupante);
             cuerpo += texto(xf, yc + 34, reuso,
                             "class=\"reuso\" data-ocupante=\"" +
                                 n(static_cast<long>(p.donde->ocupante)) + "\"") +
@@ -356,10 +338,9 @@ std::string alternativa(const Foto& foto, const std::string& nota) {
                 frase += " apunta al " + nodoEn(foto, p.donde->posicion) + ".";
                 break;
             case Donde::liberado:
-                frase += " es un puntero colgante: apunta a un nodo que ya se liberó";
-                frase += p.donde->reusada ? "; esa memoria guarda ahora el " +
-                                                nodoEn(foto, p.donde->ocupante) + "."
-                                          : ".";
+                frase += std::string(" es un puntero colgante: ") + kYaLiberado;
+                frase +=
+                    p.donde->reusada ? "; " + memoriaReusada(foto, p.donde->ocupante) + "." : ".";
                 break;
             case Donde::fuera:
                 frase += " está " + fueraDeLaCadena(foto, *p.donde) + ".";

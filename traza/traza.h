@@ -112,6 +112,19 @@ std::string dibujar(const Foto& foto);
 // cadena: apunta al nodo [7|/]", and where that node's prox points.
 std::string fueraDeLaCadena(const Foto& foto, const Donde& donde);
 
+// What every drawing says of a released node, and of the live node that now
+// holds its address.
+constexpr const char* kYaLiberado = "apunta a un nodo que ya se liberó";
+std::string memoriaReusada(const Foto& foto, std::size_t ocupante);
+
+// The pointers a picture draws, in the order they are labelled: raiz, q, the
+// running function's own (at a stop of traza --lineas), and the call's result.
+struct Puntero {
+    const char* nombre;
+    const Donde* donde;
+};
+std::vector<Puntero> punterosDe(const Foto& foto);
+
 // The same diagram as an SVG drawing (an <svg> element), for the web page and
 // traza --svg; svg.cpp says how it is drawn and how its parts are marked.
 // nota, if given, is written below it: how enlacecl's list differs, in the
