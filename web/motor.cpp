@@ -9,6 +9,9 @@
 //                      enlacepr.cpp and in enlacecl.cpp (borrLista in
 //                      enlacecl: Lista::~Lista); "" for an unknown op
 //   m.tope()           the step cap (2000)
+//   m.archivos()       [{archivo, texto}]: every file read from the source
+//                      tree at build time, as it was then (the staleness
+//                      check of the committed page compares them)
 //   m.dibujarParada(valores, punteros)
 //                      {svg, alternativa} of a stop of traza --lineas, as
 //                      the page's recordings (lineas.js) hold it
@@ -16,6 +19,9 @@
 //   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
 //   s.delete(): as the contract between engine and page says; paso(i) is
 //   {numero, linea, operacion, llamada, devuelve, texto, svg, alternativa}.
+//   s.ayuda(): traza's list of operations once a line asked for it, else "";
+//   s.salida() holds it too, where traza prints it.
+//   s.sinTrazar(): once «salir» ended the trace, which lines it left out.
 //
 // Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
 // step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
@@ -76,6 +82,24 @@ val ejemplo(const std::string& nombre, const std::string& texto) {
     return e;
 }
 
+// Whether a line holds anything for the reader: an operation, a command or a
+// mistake, not blank space or a comment.
+bool diceAlgo(const std::string& linea) {
+    const traza::Lectura lectura = traza::leer(linea);
+    return lectura.orden || lectura.comando != traza::Comando::ninguno || !lectura.error.empty();
+}
+
+val archivos() {
+    val lista = val::array();
+    for (std::size_t i = 0; i < motor::kCuantosTextos; i++) {
+        val a = val::object();
+        a.set("archivo", std::string(motor::kTextos[i].archivo));
+        a.set("texto", std::string(motor::kTextos[i].texto));
+        lista.call<void>("push", a);
+    }
+    return lista;
+}
+
 val ejemplos() {
     val lista = val::array();
     lista.call<void>("push", ejemplo("La demostración", traza::kDemostracion));
@@ -132,6 +156,7 @@ public:
                          "(traza ARCHIVO).";
                 break;
             }
+            const bool sale = traza::leer(linea).comando == traza::Comando::salir;
             switch (sesion.trazarLinea(linea)) {
                 case traza::Sesion::Resultado::paso:
                     pasos.push_back(sesion.ultimo());
@@ -139,10 +164,14 @@ public:
                     break;
                 case traza::Sesion::Resultado::ayuda:
                     salida_ += "\n" + traza::ayuda();
+                    ayuda_ = traza::ayuda();
                     break;
                 case traza::Sesion::Resultado::nada:
                 case traza::Sesion::Resultado::error:
                     break;
+            }
+            if (sale && sesion.terminada()) {
+                decirQueQueda(sesion.lineasLeidas());
             }
             agotada = entrada.peek() == std::char_traits<char>::eof();
         }
@@ -173,6 +202,8 @@ public:
     double lineaDelError() const { return static_cast<double>(sesion.lineaDelError()); }
     int estado() const { return sesion.estado(); }
     std::string aviso() const { return aviso_; }
+    std::string ayuda() const { return ayuda_; }
+    std::string sinTrazar() const { return sinTrazar_; }
 
 private:
     traza::Sesion sesion;
@@ -180,7 +211,32 @@ private:
     std::vector<traza::Paso> pasos;
     std::string salida_;
     std::string aviso_;
+    std::string ayuda_;
+    std::string sinTrazar_;
     bool agotada = false;
+
+    // After «salir» at line n: the lines after it that say something.
+    void decirQueQueda(long n) {
+        long primera = 0;
+        long ultima = 0;
+        std::string linea;
+        for (long i = n + 1; std::getline(entrada, linea); i++) {
+            if (diceAlgo(linea)) {
+                primera = primera ? primera : i;
+                ultima = i;
+            }
+        }
+        agotada = true;
+        sinTrazar_ = "«salir» en la línea " + std::to_string(n) + " terminó la traza";
+        if (primera == 0) {
+            sinTrazar_ += ".";
+        } else if (primera == ultima) {
+            sinTrazar_ += ": la línea " + std::to_string(primera) + " no se trazó.";
+        } else {
+            sinTrazar_ += ": las líneas " + std::to_string(primera) + " a " +
+                          std::to_string(ultima) + " no se trazaron.";
+        }
+    }
 
     bool quedan() const { return !agotada && aviso_.empty() && !sesion.terminada(); }
 };
@@ -224,6 +280,7 @@ EMSCRIPTEN_BINDINGS(motor) {
     emscripten::function("ejemplos", &ejemplos);
     emscripten::function("codigo", &codigo);
     emscripten::function("tope", &tope);
+    emscripten::function("archivos", &archivos);
     emscripten::function("dibujarParada", &dibujarParada);
     emscripten::class_<Sesion>("Sesion")
         .constructor<const std::string&>()
@@ -234,5 +291,7 @@ EMSCRIPTEN_BINDINGS(motor) {
         .function("error", &Sesion::error)
         .function("lineaDelError", &Sesion::lineaDelError)
         .function("estado", &Sesion::estado)
-        .function("aviso", &Sesion::aviso);
+        .function("aviso", &Sesion::aviso)
+        .function("ayuda", &Sesion::ayuda)
+        .function("sinTrazar", &Sesion::sinTrazar);
 }

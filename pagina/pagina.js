@@ -1,0 +1,611 @@
+// The page around the engine. Every word and drawing about a list comes from
+// the engine (motor.js, traza's own C++ core); this file only moves them onto
+// the page, one step at a time. A classic script, no modules: the page must
+// open from disk with a double click.
+"use strict";
+
+(function () {
+  var $ = function (id) {
+    return document.getElementById(id);
+  };
+
+  var campo = $("operaciones");
+  var numeros = $("numeros");
+  var marca = $("marca");
+  var botonTrazar = $("trazar");
+  var menu = $("ejemplos");
+  var estado = $("estado");
+  var problema = $("problema");
+  var textoError = $("error");
+  var irALaLinea = $("ir-a-la-linea");
+  var aviso = $("aviso");
+  var contador = $("contador");
+  var botones = {
+    primero: $("primero"),
+    anterior: $("anterior"),
+    siguiente: $("siguiente"),
+    ultimo: $("ultimo")
+  };
+  var llamada = $("llamada");
+  var devuelve = $("devuelve");
+  var dibujo = $("dibujo");
+  var alternativa = $("alternativa");
+  var codigo = $("codigo");
+  var codigoPr = $("codigo-pr");
+  var codigoCl = $("codigo-cl");
+  var vistaTexto = $("vista-texto");
+  var texto = $("texto");
+  var seccionPasos = $("pasos");
+
+  var motor = null;
+  var sesion = null;
+  var actual = 0; // the step on show
+  var tanda = 0; // bumped by every trace, so that an older one stops
+  var lineaMala = 0;
+  var codigos = {}; // operation name -> {pr, cl}, read once from the engine
+
+  // How long one slice of tracing may hold the page, in milliseconds, and how
+  // many lines one call into the engine traces at most.
+  var kRebanada = 12;
+  var kLineasPorLlamada = 50;
+
+  // Yields to the browser, so that it can draw and answer between slices,
+  // without the 4 ms that nested timers wait.
+  var canal = new MessageChannel();
+  var pendientes = [];
+  canal.port1.onmessage = function () {
+    var tarea = pendientes.shift();
+    if (tarea) tarea();
+  };
+  function despues(tarea) {
+    pendientes.push(tarea);
+    canal.port2.postMessage(0);
+  }
+
+  function avisarFallo(quien, fallo) {
+    estado.textContent = quien + ": " + (fallo && fallo.message ? fallo.message : String(fallo));
+  }
+
+  // --- The text field and its line numbers -------------------------------
+
+  function contarLineas(valor) {
+    var n = 1;
+    for (var i = valor.indexOf("\n"); i !== -1; i = valor.indexOf("\n", i + 1)) n++;
+    return n;
+  }
+
+  // The numbers beside the field are only those in view, redrawn as it
+  // scrolls: 100,000 numbers laid out at once would hold the page for
+  // seconds after a paste.
+  var totalDeLineas = 1;
+  var pila = document.createElement("span");
+  pila.className = "pila";
+  numeros.appendChild(pila);
+
+  function numerar() {
+    totalDeLineas = contarLineas(campo.value);
+    alinear();
+  }
+
+  function altoDeLinea() {
+    var estilo = getComputedStyle(campo);
+    return parseFloat(estilo.lineHeight) || 1.5 * parseFloat(estilo.fontSize);
+  }
+
+  function alinear() {
+    var alto = altoDeLinea();
+    var primera = Math.floor(campo.scrollTop / alto);
+    var ultima = Math.min(totalDeLineas, primera + Math.ceil(campo.clientHeight / alto) + 1);
+    var partes = [];
+    pila.textContent = "";
+    for (var i = primera + 1; i <= ultima; i++) {
+      if (i === lineaMala) {
+        if (partes.length) pila.appendChild(document.createTextNode(partes.join("\n") + "\n"));
+        partes = [];
+        var m = document.createElement("mark");
+        m.textContent = String(i);
+        pila.appendChild(m);
+        if (i < ultima) pila.appendChild(document.createTextNode("\n"));
+      } else {
+        partes.push(String(i));
+      }
+    }
+    if (partes.length) pila.appendChild(document.createTextNode(partes.join("\n")));
+    pila.style.transform = "translateY(" + (primera * alto - campo.scrollTop) + "px)";
+    if (lineaMala) {
+      var estilo = getComputedStyle(campo);
+      var arriba = parseFloat(estilo.paddingTop) + parseFloat(estilo.borderTopWidth);
+      marca.style.top = arriba + (lineaMala - 1) * alto - campo.scrollTop + "px";
+      marca.style.height = alto + "px";
+    }
+  }
+
+  // Marks line n (counted from 1) in the numbers and behind the text, and
+  // scrolls the field to it.
+  function marcarLinea(n) {
+    lineaMala = n;
+    marca.hidden = false;
+    campo.scrollTop = Math.max(0, (n - 1) * altoDeLinea() - campo.clientHeight / 2);
+    numerar();
+  }
+
+  function desmarcar() {
+    if (!lineaMala) return;
+    lineaMala = 0;
+    marca.hidden = true;
+    alinear();
+    campo.removeAttribute("aria-invalid");
+    campo.setAttribute("aria-describedby", "ayuda");
+  }
+
+  // Puts line n in view and selects it, for the student to mend.
+  function irALinea(n) {
+    var valor = campo.value;
+    var inicio = 0;
+    for (var i = 1; i < n; i++) {
+      var salto = valor.indexOf("\n", inicio);
+      if (salto === -1) break;
+      inicio = salto + 1;
+    }
+    var fin = valor.indexOf("\n", inicio);
+    if (fin === -1) fin = valor.length;
+    campo.focus();
+    campo.setSelectionRange(inicio, fin);
+    var alto = altoDeLinea();
+    var deseado = (n - 1) * alto - campo.clientHeight / 2;
+    campo.scrollTop = Math.max(0, deseado);
+    alinear();
+  }
+
+  // --- Steps -------------------------------------------------------------
+
+  function ultimoPaso() {
+    return sesion ? sesion.numPasos() - 1 : 0;
+  }
+
+  function actualizarMandos() {
+    var m = ultimoPaso();
+    var foco = document.activeElement;
+    contador.textContent = "paso " + actual + " de " + m;
+    botones.primero.disabled = !sesion || actual === 0;
+    botones.anterior.disabled = !sesion || actual === 0;
+    botones.siguiente.disabled = !sesion || actual >= m;
+    botones.ultimo.disabled = !sesion || actual >= m;
+    // A button that has just been disabled would drop the keyboard's focus
+    // on the page: hand it to the button that goes the other way.
+    if (foco && foco.disabled) {
+      var otro = foco === botones.siguiente || foco === botones.ultimo ? botones.anterior : botones.siguiente;
+      if (!otro.disabled) otro.focus();
+    }
+  }
+
+  function codigoDe(operacion) {
+    if (!Object.prototype.hasOwnProperty.call(codigos, operacion)) {
+      var c = motor.codigo(operacion);
+      codigos[operacion] = { pr: String(c.pr), cl: String(c.cl) };
+    }
+    return codigos[operacion];
+  }
+
+  // The engine's SVG is parsed as XML, not as HTML, so nothing in it runs.
+  var lector = new DOMParser();
+  // Into the step's drawing, or into another (the line by line view's).
+  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
+    donde = donde || dibujo;
+    leyenda = leyenda || alternativa;
+    var doc = lector.parseFromString(svgTexto, "image/svg+xml");
+    var svg = doc.documentElement;
+    donde.textContent = "";
+    leyenda.textContent = textoAlternativo;
+    if (!svg || svg.nodeName !== "svg") return;
+    var nuevo = document.importNode(svg, true);
+    nuevo.setAttribute("role", "img");
+    nuevo.setAttribute("aria-labelledby", leyenda.id);
+    nuevo.setAttribute("focusable", "false");
+    donde.appendChild(nuevo);
+  }
+
+  // --- Line by line ------------------------------------------------------
+
+  // The stops of every example, recorded by native traza --lineas under gdb
+  // (lineas.js); the page cannot run gdb, so only an example's own text,
+  // traced as it stands, has them.
+  var grabadas = typeof lineasGrabadas === "object" ? lineasGrabadas : null;
+  var grabacion = null; // the recording of the text traced now, or null
+  var paradas = []; // the stops of the step on show
+  var parada = 0;
+  var notaLineas = $("nota-lineas");
+  var conLineas = $("con-lineas");
+  var lineaAnterior = $("linea-anterior");
+  var lineaSiguiente = $("linea-siguiente");
+  var contadorLineas = $("contador-lineas");
+  var lineaActual = $("linea-actual");
+  var dibujoLinea = $("dibujo-linea");
+  var alternativaLinea = $("alternativa-linea");
+  var fuenteLinea = $("fuente-linea");
+
+  function grabacionDe(textoTrazado) {
+    if (!grabadas) return null;
+    for (var i = 0; i < grabadas.grabaciones.length; i++) {
+      if (grabadas.grabaciones[i].operaciones === textoTrazado) return grabadas.grabaciones[i];
+    }
+    return null;
+  }
+
+  function mostrarParada(j) {
+    parada = Math.max(0, Math.min(j, paradas.length - 1));
+    var p = paradas[parada];
+    contadorLineas.textContent = "línea " + (parada + 1) + " de " + paradas.length;
+    lineaActual.textContent = p.archivo + ":" + p.linea + " | " + p.texto;
+    // Drawn by the engine from the recorded picture, as the steps are; the
+    // recording's text diagram is what traza --lineas prints.
+    var d = motor.dibujarParada(p.valores, p.punteros);
+    if (d) {
+      ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
+    } else {
+      dibujoLinea.textContent = p.dibujo;
+      alternativaLinea.textContent = "";
+    }
+    // The program's whole file, numbered, with the line about to run marked.
+    var lineas = grabadas.fuentes[p.archivo].split("\n");
+    var ancho = String(lineas.length).length;
+    fuenteLinea.textContent = "";
+    var marcada = null;
+    for (var k = 0; k < lineas.length; k++) {
+      var numero = String(k + 1);
+      while (numero.length < ancho) numero = " " + numero;
+      var renglon = numero + "  " + lineas[k] + "\n";
+      if (k + 1 === p.linea) {
+        marcada = document.createElement("mark");
+        marcada.textContent = renglon;
+        fuenteLinea.appendChild(marcada);
+      } else {
+        fuenteLinea.appendChild(document.createTextNode(renglon));
+      }
+    }
+    if (marcada) fuenteLinea.scrollTop = marcada.offsetTop - fuenteLinea.clientHeight / 2;
+    lineaAnterior.disabled = parada === 0;
+    lineaSiguiente.disabled = parada === paradas.length - 1;
+  }
+
+  function mostrarLineas(numero) {
+    paradas = [];
+    if (grabacion && numero > 0) {
+      paradas = grabacion.paradas.filter(function (p) {
+        return p.paso === numero;
+      });
+    }
+    conLineas.hidden = paradas.length === 0;
+    if (paradas.length) {
+      notaLineas.textContent =
+        "Cada línea que se ejecuta en esta llamada, primero en enlacepr y después en enlacecl, " +
+        "grabada con gdb en el programa de verdad, con la lista antes de esa línea.";
+      mostrarParada(0);
+    } else if (grabacion) {
+      notaLineas.textContent = "Elija un paso para ver, línea por línea, lo que hace su llamada.";
+    } else {
+      notaLineas.textContent =
+        "Las operaciones propias se ven un paso por llamada. Solo los ejemplos, tal como " +
+        "vienen, traen grabadas las líneas de cada llamada; en una terminal, traza --lineas " +
+        "las muestra para cualquier archivo.";
+    }
+  }
+
+  lineaAnterior.addEventListener("click", function () {
+    mostrarParada(parada - 1);
+  });
+  lineaSiguiente.addEventListener("click", function () {
+    mostrarParada(parada + 1);
+  });
+
+  function mostrar(i) {
+    if (!sesion) return;
+    var m = ultimoPaso();
+    actual = Math.max(0, Math.min(i, m));
+    var p = sesion.paso(actual);
+    llamada.textContent = p.llamada;
+    devuelve.textContent = p.devuelve;
+    devuelve.hidden = p.devuelve === "";
+    ponerDibujo(p.svg, p.alternativa);
+    if (p.operacion) {
+      var c = codigoDe(p.operacion);
+      codigoPr.textContent = c.pr;
+      codigoCl.textContent = c.cl;
+      codigo.hidden = false;
+    } else {
+      codigo.hidden = true;
+    }
+    mostrarLineas(p.numero);
+    actualizarMandos();
+  }
+
+  botones.primero.addEventListener("click", function () {
+    mostrar(0);
+  });
+  botones.anterior.addEventListener("click", function () {
+    mostrar(actual - 1);
+  });
+  botones.siguiente.addEventListener("click", function () {
+    mostrar(actual + 1);
+  });
+  botones.ultimo.addEventListener("click", function () {
+    mostrar(ultimoPaso());
+  });
+
+  // ← and → step, except where they move a caret or change a choice.
+  document.addEventListener("keydown", function (e) {
+    if (e.key !== "ArrowLeft" && e.key !== "ArrowRight") return;
+    if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.isComposing) return;
+    var t = e.target;
+    if (t && (t.tagName === "TEXTAREA" || t.tagName === "INPUT" || t.tagName === "SELECT")) return;
+    if (!sesion) return;
+    e.preventDefault();
+    mostrar(e.key === "ArrowLeft" ? actual - 1 : actual + 1);
+  });
+
+  // --- Tracing -----------------------------------------------------------
+
+  // A long trace goes in slices of whole lines, each laid out only when it
+  // scrolls into view (content-visibility in estilo.css): tens of megabytes
+  // of text in one block would hold the page for seconds. The slices join
+  // into exactly the text that traza prints.
+  var kTrozo = 1 << 16;
+  function ponerTexto() {
+    if (!sesion || !vistaTexto.open) return;
+    var todo = sesion.salida();
+    texto.textContent = "";
+    for (var desde = 0; desde < todo.length; ) {
+      var hasta = todo.indexOf("\n", desde + kTrozo);
+      hasta = hasta === -1 ? todo.length : hasta + 1;
+      var trozo = document.createElement("span");
+      trozo.className = "trozo";
+      trozo.textContent = todo.slice(desde, hasta);
+      texto.appendChild(trozo);
+      desde = hasta;
+    }
+  }
+  vistaTexto.addEventListener("toggle", ponerTexto);
+
+  function ocupado(si) {
+    seccionPasos.setAttribute("aria-busy", si ? "true" : "false");
+  }
+
+  function terminar() {
+    ocupado(false);
+    var error = sesion.error();
+    var linea = sesion.lineaDelError();
+    if (error) {
+      textoError.textContent = error;
+      problema.hidden = false;
+      if (linea > 0) {
+        irALaLinea.hidden = false;
+        irALaLinea.textContent = "Ir a la línea " + linea;
+        marcarLinea(linea);
+        campo.setAttribute("aria-invalid", "true");
+        campo.setAttribute("aria-describedby", "error ayuda");
+      } else {
+        irALaLinea.hidden = true;
+      }
+    }
+    var tope = sesion.aviso();
+    aviso.textContent = tope;
+    aviso.hidden = tope === "";
+    var m = ultimoPaso();
+    estado.textContent = m === 1 ? "1 paso." : m + " pasos.";
+    ponerTexto();
+    actualizarMandos();
+  }
+
+  function trazar() {
+    if (!motor) return;
+    tanda++;
+    var esta = tanda;
+    if (sesion) sesion.delete();
+    sesion = null;
+    desmarcar();
+    problema.hidden = true;
+    textoError.textContent = "";
+    aviso.hidden = true;
+    texto.textContent = "";
+    grabacion = grabacionDe(campo.value);
+    try {
+      sesion = new motor.Sesion(campo.value);
+    } catch (fallo) {
+      ocupado(false);
+      avisarFallo("motor", fallo);
+      actualizarMandos();
+      return;
+    }
+    ocupado(true);
+    estado.textContent = "Trazando…";
+    var primera = true;
+    var rebanada = function () {
+      if (esta !== tanda) return;
+      var quedan = true;
+      var desde = performance.now();
+      try {
+        do {
+          quedan = sesion.avanzar(kLineasPorLlamada);
+        } while (quedan && performance.now() - desde < kRebanada);
+      } catch (fallo) {
+        ocupado(false);
+        avisarFallo("motor", fallo);
+        return;
+      }
+      if (primera) {
+        primera = false;
+        mostrar(0);
+      }
+      if (quedan) {
+        estado.textContent = "Trazando… " + ultimoPaso() + " pasos.";
+        actualizarMandos();
+        despues(rebanada);
+      } else {
+        terminar();
+      }
+    };
+    rebanada();
+  }
+
+  botonTrazar.addEventListener("click", trazar);
+  irALaLinea.addEventListener("click", function () {
+    if (sesion && sesion.lineaDelError() > 0) irALinea(sesion.lineaDelError());
+  });
+
+  var numeracionPendiente = false;
+  campo.addEventListener("input", function () {
+    desmarcar();
+    nombrarElTexto();
+    if (numeracionPendiente) return;
+    numeracionPendiente = true;
+    requestAnimationFrame(function () {
+      numeracionPendiente = false;
+      numerar();
+    });
+  });
+  campo.addEventListener("scroll", alinear);
+  // The numbers stay as tall as the field when the student resizes it.
+  if (typeof ResizeObserver === "function") {
+    new ResizeObserver(function () {
+      numeros.style.height = campo.offsetHeight + "px";
+      alinear();
+    }).observe(campo);
+  }
+  window.addEventListener("resize", alinear);
+
+  // --- Examples ----------------------------------------------------------
+
+  // embind may hand over a plain array or a vector with size() and get().
+  function comoLista(v) {
+    if (Array.isArray(v)) return v;
+    var lista = [];
+    for (var i = 0; i < v.size(); i++) lista.push(v.get(i));
+    if (typeof v.delete === "function") v.delete();
+    return lista;
+  }
+
+  var ejemplos = [];
+  // Chosen by the page, never from the list, once the text is the student's own.
+  var propias = document.createElement("option");
+  propias.textContent = "Operaciones propias";
+  propias.disabled = true;
+  propias.hidden = true;
+  function nombrarElTexto() {
+    var e = ejemplos[menu.selectedIndex];
+    if (e && e.texto !== campo.value) propias.selected = true;
+  }
+
+  menu.addEventListener("change", function () {
+    var e = ejemplos[menu.selectedIndex];
+    if (!e) return;
+    campo.value = e.texto;
+    campo.scrollTop = 0;
+    numerar();
+    trazar();
+  });
+
+  // --- The two programs --------------------------------------------------
+
+  // A program's script is added on first use, as a classic <script>: it
+  // defines its factory (crearEnlacepr, crearEnlacecl) and nothing else.
+  var cargas = {};
+  function cargar(archivo, fabrica) {
+    if (!cargas[archivo]) {
+      cargas[archivo] = new Promise(function (listo, fallo) {
+        if (typeof window[fabrica] === "function") return listo(window[fabrica]);
+        var guion = document.createElement("script");
+        guion.src = archivo;
+        guion.onload = function () {
+          if (typeof window[fabrica] === "function") listo(window[fabrica]);
+          else fallo(new Error(archivo + " no define " + fabrica));
+        };
+        guion.onerror = function () {
+          delete cargas[archivo];
+          fallo(new Error("no se encontró " + archivo + " junto a esta página"));
+        };
+        document.body.appendChild(guion);
+      });
+    }
+    return cargas[archivo];
+  }
+
+  function ejecutar(nombre, fabrica) {
+    var boton = $("ejecutar-" + nombre);
+    var salida = $("salida-" + nombre);
+    var final = $("estado-" + nombre);
+    var fallar = function (fallo) {
+      final.textContent = nombre + ": " + (fallo && fallo.message ? fallo.message : String(fallo));
+      boton.disabled = false;
+    };
+    boton.addEventListener("click", function () {
+      boton.disabled = true;
+      salida.textContent = "";
+      salida.hidden = true;
+      final.textContent = "Ejecutando…";
+      var lineas = [];
+      var hecho = false;
+      // onExit comes once the program has written everything.
+      var acabar = function (codigoDeSalida) {
+        if (hecho) return;
+        hecho = true;
+        salida.textContent = lineas.join("\n");
+        salida.hidden = false;
+        final.textContent = "estado de salida " + codigoDeSalida;
+        boton.disabled = false;
+      };
+      var opciones = {
+        print: function (l) {
+          lineas.push(l);
+        },
+        printErr: function (l) {
+          lineas.push(l);
+        },
+        onExit: acabar
+      };
+      cargar(nombre + ".js", fabrica)
+        .then(function (crear) {
+          return crear(opciones);
+        })
+        .then(null, function (fallo) {
+          if (fallo && fallo.name === "ExitStatus") acabar(fallo.status);
+          else fallar(fallo);
+        });
+    });
+  }
+  ejecutar("enlacepr", "crearEnlacepr");
+  ejecutar("enlacecl", "crearEnlacecl");
+
+  // --- Start -------------------------------------------------------------
+
+  if (typeof crearMotor !== "function") {
+    estado.textContent = "No se encontró motor.js junto a esta página.";
+    return;
+  }
+
+  crearMotor().then(
+    function (m) {
+      motor = m;
+      try {
+        ejemplos = comoLista(m.ejemplos()).map(function (e) {
+          return { nombre: String(e.nombre), texto: String(e.texto) };
+        });
+      } catch (fallo) {
+        ejemplos = [];
+      }
+      ejemplos.forEach(function (e) {
+        var opcion = document.createElement("option");
+        opcion.textContent = e.nombre;
+        menu.appendChild(opcion);
+      });
+      menu.appendChild(propias);
+      menu.disabled = ejemplos.length === 0;
+      campo.value = m.demostracion();
+      numerar();
+      botonTrazar.disabled = false;
+      trazar();
+    },
+    function (fallo) {
+      avisarFallo("motor.js", fallo);
+    }
+  );
+})();
