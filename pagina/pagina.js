@@ -36,12 +36,23 @@
   var vistaTexto = $("vista-texto");
   var texto = $("texto");
   var seccionPasos = $("pasos");
+  var anuncio = $("anuncio");
+  var sinTrazar = $("sin-trazar");
+  var listaDeOperaciones = $("lista-de-operaciones");
+  var avisoEnlace = $("aviso-enlace");
+  var botonCopiar = $("copiar-enlace");
+  var campoEnlace = $("enlace");
+  var enlaceCopiado = $("enlace-copiado");
+  var botonRecuperar = $("recuperar");
+  var faltan = typeof archivosQueFaltan === "object" ? archivosQueFaltan : [];
 
   var motor = null;
   var sesion = null;
   var actual = 0; // the step on show
   var tanda = 0; // bumped by every trace, so that an older one stops
   var lineaMala = 0;
+  var textoTrazado = ""; // the operations of the trace on show
+  var destino = null; // {paso, parada} to show once the trace ends (a link's)
   var codigos = {}; // operation name -> {pr, cl}, read once from the engine
 
   // How long one slice of tracing may hold the page, in milliseconds, and how
@@ -159,24 +170,38 @@
 
   // --- Steps -------------------------------------------------------------
 
+  // The step and stop buttons are never really disabled: a disabled button
+  // drops the keyboard's focus to the page's body, and a held Enter on
+  // «Siguiente» would move on to another button. aria-disabled keeps them
+  // focusable and says that they do nothing now.
+  function apagar(boton, si) {
+    if (si) boton.setAttribute("aria-disabled", "true");
+    else boton.removeAttribute("aria-disabled");
+  }
+
+  function encendido(boton) {
+    return boton.getAttribute("aria-disabled") !== "true";
+  }
+
+  // A click that does something only while the button is on.
+  function alPulsar(boton, accion) {
+    boton.addEventListener("click", function () {
+      if (encendido(boton)) accion();
+    });
+  }
+
   function ultimoPaso() {
     return sesion ? sesion.numPasos() - 1 : 0;
   }
 
   function actualizarMandos() {
     var m = ultimoPaso();
-    var foco = document.activeElement;
     contador.textContent = "paso " + actual + " de " + m;
-    botones.primero.disabled = !sesion || actual === 0;
-    botones.anterior.disabled = !sesion || actual === 0;
-    botones.siguiente.disabled = !sesion || actual >= m;
-    botones.ultimo.disabled = !sesion || actual >= m;
-    // A button that has just been disabled would drop the keyboard's focus
-    // on the page: hand it to the button that goes the other way.
-    if (foco && foco.disabled) {
-      var otro = foco === botones.siguiente || foco === botones.ultimo ? botones.anterior : botones.siguiente;
-      if (!otro.disabled) otro.focus();
-    }
+    apagar(botones.primero, !sesion || actual === 0);
+    apagar(botones.anterior, !sesion || actual === 0);
+    apagar(botones.siguiente, !sesion || actual >= m);
+    apagar(botones.ultimo, !sesion || actual >= m);
+    apagar(botonCopiar, !sesion);
   }
 
   function codigoDe(operacion) {
@@ -232,10 +257,10 @@
     return null;
   }
 
-  function mostrarParada(j) {
+  function mostrarParada(j, anunciar) {
     parada = Math.max(0, Math.min(j, paradas.length - 1));
     var p = paradas[parada];
-    contadorLineas.textContent = "línea " + (parada + 1) + " de " + paradas.length;
+    contadorLineas.textContent = "parada " + (parada + 1) + " de " + paradas.length;
     lineaActual.textContent = p.archivo + ":" + p.linea + " | " + p.texto;
     // Drawn by the engine from the recorded picture, as the steps are; the
     // recording's text diagram is what traza --lineas prints.
@@ -264,8 +289,12 @@
       }
     }
     if (marcada) fuenteLinea.scrollTop = marcada.offsetTop - fuenteLinea.clientHeight / 2;
-    lineaAnterior.disabled = parada === 0;
-    lineaSiguiente.disabled = parada === paradas.length - 1;
+    apagar(lineaAnterior, parada === 0);
+    apagar(lineaSiguiente, parada === paradas.length - 1);
+    if (anunciar) {
+      anuncio.textContent =
+        contadorLineas.textContent + ". " + lineaActual.textContent + ". " + alternativaLinea.textContent;
+    }
   }
 
   function mostrarLineas(numero) {
@@ -282,7 +311,14 @@
         "grabada con gdb en el programa de verdad, con la lista antes de esa línea.";
       mostrarParada(0);
     } else if (grabacion) {
-      notaLineas.textContent = "Elija un paso para ver, línea por línea, lo que hace su llamada.";
+      notaLineas.textContent = "Elige un paso para ver, línea por línea, lo que hace su llamada.";
+    } else if (!grabadas) {
+      notaLineas.textContent =
+        (faltan.indexOf("lineas.js") !== -1
+          ? "No se encontró el archivo lineas.js junto a esta página"
+          : "El archivo lineas.js de esta página está dañado") +
+        ": sin él no se ven las líneas de cada llamada. Los pasos se ven igual; para tener las " +
+        "líneas, vuelve a copiar la carpeta pagina entera.";
     } else {
       notaLineas.textContent =
         "Las operaciones propias se ven un paso por llamada. Solo los ejemplos, tal como " +
@@ -291,11 +327,11 @@
     }
   }
 
-  lineaAnterior.addEventListener("click", function () {
-    mostrarParada(parada - 1);
+  alPulsar(lineaAnterior, function () {
+    mostrarParada(parada - 1, true);
   });
-  lineaSiguiente.addEventListener("click", function () {
-    mostrarParada(parada + 1);
+  alPulsar(lineaSiguiente, function () {
+    mostrarParada(parada + 1, true);
   });
 
   function mostrar(i) {
@@ -317,30 +353,44 @@
     }
     mostrarLineas(p.numero);
     actualizarMandos();
+    // What a screen reader says on each step: the same as the text beside it.
+    anuncio.textContent = [contador.textContent, p.llamada, p.devuelve, p.alternativa]
+      .filter(function (t) {
+        return t !== "";
+      })
+      .join(". ");
   }
 
-  botones.primero.addEventListener("click", function () {
+  alPulsar(botones.primero, function () {
     mostrar(0);
   });
-  botones.anterior.addEventListener("click", function () {
+  alPulsar(botones.anterior, function () {
     mostrar(actual - 1);
   });
-  botones.siguiente.addEventListener("click", function () {
+  alPulsar(botones.siguiente, function () {
     mostrar(actual + 1);
   });
-  botones.ultimo.addEventListener("click", function () {
+  alPulsar(botones.ultimo, function () {
     mostrar(ultimoPaso());
   });
 
-  // ← and → step, except where they move a caret or change a choice.
+  // ← and → step, except where they move a caret, change a choice or scroll
+  // a pane; on the line view's buttons they go from stop to stop.
   document.addEventListener("keydown", function (e) {
     if (e.key !== "ArrowLeft" && e.key !== "ArrowRight") return;
     if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.isComposing) return;
     var t = e.target;
+    var atras = e.key === "ArrowLeft";
+    if (t === lineaAnterior || t === lineaSiguiente) {
+      e.preventDefault();
+      if (paradas.length) mostrarParada(parada + (atras ? -1 : 1), true);
+      return;
+    }
     if (t && (t.tagName === "TEXTAREA" || t.tagName === "INPUT" || t.tagName === "SELECT")) return;
+    if (t && t.closest && t.closest(".desliza, #con-lineas, [contenteditable]")) return;
     if (!sesion) return;
     e.preventDefault();
-    mostrar(e.key === "ArrowLeft" ? actual - 1 : actual + 1);
+    mostrar(atras ? actual - 1 : actual + 1);
   });
 
   // --- Tracing -----------------------------------------------------------
@@ -390,9 +440,19 @@
     var tope = sesion.aviso();
     aviso.textContent = tope;
     aviso.hidden = tope === "";
+    sinTrazar.textContent = sesion.sinTrazar();
+    sinTrazar.hidden = sinTrazar.textContent === "";
+    listaDeOperaciones.textContent = sesion.ayuda();
+    listaDeOperaciones.hidden = listaDeOperaciones.textContent === "";
     var m = ultimoPaso();
     estado.textContent = m === 1 ? "1 paso." : m + " pasos.";
     ponerTexto();
+    if (destino) {
+      var d = destino;
+      destino = null;
+      mostrar(d.paso);
+      if (d.parada > 0 && paradas.length) mostrarParada(d.parada - 1, true);
+    }
     actualizarMandos();
   }
 
@@ -406,7 +466,10 @@
     problema.hidden = true;
     textoError.textContent = "";
     aviso.hidden = true;
+    sinTrazar.hidden = true;
+    listaDeOperaciones.hidden = true;
     texto.textContent = "";
+    textoTrazado = campo.value;
     grabacion = grabacionDe(campo.value);
     try {
       sesion = new motor.Sesion(campo.value);
@@ -447,7 +510,10 @@
     rebanada();
   }
 
-  botonTrazar.addEventListener("click", trazar);
+  botonTrazar.addEventListener("click", function () {
+    destino = null;
+    trazar();
+  });
   irALaLinea.addEventListener("click", function () {
     if (sesion && sesion.lineaDelError() > 0) irALinea(sesion.lineaDelError());
   });
@@ -495,13 +561,134 @@
     if (e && e.texto !== campo.value) propias.selected = true;
   }
 
+  // The student's own text that an example or a link replaced, back with
+  // one press of «Recuperar mi texto»; an example's text, unchanged, is not
+  // kept, so walking the menu with the arrows keeps the student's.
+  var guardado = null;
+  function reemplazarTexto(nuevo) {
+    var viejo = campo.value;
+    var esEjemplo = ejemplos.some(function (e) {
+      return e.texto === viejo;
+    });
+    if (viejo.trim() !== "" && !esEjemplo && viejo !== nuevo) {
+      guardado = viejo;
+      botonRecuperar.hidden = false;
+    }
+    campo.value = nuevo;
+    campo.scrollTop = 0;
+    numerar();
+  }
+
   menu.addEventListener("change", function () {
     var e = ejemplos[menu.selectedIndex];
     if (!e) return;
-    campo.value = e.texto;
-    campo.scrollTop = 0;
-    numerar();
+    reemplazarTexto(e.texto);
+    destino = null;
     trazar();
+  });
+
+  botonRecuperar.addEventListener("click", function () {
+    if (guardado === null) return;
+    campo.value = guardado;
+    guardado = null;
+    // The button goes away: the focus goes to the text it brought back.
+    campo.focus();
+    botonRecuperar.hidden = true;
+    numerar();
+    nombrarElTexto();
+    destino = null;
+    trazar();
+  });
+
+  // --- A link to a trace -------------------------------------------------
+
+  // #operaciones=TEXT&paso=N&parada=M, each part encoded as a URI component.
+  // Only the operations go into the field, and from there through the
+  // engine's reader, as if typed; nothing else in the link is run.
+  var kEnlaceMaximo = 1000000;
+
+  function leerEnlace(fragmento) {
+    if (fragmento.charAt(0) === "#") fragmento = fragmento.slice(1);
+    if (fragmento === "") return null;
+    if (fragmento.length > kEnlaceMaximo) {
+      return { fallo: "es demasiado largo (" + fragmento.length + " caracteres; caben " + kEnlaceMaximo + ")" };
+    }
+    var enlace = { texto: null, paso: 0, parada: 0 };
+    var partes = fragmento.split("&");
+    for (var i = 0; i < partes.length; i++) {
+      var igual = partes[i].indexOf("=");
+      var clave = igual === -1 ? partes[i] : partes[i].slice(0, igual);
+      var valor;
+      try {
+        valor = decodeURIComponent(igual === -1 ? "" : partes[i].slice(igual + 1));
+      } catch (fallo) {
+        return { fallo: "tiene un carácter mal escrito en «" + clave.slice(0, 20) + "»" };
+      }
+      if (clave === "operaciones") {
+        enlace.texto = valor;
+      } else if (clave === "paso" || clave === "parada") {
+        if (!/^[0-9]{1,6}$/.test(valor)) {
+          return { fallo: "su «" + clave + "» no es un número" };
+        }
+        enlace[clave] = Number(valor);
+      } else {
+        return { fallo: "trae algo que esta página no conoce" };
+      }
+    }
+    if (enlace.texto === null) return { fallo: "no trae operaciones" };
+    return enlace;
+  }
+
+  function abrirEnlace(fragmento) {
+    var enlace = leerEnlace(fragmento);
+    if (!enlace) return false;
+    if (enlace.fallo) {
+      avisoEnlace.textContent = "Este enlace no se pudo leer: " + enlace.fallo + ". Aquí tienes la demostración.";
+      avisoEnlace.hidden = false;
+      reemplazarTexto(motor.demostracion());
+      destino = null;
+    } else {
+      avisoEnlace.hidden = true;
+      reemplazarTexto(enlace.texto);
+      destino = { paso: enlace.paso, parada: enlace.parada };
+    }
+    nombrarElTexto();
+    trazar();
+    return true;
+  }
+
+  function enlaceAqui() {
+    var partes = ["operaciones=" + encodeURIComponent(textoTrazado), "paso=" + actual];
+    if (paradas.length) partes.push("parada=" + (parada + 1));
+    return location.href.split("#")[0] + "#" + partes.join("&");
+  }
+
+  alPulsar(botonCopiar, function () {
+    var enlace = enlaceAqui();
+    // The address bar shows it too, without a hashchange of its own.
+    try {
+      history.replaceState(null, "", enlace);
+    } catch (fallo) {
+      // a browser that keeps file:// addresses as they are
+    }
+    campoEnlace.value = enlace;
+    campoEnlace.hidden = false;
+    var aMano = function () {
+      campoEnlace.focus();
+      campoEnlace.select();
+      enlaceCopiado.textContent = "Cópialo de aquí (Ctrl+C).";
+    };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(enlace).then(function () {
+        enlaceCopiado.textContent = "Enlace copiado: pégalo donde quieras.";
+      }, aMano);
+    } else {
+      aMano();
+    }
+  });
+
+  window.addEventListener("hashchange", function () {
+    if (motor) abrirEnlace(location.hash);
   });
 
   // --- The two programs --------------------------------------------------
@@ -577,10 +764,24 @@
 
   // --- Start -------------------------------------------------------------
 
+  // Without the engine nothing can be traced; the programs' buttons load
+  // files of their own and still work.
+  function sinMotor(porque) {
+    estado.textContent =
+      porque + ": sin él no se puede trazar. Los botones «Ejecutar enlacepr» y «Ejecutar " +
+      "enlacecl» siguen funcionando. Vuelve a copiar la carpeta pagina entera.";
+    ocupado(false);
+  }
+
   if (typeof crearMotor !== "function") {
-    estado.textContent = "No se encontró motor.js junto a esta página.";
+    sinMotor(
+      faltan.indexOf("motor.js") !== -1
+        ? "No se encontró el archivo motor.js junto a esta página"
+        : "El archivo motor.js de esta página está dañado"
+    );
     return;
   }
+  estado.textContent = "Cargando…";
 
   crearMotor().then(
     function (m) {
@@ -599,13 +800,15 @@
       });
       menu.appendChild(propias);
       menu.disabled = ejemplos.length === 0;
-      campo.value = m.demostracion();
-      numerar();
       botonTrazar.disabled = false;
-      trazar();
+      if (!abrirEnlace(location.hash)) {
+        campo.value = m.demostracion();
+        numerar();
+        trazar();
+      }
     },
     function (fallo) {
-      avisarFallo("motor.js", fallo);
+      sinMotor("El archivo motor.js de esta página está dañado (" + (fallo && fallo.message ? fallo.message : String(fallo)) + ")");
     }
   );
 })();

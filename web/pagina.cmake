@@ -1,6 +1,6 @@
 # Copies the page's files from FUENTE (web/) to PAGINA (build-web/pagina) and
 # prints the folder's size, which must stay within 1.5 MB.
-foreach(archivo index.html estilo.css pagina.js)
+foreach(archivo index.html estilo.css temas.css pagina.js)
   if(EXISTS "${FUENTE}/${archivo}")
     file(COPY "${FUENTE}/${archivo}" DESTINATION "${PAGINA}")
   else()

@@ -144,12 +144,12 @@ describe("the page", () => {
     await enPantalla(ultimo - 1);
     assert.equal(await pagina.inputValue("#operaciones"), script, "the keys did not change the text");
 
-    // Enter on a button that the last step disables keeps the focus on a button.
+    // Enter held on «Siguiente» past the last step stays there, focus included.
     await pagina.click("#primero");
     await pagina.focus("#siguiente");
-    for (let i = 0; i < ultimo; i++) await pagina.keyboard.press("Enter");
+    for (let i = 0; i < ultimo + 3; i++) await pagina.keyboard.press("Enter");
     await enPantalla(ultimo);
-    assert.equal(await pagina.evaluate(() => document.activeElement.id), "anterior");
+    assert.equal(await pagina.evaluate(() => document.activeElement.id), "siguiente");
 
     // The code of the call just made, from both programs.
     const pr = await pagina.textContent("#codigo-pr");
@@ -179,7 +179,7 @@ describe("the page", () => {
     for (let i = 0; i < 4; i++) await pagina.click("#siguiente");
     assert.equal(await contador(pagina), "paso 4 de 7");
     const enPantalla = async (j) => {
-      assert.equal(await pagina.textContent("#contador-lineas"), `línea ${j + 1} de ${paradas.length}`);
+      assert.equal(await pagina.textContent("#contador-lineas"), `parada ${j + 1} de ${paradas.length}`);
       const cabecera = await pagina.textContent("#linea-actual");
       const [cabeceraNativa, ...dibujoNativo] = paradas[j].split("\n");
       assert.equal(cabecera, cabeceraNativa);
@@ -208,7 +208,7 @@ describe("the page", () => {
     await enPantalla(paradas.length - 2);
     // The next step starts again at its first line.
     await pagina.click("#siguiente");
-    assert.match(await pagina.textContent("#contador-lineas"), /^línea 1 de \d+$/);
+    assert.match(await pagina.textContent("#contador-lineas"), /^parada 1 de \d+$/);
 
     // Operations of the student's own have no recording: one step per call.
     await trazar(pagina, "insPrimero 4\ninsUltimo 5\n");
