@@ -1,14 +1,15 @@
-// Prints how quick the page is in headless Chromium, beside native traza:
-// the time from opening the page (from file://, in a copy of build-web/pagina)
-// to its first drawing, and the time to trace 1,000 operations. A script to
-// read, not a timed test: the figures depend on the machine.
+// Prints how quick the page committed in pagina/ is in headless Chromium,
+// beside native traza: the time from opening the page (from file://, in a
+// copy of pagina/) to its first drawing, and the time to trace 1,000
+// operations, with the machine's load while it measured. A script to read,
+// not a timed test: the figures depend on the machine.
 //
-//   node medir.mjs [loads] [runs]      (after the web and default builds)
+//   node medir.mjs [loads] [runs]      (native traza from the default build)
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { abrirNavegador, copiarPagina, direccion, esperarTraza, trazaNativa } from "./pruebas/comun.mjs";
+import { abrirNavegador, copiarPagina, direccion, esperarTraza, raiz, trazaNativa } from "./pruebas/comun.mjs";
 
 const cargas = Number(process.argv[2] || 15);
 const vueltas = Number(process.argv[3] || 7);
@@ -35,7 +36,8 @@ function guion(cuantas) {
   return lineas.join("\n") + "\n";
 }
 
-const copia = copiarPagina();
+const cargaAntes = os.loadavg()[0];
+const copia = copiarPagina(path.join(raiz, "pagina"));
 const navegador = await abrirNavegador();
 try {
   // Opening the page: navigation start to the first <svg> in the drawing.
@@ -102,7 +104,11 @@ try {
   const p = mediana(primeras);
   const t = mediana(enPagina);
   const n = mediana(nativos);
-  console.log(`Chromium ${navegador.version()}, page folder opened from file://`);
+  console.log(`Chromium ${navegador.version()}, pagina/ opened from file://`);
+  console.log(
+    `machine load (1-minute average) ${cargaAntes.toFixed(2)} before, ${os.loadavg()[0].toFixed(2)} after, ` +
+      `on ${os.cpus().length} CPUs`,
+  );
   console.log(
     `first drawing after opening the page: ${p.toFixed(0)} ms ` +
       `(median of ${cargas} loads, ${Math.min(...primeras).toFixed(0)}-${Math.max(...primeras).toFixed(0)} ms; goal 200 ms)`,

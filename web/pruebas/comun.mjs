@@ -45,12 +45,13 @@ export function abrirNavegador() {
 
 // A fresh copy of the built page in a scratch folder, as a teacher would copy
 // it to a USB stick: the tests open the copy, never the build folder itself.
-export function copiarPagina() {
-  if (!fs.existsSync(path.join(carpetaPagina, "index.html"))) {
-    throw new Error(`${carpetaPagina}/index.html is missing: build the web preset first`);
+// `desde` is another built page, such as the one committed in pagina/.
+export function copiarPagina(desde = carpetaPagina) {
+  if (!fs.existsSync(path.join(desde, "index.html"))) {
+    throw new Error(`${desde}/index.html is missing: build the web preset first`);
   }
   const copia = fs.mkdtempSync(path.join(os.tmpdir(), "enlace-pagina-"));
-  fs.cpSync(carpetaPagina, copia, { recursive: true });
+  fs.cpSync(desde, copia, { recursive: true });
   return copia;
 }
 
