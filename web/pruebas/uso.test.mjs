@@ -296,6 +296,17 @@ describe("what a student expects", () => {
     });
   }
 
+  test("with JavaScript off the page says it needs it, and says nothing of loading", async () => {
+    const contexto = await navegador.newContext({ javaScriptEnabled: false });
+    const pagina = await contexto.newPage();
+    await pagina.goto(direccion(copia));
+    assert.match(await pagina.textContent("noscript"), /necesita JavaScript/);
+    assert.doesNotMatch(await pagina.evaluate(() => document.body.innerText), /Cargando/);
+    assert.ok(await pagina.isDisabled("#trazar"));
+    assert.deepEqual(await estiloDe(pagina, "#trazar"), await estiloDe(pagina, "#siguiente"));
+    await contexto.close();
+  });
+
   test("the enabled «Trazar» does not look like the disabled one", async () => {
     const { pagina } = await abrirPagina(navegador, copia);
     const encendido = await estiloDe(pagina, "#trazar");
