@@ -306,12 +306,10 @@
     }
     conLineas.hidden = paradas.length === 0;
     if (paradas.length) {
-      notaLineas.textContent =
-        "Cada línea que se ejecuta en esta llamada, primero en enlacepr y después en enlacecl, " +
-        "grabada con gdb en el programa de verdad, con la lista antes de esa línea.";
+      notaLineas.textContent = motor.notaDeLineas("grabada");
       mostrarParada(0);
     } else if (grabacion) {
-      notaLineas.textContent = "Elige un paso para ver, línea por línea, lo que hace su llamada.";
+      notaLineas.textContent = motor.notaDeLineas("elige");
     } else if (!grabadas) {
       notaLineas.textContent =
         (faltan.indexOf("lineas.js") !== -1
@@ -320,10 +318,7 @@
         ": sin él no se ven las líneas de cada llamada. Los pasos se ven igual; para tener las " +
         "líneas, vuelve a copiar la carpeta pagina entera.";
     } else {
-      notaLineas.textContent =
-        "Las operaciones propias se ven un paso por llamada. Solo los ejemplos, tal como " +
-        "vienen, traen grabadas las líneas de cada llamada; en una terminal, traza --lineas " +
-        "las muestra para cualquier archivo.";
+      notaLineas.textContent = motor.notaDeLineas("propias");
     }
   }
 

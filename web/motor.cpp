@@ -9,6 +9,9 @@
 //                      enlacepr.cpp and in enlacecl.cpp (borrLista in
 //                      enlacecl: Lista::~Lista); "" for an unknown op
 //   m.tope()           the step cap (2000)
+//   m.notaDeLineas(c)  the line view's sentence: c is "grabada" (the step
+//                      has recorded stops), "elige" (an example, at step 0)
+//                      or "propias" (the student's own operations)
 //   m.archivos()       [{archivo, texto}]: every file read from the source
 //                      tree at build time, as it was then (the staleness
 //                      check of the committed page compares them)
@@ -269,6 +272,20 @@ val dibujarParada(const val& valores, const val& punteros) {
     return dibujo;
 }
 
+std::string notaDeLineas(const std::string& cual) {
+    if (cual == "grabada") {
+        return "Cada línea que se ejecuta en esta llamada, primero en enlacepr y después en "
+               "enlacecl, grabada con gdb en el programa de verdad, con la lista antes de esa "
+               "línea.";
+    }
+    if (cual == "elige") {
+        return "Elige un paso para ver, línea por línea, lo que hace su llamada.";
+    }
+    return "Las operaciones propias se ven un paso por llamada. Solo los ejemplos, tal como "
+           "vienen, traen grabadas las líneas de cada llamada; en una terminal, traza --lineas "
+           "las muestra para cualquier archivo.";
+}
+
 std::string demostracion() { return traza::kDemostracion; }
 
 int tope() { return kTope; }
@@ -281,6 +298,7 @@ EMSCRIPTEN_BINDINGS(motor) {
     emscripten::function("codigo", &codigo);
     emscripten::function("tope", &tope);
     emscripten::function("archivos", &archivos);
+    emscripten::function("notaDeLineas", &notaDeLineas);
     emscripten::function("dibujarParada", &dibujarParada);
     emscripten::class_<Sesion>("Sesion")
         .constructor<const std::string&>()
