@@ -3,6 +3,7 @@
 // a copy of the page is opened from file://.
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -57,6 +58,24 @@ export function copiarPagina(desde = carpetaPagina) {
 
 export function direccion(copia) {
   return "file://" + path.join(copia, "index.html");
+}
+
+// A static web server for a copy of the page, as a teacher's host would be:
+// `const s = await servir(copia)`, then s.direccion, and s.close().
+export async function servir(copia) {
+  const tipos = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+  const servidor = http.createServer((pedido, respuesta) => {
+    const nombre = path.basename(new URL(pedido.url, "http://x").pathname) || "index.html";
+    const ruta = path.join(copia, nombre);
+    if (!fs.existsSync(ruta)) {
+      respuesta.writeHead(404).end();
+      return;
+    }
+    respuesta.writeHead(200, { "Content-Type": tipos[path.extname(nombre)] || "application/octet-stream" });
+    respuesta.end(fs.readFileSync(ruta));
+  });
+  await new Promise((listo) => servidor.listen(0, "127.0.0.1", listo));
+  return { direccion: `http://127.0.0.1:${servidor.address().port}/`, close: () => servidor.close() };
 }
 
 // Opens the page in a new tab and waits until its first trace is done. The

@@ -15,6 +15,7 @@ import {
   esperarTraza,
   pasosDe,
   raiz,
+  servir,
   trazar,
   trazarNativo,
 } from "./comun.mjs";
@@ -76,6 +77,23 @@ describe("a link to a trace", () => {
     assert.equal(await otra.pagina.textContent("#llamada"), await pagina.textContent("#llamada"));
     assert.ok(await otra.pagina.isHidden("#aviso-enlace"));
     assert.deepEqual([...errores, ...otra.errores], []);
+  });
+
+  test("a link opens from a web server as from disk", async () => {
+    const servidor = await servir(copia);
+    try {
+      const script = "insPrimero 7\n# ¿y q?\ninsUltimo 8\nloEncuentro 8\n";
+      const { pagina, errores } = await abrirEnlace(
+        `${servidor.direccion}#operaciones=${encodeURIComponent(script)}&paso=2`,
+      );
+      assert.equal(await pagina.inputValue("#operaciones"), script);
+      assert.equal(await contador(pagina), "paso 2 de 3");
+      assert.equal(`2. ${await pagina.textContent("#llamada")}`, pasosDe(trazarNativo(script).salida)[2].split("\n")[0]);
+      assert.deepEqual(errores, []);
+      await pagina.close();
+    } finally {
+      servidor.close();
+    }
   });
 
   test("an example's link keeps the line stop, and a second link in the same tab is read", async () => {
