@@ -660,6 +660,14 @@
 
   alPulsar(botonCopiar, function () {
     var enlace = enlaceAqui();
+    var largo = enlace.length - enlace.indexOf("#") - 1;
+    if (largo > kEnlaceMaximo) {
+      campoEnlace.hidden = true;
+      enlaceCopiado.textContent =
+        "Estas operaciones no caben en un enlace (" + largo + " caracteres; caben " + kEnlaceMaximo +
+        "): comparte mejor el archivo con las operaciones.";
+      return;
+    }
     // The address bar shows it too, without a hashchange of its own.
     try {
       history.replaceState(null, "", enlace);

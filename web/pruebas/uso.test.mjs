@@ -160,6 +160,16 @@ describe("a link to a trace", () => {
     });
   }
 
+  test("operations too long for a link get a message instead of a link the page would refuse", async () => {
+    const { pagina, errores } = await abrirPagina(navegador, copia);
+    const script = Array.from({ length: 50000 }, (_, i) => `# comentario ${i}, con ñ`).join("\n") + "\ninsPrimero 1\n";
+    await trazar(pagina, script);
+    await pagina.click("#copiar-enlace");
+    assert.match(await pagina.textContent("#enlace-copiado"), /^Estas operaciones no caben en un enlace \(\d+ caracteres; caben 1000000\)/);
+    assert.ok(await pagina.isHidden("#enlace"));
+    assert.deepEqual(errores, []);
+  });
+
   test("a link's operations go only through traza's reader: markup is a bad line", async () => {
     const script = '<img src=x onerror="window.ejecutado=1">\n';
     const { pagina, errores } = await abrirEnlace(direccion(copia) + "#operaciones=" + encodeURIComponent(script));
