@@ -260,6 +260,10 @@ describe("what a student expects", () => {
     const ayudaNativa = pasosDe(nativo).find((bloque) => bloque.startsWith("Las operaciones"));
     assert.equal(lista, ayudaNativa + "\n");
     assert.match(lista, /insPrimero X/);
+    // At a phone's width the list scrolls in its own box, not the page.
+    await pagina.setViewportSize({ width: 390, height: 844 });
+    const anchos = await pagina.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+    assert.ok(anchos[0] <= anchos[1], `the page is ${anchos[0]} px wide in ${anchos[1]}`);
     assert.equal(await contador(pagina), "paso 0 de 2");
     await trazar(pagina, "insPrimero 1\n");
     assert.ok(await pagina.isHidden("#lista-de-operaciones"), "the list stays after a trace without ayuda");
