@@ -582,14 +582,16 @@
     trazar();
   });
 
+  // Typed over since, the field's text is kept in turn, so that no press
+  // loses anything.
   botonRecuperar.addEventListener("click", function () {
     if (guardado === null) return;
-    campo.value = guardado;
+    var recuperado = guardado;
     guardado = null;
-    // The button goes away: the focus goes to the text it brought back.
+    // The button may go away: the focus goes to the text it brought back.
     campo.focus();
     botonRecuperar.hidden = true;
-    numerar();
+    reemplazarTexto(recuperado);
     nombrarElTexto();
     destino = null;
     trazar();

@@ -201,6 +201,15 @@ describe("the keyboard", () => {
       assert.ok(await pagina.isHidden("#recuperar"));
     }
     assert.equal(await contador(pagina), "paso 0 de 2");
+
+    // Text typed over an example after that is not lost to the button either.
+    await pagina.selectOption("#ejemplos", { index: 1 });
+    await esperarTraza(pagina);
+    await pagina.fill("#operaciones", "vacia\n");
+    await pagina.click("#recuperar");
+    assert.equal(await pagina.inputValue("#operaciones"), propio);
+    await pagina.click("#recuperar");
+    assert.equal(await pagina.inputValue("#operaciones"), "vacia\n");
     assert.deepEqual(errores, []);
   });
 
