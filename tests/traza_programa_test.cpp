@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "../traza/traza.h"
@@ -105,6 +106,189 @@ TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
     for (const char c : errores.texto) {
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\n') << static_cast<int>(c);
     }
+}
+
+// Runs orden through the shell, TRAZA standing for the built traza and DIR
+// for carpeta, with standard error joined to what is read.
+Salida conTraza(std::string orden, const std::string& carpeta) {
+    for (std::size_t i; (i = orden.find("TRAZA")) != std::string::npos;) {
+        orden.replace(i, 5, TRAZA_PATH);
+    }
+    for (std::size_t i; (i = orden.find("DIR")) != std::string::npos;) {
+        orden.replace(i, 3, "'" + carpeta + "'");
+    }
+    return salidaDe(orden);
+}
+
+struct Caso {
+    const char* caso;
+    const char* orden;    // for conTraza
+    std::string escrito;  // all it writes, or its first line when the trace is long
+    int estado;
+};
+
+// What reaches traza as its standard input, or as a file, that holds no
+// operations a person wrote: each gets a message naming it, and status 2,
+// before anything is drawn or at the line it cannot take. A line is read
+// only up to its limit: /dev/zero, one endless line, stops at once.
+TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
+    const Carpeta carpeta;
+    const std::string larga = std::to_string(traza::kLargoDeLinea);
+    {
+        std::ofstream(carpeta.ruta + "/justa.txt")
+            << "insPrimero 1\n"
+            << "insPrimero 2" << std::string(traza::kLargoDeLinea - 12, ' ') << "\n";
+        std::ofstream(carpeta.ruta + "/larga.txt")
+            << "insPrimero 1\n"
+            << "insPrimero 2" << std::string(traza::kLargoDeLinea - 11, ' ') << "\n";
+    }
+    const std::string muyLarga = ": tiene más de " + larga +
+                                 " bytes, y traza no lee líneas tan largas (una operación cabe "
+                                 "en pocas letras); ¿es un archivo de operaciones?\n";
+    // clang-format off
+    const Caso casos[] = {
+        {"standard input closed", "TRAZA - <&- 2>&1",
+         "traza: la entrada estándar está cerrada: no hay operaciones que leer\n", traza::kEntradaMala},
+        {"standard input a folder", "TRAZA - <DIR 2>&1",
+         "traza: la entrada estándar es una carpeta, no un archivo de operaciones\n", traza::kEntradaMala},
+        {"--lineas, standard input closed", "TRAZA --lineas - <&- 2>&1",
+         "traza: la entrada estándar está cerrada: no hay operaciones que leer\n", traza::kEntradaMala},
+        {"/dev/zero, one endless line", "ulimit -v 400000; TRAZA /dev/zero 2>&1 >/dev/null",
+         "traza: línea 1" + muyLarga, traza::kEntradaMala},
+        {"--lineas on /dev/zero", "ulimit -v 400000; TRAZA --lineas /dev/zero 2>&1",
+         "traza: línea 1" + muyLarga, traza::kEntradaMala},
+        {"a line one byte over the limit", "TRAZA DIR/larga.txt 2>&1 >/dev/null",
+         "traza: línea 2" + muyLarga, traza::kEntradaMala},
+        {"a line at the limit is read", "TRAZA DIR/justa.txt 2>&1 | grep -c '^2. insPrimero(2'",
+         "1\n", 0},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Salida salida = conTraza(c.orden, carpeta.ruta);
+        EXPECT_EQ(salida.texto, c.escrito);
+        EXPECT_EQ(estadoDe(salida), c.estado);
+    }
+}
+
+// A write that fails is never a success: a full disk, a closed standard
+// output, a pipe closed while SIGPIPE is ignored (the trace stops there, not
+// after 200,000 lines), a drawing that cannot be written. Each says so once
+// and ends with status 5.
+TEST(Salida, UnaEscrituraFallidaTieneSuMensajeYSuEstado) {
+    const Carpeta carpeta;
+    {
+        std::ofstream larga(carpeta.ruta + "/larga.txt");
+        for (int i = 0; i < 200000; i++) {
+            larga << "insPrimero 1\nloBorramos 1\n";
+        }
+    }
+    ASSERT_EQ(mkdir((carpeta.ruta + "/dibujos").c_str(), 0755), 0);
+    // clang-format off
+    const Caso casos[] = {
+        {"a full disk", "TRAZA 2>&1 >/dev/full",
+         "traza: no se pudo escribir la salida: no queda espacio en el disco\n", traza::kSalidaMala},
+        {"--help to a full disk", "TRAZA --help 2>&1 >/dev/full",
+         "traza: no se pudo escribir la salida: no queda espacio en el disco\n", traza::kSalidaMala},
+        {"a closed standard output", "TRAZA 2>&1 >&-",
+         "traza: no se pudo escribir la salida: está cerrada\n", traza::kSalidaMala},
+        {"an SVG over the file size limit, SIGXFSZ ignored",
+         "trap '' XFSZ; ulimit -f 0; TRAZA --svg DIR/dibujos 2>&1 >/dev/null",
+         "traza: no se pudo escribir paso-0.svg en «DIR/dibujos»: el archivo pasa del tamaño que "
+         "el sistema permite\n", traza::kSalidaMala},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Salida salida = conTraza(c.orden, carpeta.ruta);
+        std::string escrito = c.escrito;
+        if (escrito.find("DIR") != std::string::npos) {
+            escrito = conCarpeta(escrito, carpeta.ruta);
+        }
+        EXPECT_EQ(salida.texto, escrito);
+        EXPECT_EQ(estadoDe(salida), c.estado);
+    }
+    // head reads one byte and leaves: traza's next write fails, and it stops
+    // there, long before the 400,000 lines are traced.
+    const Salida tubo = conTraza(
+        "trap '' PIPE; { timeout 60 TRAZA DIR/larga.txt 2>DIR/errores; echo \"estado $?\" "
+        ">>DIR/errores; } | head -c 1 >/dev/null; cat DIR/errores",
+        carpeta.ruta);
+    EXPECT_EQ(tubo.texto,
+              "traza: no se pudo escribir la salida: el programa que la leía la cerró\n"
+              "estado 5\n");
+}
+
+// traza --svg DIR checks DIR before it draws anything: each fault has its
+// message, status 2 and no trace. A FIFO where a drawing goes would hang the
+// write for good; it is refused instead.
+TEST(Svg, UnaCarpetaQueNoSirveSeDiceAntesDeDibujar) {
+    const Carpeta carpeta;
+    std::ofstream(carpeta.ruta + "/archivo") << "insPrimero 1\n";
+    ASSERT_EQ(mkdir((carpeta.ruta + "/tubo").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((carpeta.ruta + "/tubo/paso-3.svg").c_str(), 0644), 0);
+    // clang-format off
+    const Caso casos[] = {
+        {"an empty name", "TRAZA --svg '' 2>&1",
+         "traza: --svg necesita el nombre de una carpeta, y recibió uno vacío\n", traza::kEntradaMala},
+        {"a missing folder", "TRAZA --svg DIR/falta 2>&1",
+         "traza: no existe la carpeta «DIR/falta» para los dibujos; créala antes (mkdir) o elige "
+         "otra\n", traza::kEntradaMala},
+        {"a file, not a folder", "TRAZA --svg DIR/archivo 2>&1",
+         "traza: «DIR/archivo» no es una carpeta: --svg escribe los dibujos en una carpeta\n",
+         traza::kEntradaMala},
+        {"a FIFO where a drawing goes", "timeout 10 TRAZA --svg DIR/tubo 2>&1",
+         "traza: paso-3.svg, en «DIR/tubo», no es un archivo (es una carpeta, una tubería o un "
+         "dispositivo), y traza no lo reemplaza; quítalo o elige otra carpeta\n", traza::kEntradaMala},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Salida salida = conTraza(c.orden, carpeta.ruta);
+        std::string escrito = c.escrito;
+        if (escrito.find("DIR") != std::string::npos) {
+            escrito = conCarpeta(escrito, carpeta.ruta);
+        }
+        EXPECT_EQ(salida.texto, escrito);
+        EXPECT_EQ(estadoDe(salida), c.estado);
+    }
+}
+
+std::string contenido(const std::string& ruta) {
+    std::ifstream archivo(ruta);
+    return std::string(std::istreambuf_iterator<char>(archivo), {});
+}
+
+// A link planted where a drawing goes is replaced, never written through: its
+// target keeps what it held. A second, shorter run leaves only its own
+// drawings, and traza says what it wrote and what it removed.
+TEST(Svg, EscribeSoloSusDibujosYSoloDondeSeLePide) {
+    const Carpeta carpeta;
+    const std::string dibujos = carpeta.ruta + "/dibujos";
+    const std::string ajeno = carpeta.ruta + "/ajeno.txt";
+    ASSERT_EQ(mkdir(dibujos.c_str(), 0755), 0);
+    std::ofstream(ajeno) << "de otro\n";
+    ASSERT_EQ(symlink(ajeno.c_str(), (dibujos + "/paso-1.svg").c_str()), 0);
+    ASSERT_EQ(link(ajeno.c_str(), (dibujos + "/paso-2.svg").c_str()), 0);
+    const Salida primera = conTraza("TRAZA --svg DIR/dibujos 2>&1 >/dev/null", carpeta.ruta);
+    EXPECT_EQ(primera.texto, "traza: escribió paso-0.svg a paso-7.svg en «" + dibujos + "»\n");
+    EXPECT_EQ(estadoDe(primera), traza::kBien);
+    EXPECT_EQ(contenido(ajeno), "de otro\n");
+    for (const char* paso : {"/paso-1.svg", "/paso-2.svg"}) {
+        struct stat datos {};
+        ASSERT_EQ(lstat((dibujos + paso).c_str(), &datos), 0);
+        EXPECT_TRUE(S_ISREG(datos.st_mode) && datos.st_nlink == 1) << paso << " is still a link";
+        EXPECT_EQ(contenido(dibujos + paso).rfind("<svg", 0), 0u) << paso;
+    }
+
+    std::ofstream(dibujos + "/paso-7b.svg") << "no es de traza\n";
+    const Salida segunda = conTraza(
+        "printf 'insPrimero 1\\ninsPrimero 2\\n' | TRAZA --svg DIR/dibujos - 2>&1 >/dev/null",
+        carpeta.ruta);
+    EXPECT_EQ(segunda.texto, "traza: escribió paso-0.svg a paso-2.svg en «" + dibujos +
+                                 "»; quitó 5 paso-N.svg de una traza anterior\n");
+    const Salida quedan = conTraza("ls DIR/dibujos", carpeta.ruta);
+    EXPECT_EQ(quedan.texto, "paso-0.svg\npaso-1.svg\npaso-2.svg\npaso-7b.svg\n");
 }
 
 // traza - at a terminal: a pseudo-terminal whose other end the test reads

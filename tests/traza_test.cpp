@@ -58,6 +58,8 @@ const Linea lineas[] = {
     {"   \t ",                  nullptr, ""},
     {"# insPrimero 5",          nullptr, ""},
     {"#vacia",                  nullptr, ""},
+    {"insPrimero 5#c",          "2. insPrimero(5, lista);   list.insPrimero(5);",              ""},
+    {"vacia#insPrimero 5",      "2. vacia(lista);   list.vacia();",                            ""},
     // A near-miss gets the name: case, accents (also as a combining mark), a
     // typo or two, the call as the trace writes it; nothing when none is close.
     {"insprimero 5",            nullptr, "«insprimero» no es una operación; ¿quisiste decir insPrimero?"},
@@ -77,8 +79,10 @@ const Linea lineas[] = {
     {"Salir",                   nullptr, "«Salir» no es una operación; ¿quisiste decir salir?"},
     {"exit",                    nullptr, "«exit» no es una operación; ¿quisiste decir salir?"},
     {"5 insPrimero",            nullptr, "«5»" + noEsOperacion},
-    {"\x1b[A",                  nullptr, "«\\x1b[A» no es una operación: lo envía una flecha u otra tecla "
-                                         "especial, y sin libedit traza no edita la línea"},
+    {"\x1b[A",                  nullptr, "«\\x1b[A» no es una operación: empieza con \\x1b, el carácter "
+                                         "que envían las flechas y otras teclas especiales (en un "
+                                         "archivo, hay que borrarlo; en la terminal, sin libedit traza "
+                                         "no edita la línea)"},
     {"insPrimero",              nullptr, "falta el valor de «insPrimero»"},
     {"insPrimero 1 2",          nullptr, "«insPrimero» lleva un solo valor: sobra «2»"},
     {"vacia 3",                 nullptr, "«vacia» no lleva valor: sobra «3»"},
