@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "../traza/traza.h"
 #include "salida.h"
@@ -295,7 +296,7 @@ TEST(Svg, EscribeSoloSusDibujosYSoloDondeSeLePide) {
 // and writes, as a person would type.
 class Terminal {
 public:
-    explicit Terminal(const char* programa) {
+    explicit Terminal(const char* programa, const std::vector<std::string>& argumentos = {"-"}) {
         maestro = posix_openpt(O_RDWR | O_NOCTTY);
         if (maestro < 0 || grantpt(maestro) != 0 || unlockpt(maestro) != 0) {
             ADD_FAILURE() << "no pseudo-terminal";
@@ -317,7 +318,12 @@ public:
             close(maestro);
             setenv("LC_ALL", "C.UTF-8", 1);
             setenv("TERM", "xterm", 1);
-            execl(programa, programa, "-", static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(programa)};
+            for (const std::string& a : argumentos) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(programa, argv.data());
             _exit(127);
         }
     }
@@ -367,6 +373,12 @@ public:
 
     // The exit status, once the program has ended by itself.
     int estado() {
+        const int fin = esperarFin();
+        return WIFEXITED(fin) ? WEXITSTATUS(fin) : -1;
+    }
+
+    // How the program ended, as waitpid says, or -1 after 10 seconds.
+    int esperarFin() {
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int estado = 0;
         while (waitpid(hijo, &estado, WNOHANG) == 0) {
@@ -376,8 +388,10 @@ public:
             usleep(10000);
         }
         terminado = true;
-        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+        return estado;
     }
+
+    pid_t pid() const { return hijo; }
 
 private:
     int maestro = -1;
@@ -449,5 +463,96 @@ INSTANTIATE_TEST_SUITE_P(Compilaciones, Indicador,
                          [](const testing::TestParamInfo<Programa>& info) {
                              return std::string(info.param.nombre);
                          });
+
+// The processes that pid started, as Linux lists them.
+std::vector<pid_t> hijosDe(pid_t pid) {
+    std::ifstream lista("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                        "/children");
+    std::vector<pid_t> hijos;
+    for (pid_t hijo; lista >> hijo;) {
+        hijos.push_back(hijo);
+    }
+    return hijos;
+}
+
+std::string nombreDe(pid_t pid) {
+    std::ifstream nombre("/proc/" + std::to_string(pid) + "/comm");
+    std::string texto;
+    std::getline(nombre, texto);
+    return texto;
+}
+
+// Whether pid runs still: a zombie is dead, waiting for its parent to read
+// its status, and in a container whose first process reads none it stays.
+bool vive(pid_t pid) {
+    std::ifstream estado("/proc/" + std::to_string(pid) + "/stat");
+    std::string numero, nombre, letra;
+    return static_cast<bool>(estado >> numero >> nombre >> letra) && letra != "Z" && letra != "X";
+}
+
+// Ctrl-C at the terminal, SIGTERM and SIGHUP during a long traza --lineas,
+// whose scratch folder is under a TMPDIR with a space in its name: traza
+// ends by that signal, and leaves neither gdb nor the program gdb follows
+// running, nor its folder.
+TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
+    if (std::system("command -v gdb >/dev/null") != 0) {
+        GTEST_SKIP() << "no gdb on the PATH (Debian: apt-get install gdb)";
+    }
+    const Carpeta carpeta;
+    const std::string temporal = carpeta.ruta + "/t m";
+    ASSERT_EQ(mkdir(temporal.c_str(), 0755), 0);
+    {
+        std::ofstream largo(carpeta.ruta + "/largo.txt");
+        for (int i = 1; i <= 100; i++) {
+            largo << "insUltimo " << i << "\n";
+        }
+    }
+    const char* antes = std::getenv("TMPDIR");
+    const std::string tmpdir = antes != nullptr ? antes : "";
+    setenv("TMPDIR", temporal.c_str(), 1);
+    struct Corte {
+        const char* caso;
+        int senal;
+        bool tecleada;  // typed as Ctrl-C rather than sent with kill
+    };
+    for (const Corte& c : {Corte{"Ctrl-C", SIGINT, true}, Corte{"SIGTERM", SIGTERM, false},
+                           Corte{"SIGHUP", SIGHUP, false}}) {
+        SCOPED_TRACE(c.caso);
+        Terminal terminal(TRAZA_PATH, {"--lineas", carpeta.ruta + "/largo.txt"});
+        // gdb and all it started, once the program it follows runs.
+        std::vector<pid_t> procesos;
+        bool objetivo = false;
+        for (int vuelta = 0; vuelta < 500 && !objetivo; vuelta++) {
+            usleep(10000);
+            procesos = hijosDe(terminal.pid());
+            for (std::size_t i = 0; i < procesos.size(); i++) {
+                const std::vector<pid_t> suyos = hijosDe(procesos[i]);
+                procesos.insert(procesos.end(), suyos.begin(), suyos.end());
+                objetivo = objetivo || nombreDe(procesos[i]) == "traza-objetivo";
+            }
+        }
+        ASSERT_TRUE(objetivo) << "traza-objetivo never ran under gdb";
+        usleep(300000);
+        if (c.tecleada) {
+            terminal.escribir("\x03");
+        } else {
+            kill(terminal.pid(), c.senal);
+        }
+        const int fin = terminal.esperarFin();
+        ASSERT_NE(fin, -1) << "traza was still running 10 s after the signal";
+        EXPECT_TRUE(WIFSIGNALED(fin) && WTERMSIG(fin) == c.senal)
+            << "expected an end by signal " << c.senal << ", got wait status " << fin;
+        for (const pid_t p : procesos) {
+            EXPECT_FALSE(vive(p)) << "process " << p << " still runs";
+            kill(p, SIGKILL);
+        }
+        EXPECT_EQ(conTraza("ls -A DIR", temporal).texto, "") << "the scratch folder is left";
+    }
+    if (antes != nullptr) {
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
 
 }  // namespace

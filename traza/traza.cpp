@@ -386,10 +386,17 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
     }
     std::vector<traza::Parada> paradas;
     const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr);
-    if (estado == traza::kBien) {
-        std::cout << traza::grabacion(lineas, paradas);
+    if (estado != traza::kBien) {
+        return estado;
     }
-    return estado;
+    std::string aviso;
+    lineas.resize(traza::lineasCubiertas(lineas, paradas, aviso));
+    std::cout << traza::grabacion(lineas, paradas);
+    if (!aviso.empty()) {
+        std::cerr << aviso << "\n";
+        return traza::kEntradaMala;
+    }
+    return traza::kBien;
 }
 
 // A file written whole or not at all: the text goes to a new file of
