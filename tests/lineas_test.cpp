@@ -387,6 +387,78 @@ TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
               std::string::npos);
 }
 
+// How many stops a trace printed.
+std::size_t paradasEn(const std::string& texto) {
+    std::size_t n = 0;
+    for (const std::string& linea : lineasDe(texto)) {
+        n += linea.rfind("enlacepr.cpp:", 0) == 0 || linea.rfind("enlacecl.cpp:", 0) == 0;
+    }
+    return n;
+}
+
+// However its names are spelt, wherever traza is called from, the trace of
+// an exercise is the same: a TMPDIR or a file name with a space, a quote or a
+// backslash reaches gdb whole (gdb's --args would split it, and the program
+// gdb ran stopped at its usage message, which gave a trace without stops),
+// and traza found through a link in another folder finds traza-objetivo.
+TEST_F(LineasTest, EveryNameReachesGdbWhole) {
+    char plantilla[] = "/tmp/lineas_test-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string carpeta = plantilla;
+    const std::string ejercicio = std::string(ENLACE_FUENTES) + "/docs/ejercicio-1.txt";
+    const std::string traza = ENLACE_TRAZA;
+    const Salida referencia = salidaDe("'" + traza + "' --lineas '" + ejercicio + "'");
+    ASSERT_EQ(estadoDe(referencia), 0);
+    ASSERT_EQ(paradasEn(referencia.texto), 112u);
+    ASSERT_EQ(
+        std::system(("mkdir -p '" + carpeta + "/t m' '" + carpeta + "/it\"s' '" + carpeta +
+                     "/b\\a' '" + carpeta + "/otra' && cp '" + ejercicio + "' '" + carpeta +
+                     "/t m/un ejercicio.txt' && ln -s '" + traza + "' '" + carpeta + "/otra/traza'")
+                        .c_str()),
+        0);
+    const std::string t = "'" + traza + "' --lineas ";
+    const std::vector<std::pair<const char*, std::string>> casos = {
+        {"TMPDIR with a space", "TMPDIR='" + carpeta + "/t m' " + t + "'" + ejercicio + "'"},
+        {"TMPDIR with a quote", "TMPDIR='" + carpeta + "/it\"s' " + t + "'" + ejercicio + "'"},
+        {"TMPDIR with a backslash", "TMPDIR='" + carpeta + "/b\\a' " + t + "'" + ejercicio + "'"},
+        {"a file name with a space", t + "'" + carpeta + "/t m/un ejercicio.txt'"},
+        {"through a link in another folder",
+         "'" + carpeta + "/otra/traza' --lineas '" + ejercicio + "'"},
+    };
+    for (const auto& [caso, orden] : casos) {
+        SCOPED_TRACE(caso);
+        const Salida salida = salidaDe(orden + " 2>&1");
+        EXPECT_EQ(estadoDe(salida), 0);
+        EXPECT_EQ(paradasEn(salida.texto), 112u);
+        EXPECT_EQ(salida.texto, referencia.texto);
+    }
+    std::system(("rm -rf '" + carpeta + "'").c_str());
+}
+
+// Past the cap on stops (lowered here by TRAZA_LINEAS_TOPE, so that it is
+// reached in a second), traza shows the stops up to it and the steps up to
+// the one it fell in, then says so, with status 2; --json records the same.
+TEST_F(LineasTest, TheStopsAreCappedAndTrazaSaysWhere) {
+    const std::string traza = ENLACE_TRAZA;
+    const std::string aviso =
+        "traza: --lineas muestra como mucho 30 paradas, y esta traza tiene más: se detuvo en el "
+        "paso 4. Sin --lineas, traza sigue todas las operaciones.\n";
+    const Salida texto = salidaDe("TRAZA_LINEAS_TOPE=30 '" + traza + "' --lineas 2>&1");
+    EXPECT_EQ(estadoDe(texto), traza::kEntradaMala);
+    EXPECT_EQ(paradasEn(texto.texto), 30u);
+    ASSERT_GE(texto.texto.size(), aviso.size());
+    EXPECT_EQ(texto.texto.substr(texto.texto.size() - aviso.size()), aviso);
+    EXPECT_NE(texto.texto.find("\n4. insUltimo(7, lista);"), std::string::npos);
+    EXPECT_EQ(texto.texto.find("\n5. "), std::string::npos) << "a step past the cut is shown";
+    const Salida json = salidaDe("TRAZA_LINEAS_TOPE=30 '" + traza + "' --lineas --json");
+    EXPECT_EQ(estadoDe(json), traza::kEntradaMala);
+    EXPECT_EQ(json.texto.rfind("{\"operaciones\": \"insPrimero 1\\ninsPrimero 2\\ninsPrimero "
+                               "3\\ninsUltimo 7\\n\",\n",
+                               0),
+              0u)
+        << json.texto.substr(0, 300);
+}
+
 // The web page plays the recordings under docs/lineas: each must be what
 // traza --lineas --json records now for its example.
 TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
