@@ -3,11 +3,18 @@
 #include "../traza/lineas.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -457,6 +464,114 @@ TEST_F(LineasTest, TheStopsAreCappedAndTrazaSaysWhere) {
                                0),
               0u)
         << json.texto.substr(0, 300);
+}
+
+// Runs orden through the shell with ptrace refused by a seccomp filter, as
+// some container runtimes refuse it: the call fails with EPERM. Returns how
+// the shell ended, and what it wrote to standard output.
+Salida conPtraceNegado(const std::string& orden) {
+    int tubo[2];
+    if (pipe(tubo) != 0) {
+        return {};
+    }
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        dup2(tubo[1], 1);
+        close(tubo[0]);
+        close(tubo[1]);
+        sock_filter filtro[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ptrace, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog programa{sizeof filtro / sizeof filtro[0], filtro};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programa) != 0) {
+            _exit(126);
+        }
+        execl("/bin/sh", "sh", "-c", orden.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(tubo[1]);
+    Salida salida;
+    char trozo[4096];
+    for (ssize_t leidos; (leidos = read(tubo[0], trozo, sizeof trozo)) > 0;) {
+        salida.texto.append(trozo, static_cast<std::size_t>(leidos));
+    }
+    close(tubo[0]);
+    waitpid(hijo, &salida.estado, 0);
+    return salida;
+}
+
+// What stands between traza and a true trace, each said in Spanish: ptrace
+// refused by seccomp (gdb's own words are kept, with the hint), a program
+// file changed since traza-objetivo was built (a warning naming it; the trace
+// goes on), and a program file gone, as after cmake --install once the clone
+// is removed (played by hiding the programs' folders in a mount namespace).
+TEST_F(LineasTest, EachObstacleIsNamed) {
+    char plantilla[] = "/tmp/lineas_test-XXXXXX";
+    ASSERT_NE(mkdtemp(plantilla), nullptr);
+    const std::string carpeta = plantilla;
+    const std::string fuentes = ENLACE_FUENTES;
+    const std::string traza = ENLACE_TRAZA;
+    const std::string junto = traza.substr(0, traza.rfind('/') + 1);
+    ASSERT_EQ(std::system(("cp '" + traza + "' '" + junto + "traza-objetivo' '" + junto +
+                           "traza-lineas.py' '" + carpeta + "' && touch -d 2000-01-01 '" + carpeta +
+                           "/traza-objetivo' && mkdir '" + carpeta + "/vacia'")
+                              .c_str()),
+              0);
+
+    const Salida negado = conPtraceNegado("'" + traza + "' --lineas 2>&1");
+    EXPECT_EQ(estadoDe(negado), traza::kSinDepurador) << negado.texto;
+    for (const char* frase : {"ptrace: Operation not permitted", "SYS_PTRACE"}) {
+        EXPECT_NE(negado.texto.find(frase), std::string::npos) << frase << "\n" << negado.texto;
+    }
+
+    const Salida viejo = salidaDe("'" + carpeta + "/traza' --lineas 2>&1 >/dev/null");
+    EXPECT_EQ(estadoDe(viejo), 0);
+    for (const char* programa : {"/enlacepr/enlacepr.cpp", "/enlacecl/enlacecl.cpp"}) {
+        EXPECT_NE(viejo.texto.find("traza: aviso: " + fuentes + programa +
+                                   " cambió después de compilar traza-objetivo"),
+                  std::string::npos)
+            << programa << "\n"
+            << viejo.texto;
+    }
+
+    if (std::system("unshare -m true 2>/dev/null") != 0) {
+        std::system(("rm -rf '" + carpeta + "'").c_str());
+        GTEST_SKIP() << "no mount namespace here (it needs root) to hide the programs' files";
+    }
+    const Salida sinFuentes = salidaDe("unshare -m sh -c \"mount --bind '" + carpeta + "/vacia' '" +
+                                       fuentes + "/enlacepr' && '" + traza + "' --lineas\" 2>&1");
+    EXPECT_EQ(estadoDe(sinFuentes), traza::kSinDepurador);
+    EXPECT_NE(sinFuentes.texto.find("no está " + fuentes +
+                                    "/enlacepr/enlacepr.cpp, el archivo del programa"),
+              std::string::npos)
+        << sinFuentes.texto;
+    std::system(("rm -rf '" + carpeta + "'").c_str());
+}
+
+// A recording is JSON whatever the operations held: bytes that are not UTF-8
+// (a binary file, a cut «í») become U+FFFD, and valid text stays as it is.
+TEST(LineasGrabacionTest, WhatIsNotUtf8BecomesAReplacementCharacter) {
+    const struct {
+        std::string linea;
+        std::string escrita;
+    } casos[] = {
+        {"insPrimero \xff", "insPrimero \\ufffd"},
+        {"vac\xc3\xad"
+         "a",
+         "vac\xc3\xad"
+         "a"},
+        {"vac\xc3", "vac\\ufffd"},
+        {"\xed\xa0\x80", "\\ufffd\\ufffd\\ufffd"},
+        {"\xc0\xaf \xf0\x9f\x98\x80", "\\ufffd\\ufffd \xf0\x9f\x98\x80"},
+    };
+    for (const auto& caso : casos) {
+        const std::string json = traza::grabacion({caso.linea}, {});
+        EXPECT_EQ(json, "{\"operaciones\": \"" + caso.escrita + "\\n\",\n\"paradas\": [\n]}\n");
+    }
 }
 
 // The web page plays the recordings under docs/lineas: each must be what

@@ -277,6 +277,21 @@ void terminarGdb(pid_t gdb) {
     }
 }
 
+// What traza-lineas.py noted in gdb's output: each program file changed
+// since traza-objetivo was built, whose lines gdb would place wrong.
+void avisosDeGdb(const std::string& bitacora, std::ostream& errores) {
+    std::ifstream archivo(bitacora);
+    const std::string marca = "traza-aviso\t";
+    for (std::string linea; std::getline(archivo, linea);) {
+        if (linea.compare(0, marca.size(), marca) == 0) {
+            errores << "traza: aviso: " << linea.substr(marca.size())
+                    << " cambió después de compilar traza-objetivo, y las líneas que se "
+                       "muestran pueden no ser las que corren; vuelve a compilar (cmake --build "
+                       "--preset programs).\n";
+        }
+    }
+}
+
 // The first line of gdb's own output that says what went wrong, if any.
 std::string queDijoGdb(const std::string& bitacora) {
     std::ifstream archivo(bitacora);
@@ -388,12 +403,16 @@ int paradasDe(const std::vector<std::string>& lineas, const std::string& program
         return kSinDepurador;
     }
 
+    avisosDeGdb(bitacora, errores);
     std::ifstream registros(temporal.de(Carpeta::kParadas));
     std::string error;
     if (!registros || !leerParadas(registros, paradas, error)) {
         const std::string dijo = queDijoGdb(bitacora);
         std::string motivo = error;
         if (!dijo.empty() && motivo.find(dijo) == std::string::npos) {
+            if (!motivo.empty() && motivo.back() == '.') {
+                motivo.pop_back();
+            }
             motivo += (motivo.empty() ? "" : "; ") + dijo;
         }
         if (motivo.empty()) {

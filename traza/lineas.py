@@ -67,11 +67,23 @@ def archivo_de(frame):
     return nombre if nombre in PROGRAMAS else None
 
 
+class Falta(Exception):
+    """A program's file, whose lines the stops show, is not where the build saw it."""
+
+
 def texto_de(frame, linea):
     ruta = frame.find_sal().symtab.fullname()
     if ruta not in fuentes:
-        with open(ruta, encoding="utf-8") as f:
-            fuentes[ruta] = f.read().split("\n")
+        try:
+            with open(ruta, encoding="utf-8", errors="replace") as f:
+                fuentes[ruta] = f.read().split("\n")
+        except OSError:
+            raise Falta(os.path.normpath(ruta))
+        # gdb knows the lines as they were built: a file changed since then
+        # shows other lines, so traza warns, through gdb's own output.
+        objetivo = gdb.selected_inferior().progspace.filename
+        if objetivo and os.path.getmtime(ruta) > os.path.getmtime(objetivo):
+            print("traza-aviso\t" + os.path.normpath(ruta), flush=True)
     lineas = fuentes[ruta]
     return lineas[linea - 1] if 0 < linea <= len(lineas) else ""
 
@@ -303,6 +315,11 @@ def principal():
     except Tope:
         gdb.execute("kill", to_string=True)
         escribir("fin")
+        return
+    except Falta as falta:
+        gdb.execute("kill", to_string=True)
+        escribir("error", "no está %s, el archivo del programa cuyas líneas muestra --lineas "
+                 "(lo lee del árbol donde se compiló traza)" % falta.args[0])
         return
     # A run that did not reach its end is no trace: a signal, or a status
     # other than 0 (traza-objetivo's usage message, a file it cannot open).
