@@ -574,6 +574,26 @@ TEST(LineasGrabacionTest, WhatIsNotUtf8BecomesAReplacementCharacter) {
     }
 }
 
+// Records cut short, as a gdb run killed mid-write leaves them, are refused
+// with their number, never read past their fields (the paradas fuzzer found
+// a puntero record without its name read out of bounds).
+TEST(LineasRegistrosTest, ARecordCutShortIsRefusedWithItsNumber) {
+    const std::string parada = "parada\t1\tenlacepr.cpp\t47\tx\nvalores\t4\n";
+    const std::pair<std::string, std::string> casos[] = {
+        {parada + "puntero\n", "registro 3 mal formado"},
+        {parada + "puntero\traiz\n", "registro 3 mal formado"},
+        {"parada\t1\tenlacepr.cpp\n", "registro 1 mal formado"},
+        {parada + "puntero\traiz\tnodo 0\n", "gdb terminó antes de que terminaran las operaciones"},
+    };
+    for (const auto& [registros, motivo] : casos) {
+        std::istringstream entrada(registros);
+        std::vector<Parada> paradas;
+        std::string error;
+        EXPECT_FALSE(traza::leerParadas(entrada, paradas, error)) << registros;
+        EXPECT_EQ(error, motivo) << registros;
+    }
+}
+
 // The web page plays the recordings under docs/lineas: each must be what
 // traza --lineas --json records now for its example.
 TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {

@@ -200,7 +200,9 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
             Foto& foto = paradas.back().foto;
             Donde donde;
             bien = c.size() == 3 && leerDonde(c[2], foto.valores.size(), donde);
-            if (c[1] == "raiz") {
+            if (!bien) {
+                // a record cut short has no name to read (the fuzzer found it)
+            } else if (c[1] == "raiz") {
                 foto.raiz = donde;
             } else if (c[1] == "q") {
                 foto.q = donde;

@@ -82,12 +82,16 @@ de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
 dos estilos, lo que devolvió y el dibujo de la cadena con raiz, el cursor q y
 el resultado, y comprueba que las dos listas coinciden. Con --svg CARPETA,
 escribe además el dibujo de cada paso N en CARPETA/paso-N.svg, el mismo que
-muestra la página web.
+muestra la página web. La CARPETA tiene que existir; al final, traza quita
+los paso-N.svg de una traza anterior que esta no escribió, y dice qué
+escribió.
 
 Con --lineas, muestra además, dentro de cada llamada, cada línea que ejecuta
 el programa, primero en enlacepr y después en enlacecl, con la lista como
 está en ese momento. Lee todas las operaciones antes de empezar, y necesita
-gdb: si falta, lo dice y termina con estado de salida 4.
+gdb: si falta, lo dice y termina con estado de salida 4. Muestra como mucho
+)" + std::to_string(traza::kTopeDeParadas) + R"( paradas: en una traza más larga se detiene en el paso que llega
+allí, lo dice y termina con estado 2.
 
 Ejemplo, quitar el primer nodo:
   printf 'insUltimo 1\ninsUltimo 2\nloBorramos 1\n' | traza -
