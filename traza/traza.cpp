@@ -90,7 +90,8 @@ Con --lineas, muestra además, dentro de cada llamada, cada línea que ejecuta
 el programa, primero en enlacepr y después en enlacecl, con la lista como
 está en ese momento. Lee todas las operaciones antes de empezar, y necesita
 gdb: si falta, lo dice y termina con estado de salida 4. Muestra como mucho
-)" + std::to_string(traza::kTopeDeParadas) + R"( paradas: en una traza más larga se detiene en el paso que llega
+)" + std::to_string(traza::kTopeDeParadas) +
+             R"( paradas: en una traza más larga se detiene en el paso que llega
 allí, lo dice y termina con estado 2.
 
 Ejemplo, quitar el primer nodo:
@@ -173,7 +174,8 @@ bool leerTodo(std::istream& entrada, const char* que, std::vector<std::string>& 
 // Traces entrada line by line, as it comes; stops at once when the output
 // no longer takes the trace, or at a line too long to read.
 int trazarDesde(std::istream& entrada, const std::string& nombre,
-                const traza::TextoDelPaso& textoDelPaso = nullptr) {
+                const traza::TextoDelPaso& textoDelPaso = nullptr,
+                std::ostream& errores = std::cerr) {
     long leidas = 0;
     bool larga = false;
     const int estado = traza::trazar(
@@ -186,7 +188,7 @@ int trazarDesde(std::istream& entrada, const std::string& nombre,
             leidas += leida == traza::Leida::linea;
             return leida == traza::Leida::linea;
         },
-        std::cout, std::cerr, false, textoDelPaso);
+        std::cout, errores, false, textoDelPaso);
     if (larga) {
         std::cerr << traza::lineaLarga(leidas + 1) << "\n";
         return traza::kEntradaMala;
@@ -292,6 +294,31 @@ bool abrir(const std::string& nombre, std::ifstream& archivo) {
     return true;
 }
 
+// The demonstration's messages, which name a line of no file the student
+// sees: each names instead the operation, as the programs' main makes it.
+std::string enLaDemostracion(const std::string& errores) {
+    std::vector<std::string> operaciones;
+    std::istringstream lineas(traza::kDemostracion);
+    for (std::string linea; std::getline(lineas, linea);) {
+        operaciones.push_back(linea);
+    }
+    const std::string inicio = "traza: línea ";
+    std::istringstream mensajes(errores);
+    std::string escrito;
+    for (std::string mensaje; std::getline(mensajes, mensaje);) {
+        const std::size_t dos = mensaje.find(": ", inicio.size());
+        const std::size_t n = mensaje.rfind(inicio, 0) == 0 && dos != std::string::npos
+                                  ? std::strtoul(mensaje.c_str() + inicio.size(), nullptr, 10)
+                                  : 0;
+        if (n >= 1 && n <= operaciones.size()) {
+            mensaje = "traza: en la demostración, en su operación " + std::to_string(n) + ", " +
+                      traza::citar(operaciones[n - 1]) + mensaje.substr(dos);
+        }
+        escrito += mensaje + "\n";
+    }
+    return escrito;
+}
+
 // Whether the standard input was closed when traza started (main then gave
 // its number to /dev/null, so that no file traza opens takes it).
 bool entradaCerrada = false;
@@ -337,7 +364,10 @@ void ocuparCerrados() {
 int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPaso) {
     if (argumento == nullptr) {
         std::istringstream demostracion(traza::kDemostracion);
-        return trazarDesde(demostracion, "la demostración", textoDelPaso);
+        std::ostringstream errores;
+        const int estado = trazarDesde(demostracion, "la demostración", textoDelPaso, errores);
+        std::cerr << enLaDemostracion(errores.str());
+        return estado;
     }
     const std::string& nombre = *argumento;
     if (nombre == "-") {
