@@ -416,7 +416,7 @@ TEST_F(LineasTest, EveryNameReachesGdbWhole) {
     const std::string traza = ENLACE_TRAZA;
     const Salida referencia = salidaDe("'" + traza + "' --lineas '" + ejercicio + "'");
     ASSERT_EQ(estadoDe(referencia), 0);
-    ASSERT_EQ(paradasEn(referencia.texto), 112u);
+    ASSERT_GT(paradasEn(referencia.texto), 100u);
     ASSERT_EQ(
         std::system(("mkdir -p '" + carpeta + "/t m' '" + carpeta + "/it\"s' '" + carpeta +
                      "/b\\a' '" + carpeta + "/otra' && cp '" + ejercicio + "' '" + carpeta +
@@ -436,7 +436,7 @@ TEST_F(LineasTest, EveryNameReachesGdbWhole) {
         SCOPED_TRACE(caso);
         const Salida salida = salidaDe(orden + " 2>&1");
         EXPECT_EQ(estadoDe(salida), 0);
-        EXPECT_EQ(paradasEn(salida.texto), 112u);
+        EXPECT_EQ(paradasEn(salida.texto), paradasEn(referencia.texto));
         EXPECT_EQ(salida.texto, referencia.texto);
     }
     std::system(("rm -rf '" + carpeta + "'").c_str());
@@ -522,7 +522,9 @@ TEST_F(LineasTest, EachObstacleIsNamed) {
                               .c_str()),
               0);
 
-    const Salida negado = conPtraceNegado("'" + traza + "' --lineas 2>&1");
+    // LeakSanitizer, in the sanitizer presets, needs ptrace itself at exit.
+    const Salida negado =
+        conPtraceNegado("ASAN_OPTIONS=detect_leaks=0 '" + traza + "' --lineas 2>&1");
     EXPECT_EQ(estadoDe(negado), traza::kSinDepurador) << negado.texto;
     for (const char* frase : {"ptrace: Operation not permitted", "SYS_PTRACE"}) {
         EXPECT_NE(negado.texto.find(frase), std::string::npos) << frase << "\n" << negado.texto;

@@ -131,7 +131,8 @@ struct Caso {
 // What reaches traza as its standard input, or as a file, that holds no
 // operations a person wrote: each gets a message naming it, and status 2,
 // before anything is drawn or at the line it cannot take. A line is read
-// only up to its limit: /dev/zero, one endless line, stops at once.
+// only up to its limit: /dev/zero, one endless line, stops at once, where
+// reading it whole would run out of memory or time.
 TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
     const Carpeta carpeta;
     const std::string larga = std::to_string(traza::kLargoDeLinea);
@@ -154,9 +155,9 @@ TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
          "traza: la entrada estándar es una carpeta, no un archivo de operaciones\n", traza::kEntradaMala},
         {"--lineas, standard input closed", "TRAZA --lineas - <&- 2>&1",
          "traza: la entrada estándar está cerrada: no hay operaciones que leer\n", traza::kEntradaMala},
-        {"/dev/zero, one endless line", "ulimit -v 400000; TRAZA /dev/zero 2>&1 >/dev/null",
+        {"/dev/zero, one endless line", "timeout 10 TRAZA /dev/zero 2>&1 >/dev/null",
          "traza: línea 1" + muyLarga, traza::kEntradaMala},
-        {"--lineas on /dev/zero", "ulimit -v 400000; TRAZA --lineas /dev/zero 2>&1",
+        {"--lineas on /dev/zero", "timeout 10 TRAZA --lineas /dev/zero 2>&1",
          "traza: línea 1" + muyLarga, traza::kEntradaMala},
         {"a line one byte over the limit", "TRAZA DIR/larga.txt 2>&1 >/dev/null",
          "traza: línea 2" + muyLarga, traza::kEntradaMala},
