@@ -77,27 +77,6 @@ std::vector<long> lineasDeLosPasos(const std::vector<std::string>& lineas) {
     return pasos;
 }
 
-// The step, if any, of which the stops lack one program's lines: the run did
-// not go through every call it should have. When cut, the steps after the cut
-// have none, and the cut one may lack enlacecl's.
-int pasoSinParadas(const std::vector<Parada>& paradas, std::size_t pasos, bool cortada) {
-    std::vector<int> vistos(pasos + 1, 0);  // 1 for enlacepr, 2 for enlacecl
-    for (const Parada& parada : paradas) {
-        if (parada.paso >= 1 && static_cast<std::size_t>(parada.paso) <= pasos) {
-            vistos[static_cast<std::size_t>(parada.paso)] |=
-                parada.archivo == "enlacepr.cpp" ? 1 : 2;
-        }
-    }
-    const std::size_t hasta =
-        cortada && !paradas.empty() ? static_cast<std::size_t>(paradas.back().paso) : pasos;
-    for (std::size_t k = 1; k <= hasta && k <= pasos; k++) {
-        if (vistos[k] != 3 && !(cortada && k == hasta && vistos[k] == 1)) {
-            return static_cast<int>(k);
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::size_t lineasCubiertas(const std::vector<std::string>& lineas, std::vector<Parada>& paradas,
@@ -204,6 +183,27 @@ public:
     std::string ruta;  // empty if it could not be made
     std::string de(const char* archivo) const { return ruta + "/" + archivo; }
 };
+
+// The step, if any, of which the stops lack one program's lines: the run did
+// not go through every call it should have. When cut, the steps after the cut
+// have none, and the cut one may lack enlacecl's.
+int pasoSinParadas(const std::vector<Parada>& paradas, std::size_t pasos, bool cortada) {
+    std::vector<int> vistos(pasos + 1, 0);  // 1 for enlacepr, 2 for enlacecl
+    for (const Parada& parada : paradas) {
+        if (parada.paso >= 1 && static_cast<std::size_t>(parada.paso) <= pasos) {
+            vistos[static_cast<std::size_t>(parada.paso)] |=
+                parada.archivo == "enlacepr.cpp" ? 1 : 2;
+        }
+    }
+    const std::size_t hasta =
+        cortada && !paradas.empty() ? static_cast<std::size_t>(paradas.back().paso) : pasos;
+    for (std::size_t k = 1; k <= hasta && k <= pasos; k++) {
+        if (vistos[k] != 3 && !(cortada && k == hasta && vistos[k] == 1)) {
+            return static_cast<int>(k);
+        }
+    }
+    return 0;
+}
 
 // The signal that asked traza to stop while gdb runs, or 0.
 volatile std::sig_atomic_t senal = 0;
