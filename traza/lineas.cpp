@@ -223,9 +223,14 @@ public:
             sigaction(kSenales[i], &nota, &antes[i]);
         }
     }
+    // A signal noted after gdb ended, once the folder is gone (it is made
+    // after this), ends traza here.
     ~Senales() {
         for (std::size_t i = 0; i < 3; i++) {
             sigaction(kSenales[i], &antes[i], nullptr);
+        }
+        if (senal != 0) {
+            raise(senal);
         }
     }
     Senales(const Senales&) = delete;
@@ -318,6 +323,8 @@ int paradasDe(const std::vector<std::string>& lineas, const std::string& program
                 << carpeta << "; se compilan con CMake (cmake --build --preset programs).\n";
         return kSinDepurador;
     }
+    // From before the folder is made, so that no signal can leave it behind.
+    Senales senales;
     Carpeta temporal;
     if (temporal.ruta.empty()) {
         errores << "traza: no se pudo crear una carpeta temporal para gdb\n";
@@ -371,7 +378,6 @@ int paradasDe(const std::vector<std::string>& lineas, const std::string& program
     posix_spawnattr_init(&atributos);
     posix_spawnattr_setflags(&atributos, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&atributos, 0);
-    Senales senales;
     pid_t gdb = 0;
     const int lanzado = posix_spawnp(&gdb, "gdb", &acciones, &atributos, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&acciones);
