@@ -256,6 +256,29 @@ TEST(Svg, UnaCarpetaQueNoSirveSeDiceAntesDeDibujar) {
     }
 }
 
+// A folder traza may not write in: said before anything is drawn. Root
+// writes anywhere, so as root traza runs as nobody, as SinPermisoDeLectura
+// does.
+TEST(Svg, UnaCarpetaSinPermisoDeEscrituraSeDiceAntesDeDibujar) {
+    const Carpeta carpeta;
+    const std::string programa = carpeta.ruta + "/traza";
+    const std::string cerrada = carpeta.ruta + "/cerrada";
+    ASSERT_EQ(std::system(("cp '" + std::string(TRAZA_PATH) + "' '" + programa + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(cerrada.c_str(), 0555), 0);
+    std::string como;
+    if (geteuid() == 0) {
+        como = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((como + "true 2>/dev/null").c_str()) != 0) {
+            GTEST_SKIP() << "as root, unless setpriv can run traza as nobody, every folder is "
+                            "writable";
+        }
+    }
+    const Salida salida = salidaDe(como + "'" + programa + "' --svg '" + cerrada + "' 2>&1");
+    EXPECT_EQ(salida.texto,
+              "traza: no tienes permiso para escribir en la carpeta «" + cerrada + "»\n");
+    EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
+}
+
 std::string contenido(const std::string& ruta) {
     std::ifstream archivo(ruta);
     return std::string(std::istreambuf_iterator<char>(archivo), {});
