@@ -29,7 +29,8 @@ int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<P
                      std::ostream& salida, std::ostream& errores) {
     std::size_t leidas = 0;
     const auto siguienteLinea = [&](std::string& linea) {
-        if (leidas == lineas.size()) {
+        // A write that failed ends the trace; main says so.
+        if (leidas == lineas.size() || !salida) {
             return false;
         }
         linea = lineas[leidas++];
