@@ -349,10 +349,9 @@ void ocuparCerrados() {
     for (int numero : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (fcntl(numero, F_GETFD) == -1 && errno == EBADF) {
             entradaCerrada = entradaCerrada || numero == STDIN_FILENO;
-            const int abierto = open("/dev/null", numero == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-            if (abierto != -1 && abierto != numero) {
-                close(abierto);  // a lower number was free: cannot happen, numbers go up
-            }
+            // open takes the lowest free number: this one, as the lower
+            // ones are open by now.
+            static_cast<void>(open("/dev/null", numero == STDIN_FILENO ? O_WRONLY : O_RDONLY));
         }
     }
 #endif
