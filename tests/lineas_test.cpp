@@ -394,6 +394,22 @@ TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
               std::string::npos);
 }
 
+// A scratch folder, removed with all it holds however the test ends.
+struct Temporal {
+    Temporal() {
+        char plantilla[] = "/tmp/lineas_test-XXXXXX";
+        ruta = mkdtemp(plantilla) != nullptr ? plantilla : "";
+    }
+    ~Temporal() {
+        if (!ruta.empty()) {
+            std::system(("rm -rf '" + ruta + "'").c_str());
+        }
+    }
+    Temporal(const Temporal&) = delete;
+    Temporal& operator=(const Temporal&) = delete;
+    std::string ruta;
+};
+
 // How many stops a trace printed.
 std::size_t paradasEn(const std::string& texto) {
     std::size_t n = 0;
@@ -409,9 +425,9 @@ std::size_t paradasEn(const std::string& texto) {
 // gdb ran stopped at its usage message, which gave a trace without stops),
 // and traza found through a link in another folder finds traza-objetivo.
 TEST_F(LineasTest, EveryNameReachesGdbWhole) {
-    char plantilla[] = "/tmp/lineas_test-XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    const std::string carpeta = plantilla;
+    const Temporal temporal;
+    ASSERT_FALSE(temporal.ruta.empty());
+    const std::string& carpeta = temporal.ruta;
     const std::string ejercicio = std::string(ENLACE_FUENTES) + "/docs/ejercicio-1.txt";
     const std::string traza = ENLACE_TRAZA;
     const Salida referencia = salidaDe("'" + traza + "' --lineas '" + ejercicio + "'");
@@ -439,7 +455,6 @@ TEST_F(LineasTest, EveryNameReachesGdbWhole) {
         EXPECT_EQ(paradasEn(salida.texto), paradasEn(referencia.texto));
         EXPECT_EQ(salida.texto, referencia.texto);
     }
-    std::system(("rm -rf '" + carpeta + "'").c_str());
 }
 
 // Past the cap on stops (lowered here by TRAZA_LINEAS_TOPE, so that it is
@@ -510,9 +525,9 @@ Salida conPtraceNegado(const std::string& orden) {
 // goes on), and a program file gone, as after cmake --install once the clone
 // is removed (played by hiding the programs' folders in a mount namespace).
 TEST_F(LineasTest, EachObstacleIsNamed) {
-    char plantilla[] = "/tmp/lineas_test-XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    const std::string carpeta = plantilla;
+    const Temporal temporal;
+    ASSERT_FALSE(temporal.ruta.empty());
+    const std::string& carpeta = temporal.ruta;
     const std::string fuentes = ENLACE_FUENTES;
     const std::string traza = ENLACE_TRAZA;
     const std::string junto = traza.substr(0, traza.rfind('/') + 1);
@@ -541,7 +556,6 @@ TEST_F(LineasTest, EachObstacleIsNamed) {
     }
 
     if (std::system("unshare -m true 2>/dev/null") != 0) {
-        std::system(("rm -rf '" + carpeta + "'").c_str());
         GTEST_SKIP() << "no mount namespace here (it needs root) to hide the programs' files";
     }
     const Salida sinFuentes = salidaDe("unshare -m sh -c \"mount --bind '" + carpeta + "/vacia' '" +
@@ -551,7 +565,6 @@ TEST_F(LineasTest, EachObstacleIsNamed) {
                                     "/enlacepr/enlacepr.cpp, el archivo del programa"),
               std::string::npos)
         << sinFuentes.texto;
-    std::system(("rm -rf '" + carpeta + "'").c_str());
 }
 
 // A recording is JSON whatever the operations held: bytes that are not UTF-8
