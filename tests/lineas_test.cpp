@@ -3,11 +3,18 @@
 #include "../traza/lineas.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -385,6 +392,221 @@ TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
     EXPECT_EQ(sinParadas(conLineas.texto), sola.texto);
     EXPECT_NE(conLineas.texto.find("\n\nenlacepr.cpp:57 |         lista.q = p;\n"),
               std::string::npos);
+}
+
+// A scratch folder, removed with all it holds however the test ends.
+struct Temporal {
+    Temporal() {
+        char plantilla[] = "/tmp/lineas_test-XXXXXX";
+        ruta = mkdtemp(plantilla) != nullptr ? plantilla : "";
+    }
+    ~Temporal() {
+        if (!ruta.empty()) {
+            std::system(("rm -rf '" + ruta + "'").c_str());
+        }
+    }
+    Temporal(const Temporal&) = delete;
+    Temporal& operator=(const Temporal&) = delete;
+    std::string ruta;
+};
+
+// How many stops a trace printed.
+std::size_t paradasEn(const std::string& texto) {
+    std::size_t n = 0;
+    for (const std::string& linea : lineasDe(texto)) {
+        n += linea.rfind("enlacepr.cpp:", 0) == 0 || linea.rfind("enlacecl.cpp:", 0) == 0;
+    }
+    return n;
+}
+
+// However its names are spelt, wherever traza is called from, the trace of
+// an exercise is the same: a TMPDIR or a file name with a space, a quote or a
+// backslash reaches gdb whole (gdb's --args would split it, and the program
+// gdb ran stopped at its usage message, which gave a trace without stops),
+// and traza found through a link in another folder finds traza-objetivo.
+TEST_F(LineasTest, EveryNameReachesGdbWhole) {
+    const Temporal temporal;
+    ASSERT_FALSE(temporal.ruta.empty());
+    const std::string& carpeta = temporal.ruta;
+    const std::string ejercicio = std::string(ENLACE_FUENTES) + "/docs/ejercicio-1.txt";
+    const std::string traza = ENLACE_TRAZA;
+    const Salida referencia = salidaDe("'" + traza + "' --lineas '" + ejercicio + "'");
+    ASSERT_EQ(estadoDe(referencia), 0);
+    ASSERT_GT(paradasEn(referencia.texto), 100u);
+    ASSERT_EQ(
+        std::system(("mkdir -p '" + carpeta + "/t m' '" + carpeta + "/it\"s' '" + carpeta +
+                     "/b\\a' '" + carpeta + "/otra' && cp '" + ejercicio + "' '" + carpeta +
+                     "/t m/un ejercicio.txt' && ln -s '" + traza + "' '" + carpeta + "/otra/traza'")
+                        .c_str()),
+        0);
+    const std::string t = "'" + traza + "' --lineas ";
+    const std::vector<std::pair<const char*, std::string>> casos = {
+        {"TMPDIR with a space", "TMPDIR='" + carpeta + "/t m' " + t + "'" + ejercicio + "'"},
+        {"TMPDIR with a quote", "TMPDIR='" + carpeta + "/it\"s' " + t + "'" + ejercicio + "'"},
+        {"TMPDIR with a backslash", "TMPDIR='" + carpeta + "/b\\a' " + t + "'" + ejercicio + "'"},
+        {"a file name with a space", t + "'" + carpeta + "/t m/un ejercicio.txt'"},
+        {"through a link in another folder",
+         "'" + carpeta + "/otra/traza' --lineas '" + ejercicio + "'"},
+    };
+    for (const auto& [caso, orden] : casos) {
+        SCOPED_TRACE(caso);
+        const Salida salida = salidaDe(orden + " 2>&1");
+        EXPECT_EQ(estadoDe(salida), 0);
+        EXPECT_EQ(paradasEn(salida.texto), paradasEn(referencia.texto));
+        EXPECT_EQ(salida.texto, referencia.texto);
+    }
+}
+
+// Past the cap on stops (lowered here by TRAZA_LINEAS_TOPE, so that it is
+// reached in a second), traza shows the stops up to it and the steps up to
+// the one it fell in, then says so, with status 2; --json records the same.
+TEST_F(LineasTest, TheStopsAreCappedAndTrazaSaysWhere) {
+    const std::string traza = ENLACE_TRAZA;
+    const std::string aviso =
+        "traza: --lineas muestra como mucho 30 paradas, y esta traza tiene más: se detuvo en el "
+        "paso 4. Sin --lineas, traza sigue todas las operaciones.\n";
+    const Salida texto = salidaDe("TRAZA_LINEAS_TOPE=30 '" + traza + "' --lineas 2>&1");
+    EXPECT_EQ(estadoDe(texto), traza::kEntradaMala);
+    EXPECT_EQ(paradasEn(texto.texto), 30u);
+    ASSERT_GE(texto.texto.size(), aviso.size());
+    EXPECT_EQ(texto.texto.substr(texto.texto.size() - aviso.size()), aviso);
+    EXPECT_NE(texto.texto.find("\n4. insUltimo(7, lista);"), std::string::npos);
+    EXPECT_EQ(texto.texto.find("\n5. "), std::string::npos) << "a step past the cut is shown";
+    const Salida json = salidaDe("TRAZA_LINEAS_TOPE=30 '" + traza + "' --lineas --json");
+    EXPECT_EQ(estadoDe(json), traza::kEntradaMala);
+    EXPECT_EQ(json.texto.rfind("{\"operaciones\": \"insPrimero 1\\ninsPrimero 2\\ninsPrimero "
+                               "3\\ninsUltimo 7\\n\",\n",
+                               0),
+              0u)
+        << json.texto.substr(0, 300);
+}
+
+// Runs orden through the shell with ptrace refused by a seccomp filter, as
+// some container runtimes refuse it: the call fails with EPERM. Returns how
+// the shell ended, and what it wrote to standard output.
+Salida conPtraceNegado(const std::string& orden) {
+    int tubo[2];
+    if (pipe(tubo) != 0) {
+        return {};
+    }
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        dup2(tubo[1], 1);
+        close(tubo[0]);
+        close(tubo[1]);
+        sock_filter filtro[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_ptrace, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog programa{sizeof filtro / sizeof filtro[0], filtro};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programa) != 0) {
+            _exit(126);
+        }
+        execl("/bin/sh", "sh", "-c", orden.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(tubo[1]);
+    Salida salida;
+    char trozo[4096];
+    for (ssize_t leidos; (leidos = read(tubo[0], trozo, sizeof trozo)) > 0;) {
+        salida.texto.append(trozo, static_cast<std::size_t>(leidos));
+    }
+    close(tubo[0]);
+    waitpid(hijo, &salida.estado, 0);
+    return salida;
+}
+
+// What stands between traza and a true trace, each said in Spanish: ptrace
+// refused by seccomp (gdb's own words are kept, with the hint), a program
+// file changed since traza-objetivo was built (a warning naming it; the trace
+// goes on), and a program file gone, as after cmake --install once the clone
+// is removed (played by hiding the programs' folders in a mount namespace).
+TEST_F(LineasTest, EachObstacleIsNamed) {
+    const Temporal temporal;
+    ASSERT_FALSE(temporal.ruta.empty());
+    const std::string& carpeta = temporal.ruta;
+    const std::string fuentes = ENLACE_FUENTES;
+    const std::string traza = ENLACE_TRAZA;
+    const std::string junto = traza.substr(0, traza.rfind('/') + 1);
+    ASSERT_EQ(std::system(("cp '" + traza + "' '" + junto + "traza-objetivo' '" + junto +
+                           "traza-lineas.py' '" + carpeta + "' && touch -d 2000-01-01 '" + carpeta +
+                           "/traza-objetivo' && mkdir '" + carpeta + "/vacia'")
+                              .c_str()),
+              0);
+
+    // LeakSanitizer, in the sanitizer presets, needs ptrace itself at exit.
+    const Salida negado =
+        conPtraceNegado("ASAN_OPTIONS=detect_leaks=0 '" + traza + "' --lineas 2>&1");
+    EXPECT_EQ(estadoDe(negado), traza::kSinDepurador) << negado.texto;
+    for (const char* frase : {"ptrace: Operation not permitted", "SYS_PTRACE"}) {
+        EXPECT_NE(negado.texto.find(frase), std::string::npos) << frase << "\n" << negado.texto;
+    }
+
+    const Salida viejo = salidaDe("'" + carpeta + "/traza' --lineas 2>&1 >/dev/null");
+    EXPECT_EQ(estadoDe(viejo), 0);
+    for (const char* programa : {"/enlacepr/enlacepr.cpp", "/enlacecl/enlacecl.cpp"}) {
+        EXPECT_NE(viejo.texto.find("traza: aviso: " + fuentes + programa +
+                                   " cambió después de compilar traza-objetivo"),
+                  std::string::npos)
+            << programa << "\n"
+            << viejo.texto;
+    }
+
+    if (std::system("unshare -m true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no mount namespace here (it needs root) to hide the programs' files";
+    }
+    const Salida sinFuentes = salidaDe("unshare -m sh -c \"mount --bind '" + carpeta + "/vacia' '" +
+                                       fuentes + "/enlacepr' && '" + traza + "' --lineas\" 2>&1");
+    EXPECT_EQ(estadoDe(sinFuentes), traza::kSinDepurador);
+    EXPECT_NE(sinFuentes.texto.find("no está " + fuentes +
+                                    "/enlacepr/enlacepr.cpp, el archivo del programa"),
+              std::string::npos)
+        << sinFuentes.texto;
+}
+
+// A recording is JSON whatever the operations held: bytes that are not UTF-8
+// (a binary file, a cut «í») become U+FFFD, and valid text stays as it is.
+TEST(LineasGrabacionTest, WhatIsNotUtf8BecomesAReplacementCharacter) {
+    const struct {
+        std::string linea;
+        std::string escrita;
+    } casos[] = {
+        {"insPrimero \xff", "insPrimero \\ufffd"},
+        {"vac\xc3\xad"
+         "a",
+         "vac\xc3\xad"
+         "a"},
+        {"vac\xc3", "vac\\ufffd"},
+        {"\xed\xa0\x80", "\\ufffd\\ufffd\\ufffd"},
+        {"\xc0\xaf \xf0\x9f\x98\x80", "\\ufffd\\ufffd \xf0\x9f\x98\x80"},
+    };
+    for (const auto& caso : casos) {
+        const std::string json = traza::grabacion({caso.linea}, {});
+        EXPECT_EQ(json, "{\"operaciones\": \"" + caso.escrita + "\\n\",\n\"paradas\": [\n]}\n");
+    }
+}
+
+// Records cut short, as a gdb run killed mid-write leaves them, are refused
+// with their number, never read past their fields (the paradas fuzzer found
+// a puntero record without its name read out of bounds).
+TEST(LineasRegistrosTest, ARecordCutShortIsRefusedWithItsNumber) {
+    const std::string parada = "parada\t1\tenlacepr.cpp\t47\tx\nvalores\t4\n";
+    const std::pair<std::string, std::string> casos[] = {
+        {parada + "puntero\n", "registro 3 mal formado"},
+        {parada + "puntero\traiz\n", "registro 3 mal formado"},
+        {"parada\t1\tenlacepr.cpp\n", "registro 1 mal formado"},
+        {parada + "puntero\traiz\tnodo 0\n", "gdb terminó antes de que terminaran las operaciones"},
+    };
+    for (const auto& [registros, motivo] : casos) {
+        std::istringstream entrada(registros);
+        std::vector<Parada> paradas;
+        std::string error;
+        EXPECT_FALSE(traza::leerParadas(entrada, paradas, error)) << registros;
+        EXPECT_EQ(error, motivo) << registros;
+    }
 }
 
 // The web page plays the recordings under docs/lineas: each must be what

@@ -1,6 +1,6 @@
 // traza's allocator: which released blocks a list keeps for its next node,
 // and that every form of new gives a block aligned as asked. What the trace
-// says when the store is full is in traza_test's table of traces.
+// says of a long list's reused addresses is in traza_test.
 #include "../traza/reciclaje.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <vector>
 
 #include "../comun/asan.h"
 
@@ -79,6 +80,33 @@ TEST(Reciclaje, UnaListaGuardaSoloLosBloquesQueReservoYLiberoEnSusLlamadas) {
         como(Quien::lista, lista, otraLista, [&] { siguiente = new int(3); });
         EXPECT_EQ(direccion(siguiente), b.guardado ? suyo : primero);
         delete siguiente;
+    }
+}
+
+// However many nodes a list releases, it keeps them all and hands them back
+// last released first: a store that stopped at some size would give the rest
+// back to malloc, whose choices differ from build to build.
+TEST(Reciclaje, GuardaCadaBloqueLiberadoYLoDevuelveElUltimoPrimero) {
+    std::vector<int*> nodos;
+    nodos.reserve(1000);  // before the list's call, so that it is traza's block
+    Reciclaje lista;
+    EnLaLista enLaLista(lista);
+    for (int i = 0; i < 1000; i++) {
+        nodos.push_back(new int(i));
+    }
+    for (int* nodo : nodos) {
+        delete nodo;
+    }
+    ASSERT_EQ(lista.guardados(), nodos.size());
+    for (std::size_t i = nodos.size(); i-- > 0;) {
+        int* nuevo = new int(0);
+        ASSERT_EQ(nuevo, nodos[i]) << "the new node " << nodos.size() - i
+                                   << " should take the block released " << i + 1 << "th";
+        nodos[i] = nuevo;
+    }
+    EXPECT_EQ(lista.guardados(), 0u);
+    for (int* nodo : nodos) {
+        delete nodo;
     }
 }
 

@@ -503,18 +503,3 @@ TEST(Svg, TrazaWritesTheDrawingOfEachStep) {
 }
 
 }  // namespace
-
-namespace {
-
-// A folder traza cannot write in: the trace is still printed, the first file
-// it could not write is named once, and the status says something went wrong.
-TEST(Svg, AFolderThatCannotBeWrittenIsReported) {
-    const std::string traza = std::string(TRAZA_PATH);
-    const Salida errores = salidaDe(traza + " --svg /nonexistent/carpeta 2>&1 >/dev/null");
-    EXPECT_EQ(WEXITSTATUS(errores.estado), traza::kEntradaMala);
-    EXPECT_EQ(errores.texto, "traza: no se puede escribir «/nonexistent/carpeta/paso-0.svg»\n");
-    const Salida salida = salidaDe(traza + " --svg /nonexistent/carpeta 2>/dev/null");
-    EXPECT_EQ(salida.texto, salidaDe(traza).texto);
-}
-
-}  // namespace

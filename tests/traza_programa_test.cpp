@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "../traza/traza.h"
 #include "salida.h"
@@ -107,11 +109,218 @@ TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
     }
 }
 
+// Runs orden through the shell, TRAZA standing for the built traza and DIR
+// for carpeta, with standard error joined to what is read.
+Salida conTraza(std::string orden, const std::string& carpeta) {
+    for (std::size_t i; (i = orden.find("TRAZA")) != std::string::npos;) {
+        orden.replace(i, 5, TRAZA_PATH);
+    }
+    for (std::size_t i; (i = orden.find("DIR")) != std::string::npos;) {
+        orden.replace(i, 3, "'" + carpeta + "'");
+    }
+    return salidaDe(orden);
+}
+
+struct Caso {
+    const char* caso;
+    const char* orden;    // for conTraza
+    std::string escrito;  // all it writes, or its first line when the trace is long
+    int estado;
+};
+
+// What reaches traza as its standard input, or as a file, that holds no
+// operations a person wrote: each gets a message naming it, and status 2,
+// before anything is drawn or at the line it cannot take. A line is read
+// only up to its limit: /dev/zero, one endless line, stops at once, where
+// reading it whole would run out of memory or time.
+TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
+    const Carpeta carpeta;
+    const std::string larga = std::to_string(traza::kLargoDeLinea);
+    {
+        std::ofstream(carpeta.ruta + "/justa.txt")
+            << "insPrimero 1\n"
+            << "insPrimero 2" << std::string(traza::kLargoDeLinea - 12, ' ') << "\n";
+        std::ofstream(carpeta.ruta + "/larga.txt")
+            << "insPrimero 1\n"
+            << "insPrimero 2" << std::string(traza::kLargoDeLinea - 11, ' ') << "\n";
+    }
+    const std::string muyLarga = ": tiene más de " + larga +
+                                 " bytes, y traza no lee líneas tan largas (una operación cabe "
+                                 "en pocas letras); ¿es un archivo de operaciones?\n";
+    // clang-format off
+    const Caso casos[] = {
+        {"standard input closed", "TRAZA - <&- 2>&1",
+         "traza: la entrada estándar está cerrada: no hay operaciones que leer\n", traza::kEntradaMala},
+        {"standard input a folder", "TRAZA - <DIR 2>&1",
+         "traza: la entrada estándar es una carpeta, no un archivo de operaciones\n", traza::kEntradaMala},
+        {"--lineas, standard input closed", "TRAZA --lineas - <&- 2>&1",
+         "traza: la entrada estándar está cerrada: no hay operaciones que leer\n", traza::kEntradaMala},
+        {"/dev/zero, one endless line", "timeout 10 TRAZA /dev/zero 2>&1 >/dev/null",
+         "traza: línea 1" + muyLarga, traza::kEntradaMala},
+        {"--lineas on /dev/zero", "timeout 10 TRAZA --lineas /dev/zero 2>&1",
+         "traza: línea 1" + muyLarga, traza::kEntradaMala},
+        {"a line one byte over the limit", "TRAZA DIR/larga.txt 2>&1 >/dev/null",
+         "traza: línea 2" + muyLarga, traza::kEntradaMala},
+        {"a line at the limit is read", "TRAZA DIR/justa.txt 2>&1 | grep -c '^2. insPrimero(2'",
+         "1\n", 0},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Salida salida = conTraza(c.orden, carpeta.ruta);
+        EXPECT_EQ(salida.texto, c.escrito);
+        EXPECT_EQ(estadoDe(salida), c.estado);
+    }
+}
+
+// A write that fails is never a success: a full disk, a closed standard
+// output, a pipe closed while SIGPIPE is ignored (the trace stops there, not
+// after 200,000 lines), a drawing that cannot be written. Each says so once
+// and ends with status 5.
+TEST(Salida, UnaEscrituraFallidaTieneSuMensajeYSuEstado) {
+    const Carpeta carpeta;
+    {
+        std::ofstream larga(carpeta.ruta + "/larga.txt");
+        for (int i = 0; i < 200000; i++) {
+            larga << "insPrimero 1\nloBorramos 1\n";
+        }
+    }
+    ASSERT_EQ(mkdir((carpeta.ruta + "/dibujos").c_str(), 0755), 0);
+    // clang-format off
+    const Caso casos[] = {
+        {"a full disk", "TRAZA 2>&1 >/dev/full",
+         "traza: no se pudo escribir la salida: no queda espacio en el disco\n", traza::kSalidaMala},
+        {"--help to a full disk", "TRAZA --help 2>&1 >/dev/full",
+         "traza: no se pudo escribir la salida: no queda espacio en el disco\n", traza::kSalidaMala},
+        {"a closed standard output", "TRAZA 2>&1 >&-",
+         "traza: no se pudo escribir la salida: está cerrada\n", traza::kSalidaMala},
+        {"an SVG over the file size limit, SIGXFSZ ignored",
+         "trap '' XFSZ; ulimit -f 0; TRAZA --svg DIR/dibujos 2>&1 >/dev/null",
+         "traza: no se pudo escribir paso-0.svg en «DIR/dibujos»: el archivo pasa del tamaño que "
+         "el sistema permite\n", traza::kSalidaMala},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Salida salida = conTraza(c.orden, carpeta.ruta);
+        std::string escrito = c.escrito;
+        if (escrito.find("DIR") != std::string::npos) {
+            escrito = conCarpeta(escrito, carpeta.ruta);
+        }
+        EXPECT_EQ(salida.texto, escrito);
+        EXPECT_EQ(estadoDe(salida), c.estado);
+    }
+    // head reads one byte and leaves: traza's next write fails, and it stops
+    // there, long before the 400,000 lines are traced.
+    const Salida tubo = conTraza(
+        "trap '' PIPE; { timeout 60 TRAZA DIR/larga.txt 2>DIR/errores; echo \"estado $?\" "
+        ">>DIR/errores; } | head -c 1 >/dev/null; cat DIR/errores",
+        carpeta.ruta);
+    EXPECT_EQ(tubo.texto,
+              "traza: no se pudo escribir la salida: el programa que la leía la cerró\n"
+              "estado 5\n");
+}
+
+// traza --svg DIR checks DIR before it draws anything: each fault has its
+// message, status 2 and no trace. A FIFO where a drawing goes would hang the
+// write for good; it is refused instead.
+TEST(Svg, UnaCarpetaQueNoSirveSeDiceAntesDeDibujar) {
+    const Carpeta carpeta;
+    std::ofstream(carpeta.ruta + "/archivo") << "insPrimero 1\n";
+    ASSERT_EQ(mkdir((carpeta.ruta + "/tubo").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((carpeta.ruta + "/tubo/paso-3.svg").c_str(), 0644), 0);
+    // clang-format off
+    const Caso casos[] = {
+        {"an empty name", "TRAZA --svg '' 2>&1",
+         "traza: --svg necesita el nombre de una carpeta, y recibió uno vacío\n", traza::kEntradaMala},
+        {"a missing folder", "TRAZA --svg DIR/falta 2>&1",
+         "traza: no existe la carpeta «DIR/falta» para los dibujos; créala antes (mkdir) o elige "
+         "otra\n", traza::kEntradaMala},
+        {"a file, not a folder", "TRAZA --svg DIR/archivo 2>&1",
+         "traza: «DIR/archivo» no es una carpeta: --svg escribe los dibujos en una carpeta\n",
+         traza::kEntradaMala},
+        {"a FIFO where a drawing goes", "timeout 10 TRAZA --svg DIR/tubo 2>&1",
+         "traza: paso-3.svg, en «DIR/tubo», no es un archivo (es una carpeta, una tubería o un "
+         "dispositivo), y traza no lo reemplaza; quítalo o elige otra carpeta\n", traza::kEntradaMala},
+    };
+    // clang-format on
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Salida salida = conTraza(c.orden, carpeta.ruta);
+        std::string escrito = c.escrito;
+        if (escrito.find("DIR") != std::string::npos) {
+            escrito = conCarpeta(escrito, carpeta.ruta);
+        }
+        EXPECT_EQ(salida.texto, escrito);
+        EXPECT_EQ(estadoDe(salida), c.estado);
+    }
+}
+
+// A folder traza may not write in: said before anything is drawn. Root
+// writes anywhere, so as root traza runs as nobody, as SinPermisoDeLectura
+// does.
+TEST(Svg, UnaCarpetaSinPermisoDeEscrituraSeDiceAntesDeDibujar) {
+    const Carpeta carpeta;
+    const std::string programa = carpeta.ruta + "/traza";
+    const std::string cerrada = carpeta.ruta + "/cerrada";
+    ASSERT_EQ(std::system(("cp '" + std::string(TRAZA_PATH) + "' '" + programa + "'").c_str()), 0);
+    ASSERT_EQ(mkdir(cerrada.c_str(), 0555), 0);
+    std::string como;
+    if (geteuid() == 0) {
+        como = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((como + "true 2>/dev/null").c_str()) != 0) {
+            GTEST_SKIP() << "as root, unless setpriv can run traza as nobody, every folder is "
+                            "writable";
+        }
+    }
+    const Salida salida = salidaDe(como + "'" + programa + "' --svg '" + cerrada + "' 2>&1");
+    EXPECT_EQ(salida.texto,
+              "traza: no tienes permiso para escribir en la carpeta «" + cerrada + "»\n");
+    EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
+}
+
+std::string contenido(const std::string& ruta) {
+    std::ifstream archivo(ruta);
+    return std::string(std::istreambuf_iterator<char>(archivo), {});
+}
+
+// A link planted where a drawing goes is replaced, never written through: its
+// target keeps what it held. A second, shorter run leaves only its own
+// drawings, and traza says what it wrote and what it removed.
+TEST(Svg, EscribeSoloSusDibujosYSoloDondeSeLePide) {
+    const Carpeta carpeta;
+    const std::string dibujos = carpeta.ruta + "/dibujos";
+    const std::string ajeno = carpeta.ruta + "/ajeno.txt";
+    ASSERT_EQ(mkdir(dibujos.c_str(), 0755), 0);
+    std::ofstream(ajeno) << "de otro\n";
+    ASSERT_EQ(symlink(ajeno.c_str(), (dibujos + "/paso-1.svg").c_str()), 0);
+    ASSERT_EQ(link(ajeno.c_str(), (dibujos + "/paso-2.svg").c_str()), 0);
+    const Salida primera = conTraza("TRAZA --svg DIR/dibujos 2>&1 >/dev/null", carpeta.ruta);
+    EXPECT_EQ(primera.texto, "traza: escribió paso-0.svg a paso-7.svg en «" + dibujos + "»\n");
+    EXPECT_EQ(estadoDe(primera), traza::kBien);
+    EXPECT_EQ(contenido(ajeno), "de otro\n");
+    for (const char* paso : {"/paso-1.svg", "/paso-2.svg"}) {
+        struct stat datos {};
+        ASSERT_EQ(lstat((dibujos + paso).c_str(), &datos), 0);
+        EXPECT_TRUE(S_ISREG(datos.st_mode) && datos.st_nlink == 1) << paso << " is still a link";
+        EXPECT_EQ(contenido(dibujos + paso).rfind("<svg", 0), 0u) << paso;
+    }
+
+    std::ofstream(dibujos + "/paso-7b.svg") << "no es de traza\n";
+    const Salida segunda = conTraza(
+        "printf 'insPrimero 1\\ninsPrimero 2\\n' | TRAZA --svg DIR/dibujos - 2>&1 >/dev/null",
+        carpeta.ruta);
+    EXPECT_EQ(segunda.texto, "traza: escribió paso-0.svg a paso-2.svg en «" + dibujos +
+                                 "»; quitó 5 paso-N.svg de una traza anterior\n");
+    const Salida quedan = conTraza("ls DIR/dibujos", carpeta.ruta);
+    EXPECT_EQ(quedan.texto, "paso-0.svg\npaso-1.svg\npaso-2.svg\npaso-7b.svg\n");
+}
+
 // traza - at a terminal: a pseudo-terminal whose other end the test reads
 // and writes, as a person would type.
 class Terminal {
 public:
-    explicit Terminal(const char* programa) {
+    explicit Terminal(const char* programa, const std::vector<std::string>& argumentos = {"-"}) {
         maestro = posix_openpt(O_RDWR | O_NOCTTY);
         if (maestro < 0 || grantpt(maestro) != 0 || unlockpt(maestro) != 0) {
             ADD_FAILURE() << "no pseudo-terminal";
@@ -133,7 +342,12 @@ public:
             close(maestro);
             setenv("LC_ALL", "C.UTF-8", 1);
             setenv("TERM", "xterm", 1);
-            execl(programa, programa, "-", static_cast<char*>(nullptr));
+            std::vector<char*> argv{const_cast<char*>(programa)};
+            for (const std::string& a : argumentos) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(programa, argv.data());
             _exit(127);
         }
     }
@@ -183,6 +397,12 @@ public:
 
     // The exit status, once the program has ended by itself.
     int estado() {
+        const int fin = esperarFin();
+        return WIFEXITED(fin) ? WEXITSTATUS(fin) : -1;
+    }
+
+    // How the program ended, as waitpid says, or -1 after 10 seconds.
+    int esperarFin() {
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int estado = 0;
         while (waitpid(hijo, &estado, WNOHANG) == 0) {
@@ -192,8 +412,10 @@ public:
             usleep(10000);
         }
         terminado = true;
-        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+        return estado;
     }
+
+    pid_t pid() const { return hijo; }
 
 private:
     int maestro = -1;
@@ -265,5 +487,96 @@ INSTANTIATE_TEST_SUITE_P(Compilaciones, Indicador,
                          [](const testing::TestParamInfo<Programa>& info) {
                              return std::string(info.param.nombre);
                          });
+
+// The processes that pid started, as Linux lists them.
+std::vector<pid_t> hijosDe(pid_t pid) {
+    std::ifstream lista("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                        "/children");
+    std::vector<pid_t> hijos;
+    for (pid_t hijo; lista >> hijo;) {
+        hijos.push_back(hijo);
+    }
+    return hijos;
+}
+
+std::string nombreDe(pid_t pid) {
+    std::ifstream nombre("/proc/" + std::to_string(pid) + "/comm");
+    std::string texto;
+    std::getline(nombre, texto);
+    return texto;
+}
+
+// Whether pid runs still: a zombie is dead, waiting for its parent to read
+// its status, and in a container whose first process reads none it stays.
+bool vive(pid_t pid) {
+    std::ifstream estado("/proc/" + std::to_string(pid) + "/stat");
+    std::string numero, nombre, letra;
+    return static_cast<bool>(estado >> numero >> nombre >> letra) && letra != "Z" && letra != "X";
+}
+
+// Ctrl-C at the terminal, SIGTERM and SIGHUP during a long traza --lineas,
+// whose scratch folder is under a TMPDIR with a space in its name: traza
+// ends by that signal, and leaves neither gdb nor the program gdb follows
+// running, nor its folder.
+TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
+    if (std::system("command -v gdb >/dev/null") != 0) {
+        GTEST_SKIP() << "no gdb on the PATH (Debian: apt-get install gdb)";
+    }
+    const Carpeta carpeta;
+    const std::string temporal = carpeta.ruta + "/t m";
+    ASSERT_EQ(mkdir(temporal.c_str(), 0755), 0);
+    {
+        std::ofstream largo(carpeta.ruta + "/largo.txt");
+        for (int i = 1; i <= 100; i++) {
+            largo << "insUltimo " << i << "\n";
+        }
+    }
+    const char* antes = std::getenv("TMPDIR");
+    const std::string tmpdir = antes != nullptr ? antes : "";
+    setenv("TMPDIR", temporal.c_str(), 1);
+    struct Corte {
+        const char* caso;
+        int senal;
+        bool tecleada;  // typed as Ctrl-C rather than sent with kill
+    };
+    for (const Corte& c : {Corte{"Ctrl-C", SIGINT, true}, Corte{"SIGTERM", SIGTERM, false},
+                           Corte{"SIGHUP", SIGHUP, false}}) {
+        SCOPED_TRACE(c.caso);
+        Terminal terminal(TRAZA_PATH, {"--lineas", carpeta.ruta + "/largo.txt"});
+        // gdb and all it started, once the program it follows runs.
+        std::vector<pid_t> procesos;
+        bool objetivo = false;
+        for (int vuelta = 0; vuelta < 500 && !objetivo; vuelta++) {
+            usleep(10000);
+            procesos = hijosDe(terminal.pid());
+            for (std::size_t i = 0; i < procesos.size(); i++) {
+                const std::vector<pid_t> suyos = hijosDe(procesos[i]);
+                procesos.insert(procesos.end(), suyos.begin(), suyos.end());
+                objetivo = objetivo || nombreDe(procesos[i]) == "traza-objetivo";
+            }
+        }
+        ASSERT_TRUE(objetivo) << "traza-objetivo never ran under gdb";
+        usleep(300000);
+        if (c.tecleada) {
+            terminal.escribir("\x03");
+        } else {
+            kill(terminal.pid(), c.senal);
+        }
+        const int fin = terminal.esperarFin();
+        ASSERT_NE(fin, -1) << "traza was still running 10 s after the signal";
+        EXPECT_TRUE(WIFSIGNALED(fin) && WTERMSIG(fin) == c.senal)
+            << "expected an end by signal " << c.senal << ", got wait status " << fin;
+        for (const pid_t p : procesos) {
+            EXPECT_FALSE(vive(p)) << "process " << p << " still runs";
+            kill(p, SIGKILL);
+        }
+        EXPECT_EQ(conTraza("ls -A DIR", temporal).texto, "") << "the scratch folder is left";
+    }
+    if (antes != nullptr) {
+        setenv("TMPDIR", tmpdir.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
 
 }  // namespace

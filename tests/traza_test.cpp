@@ -58,6 +58,8 @@ const Linea lineas[] = {
     {"   \t ",                  nullptr, ""},
     {"# insPrimero 5",          nullptr, ""},
     {"#vacia",                  nullptr, ""},
+    {"insPrimero 5#c",          "2. insPrimero(5, lista);   list.insPrimero(5);",              ""},
+    {"vacia#insPrimero 5",      "2. vacia(lista);   list.vacia();",                            ""},
     // A near-miss gets the name: case, accents (also as a combining mark), a
     // typo or two, the call as the trace writes it; nothing when none is close.
     {"insprimero 5",            nullptr, "«insprimero» no es una operación; ¿quisiste decir insPrimero?"},
@@ -77,8 +79,10 @@ const Linea lineas[] = {
     {"Salir",                   nullptr, "«Salir» no es una operación; ¿quisiste decir salir?"},
     {"exit",                    nullptr, "«exit» no es una operación; ¿quisiste decir salir?"},
     {"5 insPrimero",            nullptr, "«5»" + noEsOperacion},
-    {"\x1b[A",                  nullptr, "«\\x1b[A» no es una operación: lo envía una flecha u otra tecla "
-                                         "especial, y sin libedit traza no edita la línea"},
+    {"\x1b[A",                  nullptr, "«\\x1b[A» no es una operación: empieza con \\x1b, el carácter "
+                                         "que envían las flechas y otras teclas especiales (en un "
+                                         "archivo, hay que borrarlo; en la terminal, sin libedit traza "
+                                         "no edita la línea)"},
     {"insPrimero",              nullptr, "falta el valor de «insPrimero»"},
     {"insPrimero 1 2",          nullptr, "«insPrimero» lleva un solo valor: sobra «2»"},
     {"vacia 3",                 nullptr, "«vacia» no lleva valor: sobra «3»"},
@@ -340,7 +344,8 @@ struct Traza {
 
 // n appends, borrLista, and a new node: insUltimo leaves q on the node before
 // the last, and borrLista releases the nodes from the first on, so q's block
-// is the one released just before the last. The store keeps 64 blocks.
+// is the one released just before the last. The list keeps every block it
+// released, however many, so that no build's allocator decides.
 std::string llenarYBorrar(int n) {
     std::string entrada;
     for (int i = 1; i <= n; i++) {
@@ -410,26 +415,15 @@ const Traza trazas[] = {
      "raiz = null\n"
      "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
      "(en list, q es null)\n"},
-    {"as many nodes as the store holds: the next node takes the last released, not q's",
-     llenarYBorrar(64),
-     "66. insPrimero(5, lista);   list.insPrimero(5);\n"
+    {"more nodes than any fixed store would hold: the next node takes the last released, not q's",
+     llenarYBorrar(66),
+     "68. insPrimero(5, lista);   list.insPrimero(5);\n"
      "no devuelve nada\n"
      " raiz\n"
      " |\n"
      " v\n"
      "[5|/]\n"
      "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
-     "(en list, q es null)\n"},
-    {"one node more: the last released goes back to the system, and the next node takes q's",
-     llenarYBorrar(65),
-     "67. insPrimero(5, lista);   list.insPrimero(5);\n"
-     "no devuelve nada\n"
-     " raiz\n"
-     " |\n"
-     " v\n"
-     "[5|/]\n"
-     "q = liberado: puntero colgante, apunta a un nodo que ya se liberó;\n"
-     "    esa memoria guarda ahora el nodo [5|/] (posición 1)\n"
      "(en list, q es null)\n"},
     {"vacia on an empty list returns 1",
      "vacia\n",
@@ -455,6 +449,28 @@ TEST(Traza, ElUltimoPasoDeCadaSecuencia) {
         EXPECT_EQ(r.errores, "");
         EXPECT_EQ(ultimoPaso(r.salida), t.ultimoPaso);
     }
+}
+
+// 66 appends, borrLista and 66 insPrimero: the new nodes take the released
+// blocks back, last released first, and the 65th takes q's. That needs every
+// one of the 66 blocks kept; with a bounded store, the blocks past it went back
+// to malloc, and whether q's address came back depended on the build.
+TEST(Traza, UnaDireccionLiberadaVuelveIgualEnCadaCompilacion) {
+    std::string entrada = llenarYBorrar(66);
+    entrada.erase(entrada.rfind("insPrimero"));
+    for (int i = 1001; i <= 1066; i++) {
+        entrada += "insPrimero " + std::to_string(i) + "\n";
+    }
+    const Resultado r = trazarTexto(entrada);
+    ASSERT_EQ(r.estado, traza::kBien) << r.errores;
+    const std::string paso = ultimoPaso(r.salida);
+    const std::string fin =
+        "[1003|*]-->[1002|*]-->[1001|/]\n"
+        "q = liberado: puntero colgante, apunta a un nodo que ya se liberó;\n"
+        "    esa memoria guarda ahora el nodo [1002|*] (posición 65)\n"
+        "(en list, q es null)\n";
+    ASSERT_GE(paso.size(), fin.size()) << paso;
+    EXPECT_EQ(paso.substr(paso.size() - fin.size()), fin) << "the whole last step:\n" << paso;
 }
 
 struct Comparacion {

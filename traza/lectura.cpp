@@ -251,10 +251,12 @@ const char* quisoDecir(const std::string& palabra) {
 // and the value stuck to the name, «insPrimero5».
 std::string noEsUnaOperacion(const std::string& palabra) {
     const std::string inicio = citar(palabra) + " no es una operación";
-    // Only a build without libedit lets an arrow key's bytes through.
+    // At a terminal, only a build without libedit lets an arrow key's bytes
+    // through; in a file, an editor or a copied terminal session left them.
     if (palabra[0] == '\x1b') {
-        return inicio + ": lo envía una flecha u otra tecla especial, y sin libedit traza no " +
-               "edita la línea";
+        return inicio + ": empieza con \\x1b, el carácter que envían las flechas y otras " +
+               "teclas especiales (en un archivo, hay que borrarlo; en la terminal, sin " +
+               "libedit traza no edita la línea)";
     }
     std::size_t corte = palabra.find('(');
     std::string valor;
@@ -324,17 +326,45 @@ std::string presentacion() {
            kTeclaDeFin + " termina.\n";
 }
 
+Leida leerLinea(std::istream& entrada, std::string& linea) {
+    linea.clear();
+    std::istream::sentry listo(entrada, true);
+    if (!listo) {
+        return Leida::fin;
+    }
+    std::streambuf& bytes = *entrada.rdbuf();
+    for (;;) {
+        const auto c = bytes.sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            entrada.setstate(linea.empty() ? std::ios::eofbit | std::ios::failbit
+                                           : std::ios::eofbit);
+            return linea.empty() ? Leida::fin : Leida::linea;
+        }
+        if (c == '\n') {
+            return Leida::linea;
+        }
+        if (linea.size() == kLargoDeLinea) {
+            return Leida::larga;
+        }
+        linea += static_cast<char>(c);
+    }
+}
+
+std::string lineaLarga(long numero) {
+    return "traza: línea " + std::to_string(numero) + ": tiene más de " +
+           std::to_string(kLargoDeLinea) +
+           " bytes, y traza no lee líneas tan largas (una operación cabe en pocas letras); "
+           "¿es un archivo de operaciones?";
+}
+
 Lectura leer(const std::string& linea) {
     // A byte order mark, as some Windows editors write, is not part of the
-    // first word.
+    // first word; a # starts a comment anywhere, even stuck to a value.
     const std::string bom = "\xef\xbb\xbf";
-    std::istringstream palabras(linea.compare(0, bom.size(), bom) == 0 ? linea.substr(bom.size())
-                                                                       : linea);
+    const std::size_t inicio = linea.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
+    std::istringstream palabras(linea.substr(inicio, linea.find('#', inicio) - inicio));
     std::vector<std::string> partes{std::istream_iterator<std::string>(palabras),
                                     std::istream_iterator<std::string>()};
-    partes.erase(std::find_if(partes.begin(), partes.end(),
-                              [](const std::string& p) { return p[0] == '#'; }),
-                 partes.end());
     Lectura lectura;
     if (partes.empty()) {
         return lectura;

@@ -19,6 +19,14 @@ namespace traza {
 // --lineas at all.
 constexpr int kSinDepurador = 4;
 
+// The most stops that --lineas records, and that the page plays: a trace
+// longer than that is cut after the step that reaches it.
+constexpr std::size_t kTopeDeParadas = 20000;
+
+// kTopeDeParadas, or a lower cap that TRAZA_LINEAS_TOPE gives in traza's
+// environment, so that a test reaches the cap in a second.
+std::size_t topeDeParadas();
+
 // One stop: the line about to run, in which program's file, and the list.
 struct Parada {
     int paso = 0;         // the step whose call it is in
@@ -61,6 +69,13 @@ int paradasDe(const std::vector<std::string>& lineas, const std::string& program
 // WHERE as traza-lineas.py writes it, and dibujo is the diagram as
 // traza --lineas prints it.
 std::string grabacion(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas);
+
+// How many of lineas the stops cover: all, or when the run was cut at
+// topeDeParadas() (paradas then holds one stop more, which this removes), the
+// lines up to that of the step the cut fell in. aviso is then what traza says
+// of the cut.
+std::size_t lineasCubiertas(const std::vector<std::string>& lineas, std::vector<Parada>& paradas,
+                            std::string& aviso);
 
 // The trace with stops, given the stops: what trazarLineas prints.
 int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas,

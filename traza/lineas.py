@@ -4,13 +4,20 @@
 # the list's pointers and the function's node pointers point.
 #
 # traza starts gdb with the environment variable TRAZA_LINEAS_SALIDA naming
-# the file to write. Each record is one line of tab-separated fields:
+# the file to write, TRAZA_LINEAS_OPERACIONES the operations' file, which
+# traza-objetivo reads from the same variable (an argument would reach it
+# through gdb's own splitting of its command line, which breaks a name with a
+# space), and TRAZA_LINEAS_TOPE the most stops to show: one stop more is
+# recorded, and the run is cut there and ends as if it had finished. Each record is one line of
+# tab-separated fields:
 #   parada  STEP  FILE  LINE  TEXT      a stop (FILE is enlacepr.cpp or
 #                                       enlacecl.cpp; TEXT the line as in it)
 #   valores V1 V2 ...                   the chain from raiz, in order
 #   puntero NAME WHERE                  raiz, q, then the function's locals
-#   fin                                 the run ended normally
-#   error   REASON                      the program could not be run
+#   fin                                 the run ended normally (status 0),
+#                                       or was cut at TRAZA_LINEAS_TOPE stops
+#   error   REASON                      the program could not be run, or
+#                                       did not end well
 # WHERE is one of: nulo | nodo I | liberado | liberado I (node I now holds
 # the address) | fuera V nulo | fuera V nodo I | fuera V fuera (a live node
 # outside the chain, with value V, whose prox is null, the chain's node I, or
@@ -38,7 +45,13 @@ PROGRAMAS = ("enlacepr.cpp", "enlacecl.cpp")
 MAS_NODOS = 100000  # a chain longer than this is cut: it can only be a fault
 
 salida = open(os.environ["TRAZA_LINEAS_SALIDA"], "w", encoding="utf-8")
+TOPE = int(os.environ.get("TRAZA_LINEAS_TOPE", "0")) or None
 fuentes = {}
+paradas = 0
+
+
+class Tope(Exception):
+    """TOPE stops are recorded: the run goes no further."""
 
 
 def escribir(*campos):
@@ -54,11 +67,23 @@ def archivo_de(frame):
     return nombre if nombre in PROGRAMAS else None
 
 
+class Falta(Exception):
+    """A program's file, whose lines the stops show, is not where the build saw it."""
+
+
 def texto_de(frame, linea):
     ruta = frame.find_sal().symtab.fullname()
     if ruta not in fuentes:
-        with open(ruta, encoding="utf-8") as f:
-            fuentes[ruta] = f.read().split("\n")
+        try:
+            with open(ruta, encoding="utf-8", errors="replace") as f:
+                fuentes[ruta] = f.read().split("\n")
+        except OSError:
+            raise Falta(os.path.normpath(ruta))
+        # gdb knows the lines as they were built: a file changed since then
+        # shows other lines, so traza warns, through gdb's own output.
+        objetivo = gdb.selected_inferior().progspace.filename
+        if objetivo and os.path.getmtime(ruta) > os.path.getmtime(objetivo):
+            print("traza-aviso\t" + os.path.normpath(ruta), flush=True)
     lineas = fuentes[ruta]
     return lineas[linea - 1] if 0 < linea <= len(lineas) else ""
 
@@ -143,6 +168,11 @@ class Llamada:
         if marco[2] is not None:
             marco[1].add(marco[2])
         marco[2] = linea
+        global paradas
+        # One stop past the cap tells traza that the run was cut there.
+        if TOPE is not None and paradas > TOPE:
+            raise Tope()
+        paradas += 1
         escribir("parada", self.paso, archivo_de(frame), linea, texto_de(frame, linea))
 
         raiz = int(self.lista["raiz"])
@@ -265,21 +295,42 @@ def principal():
     gdb.execute("skip -gfile /usr/*", to_string=True)
     entradas = [gdb.Breakpoint(nombre, internal=True) for nombre in ENTRADAS]
     try:
-        gdb.execute("run", to_string=True)
+        # Not to_string: what gdb says when the start fails (a refused
+        # ptrace, say) goes to its log, where traza looks for it.
+        gdb.execute("run")
     except gdb.error as e:
         escribir("error", str(e).replace("\n", " "))
         return
-    while vivo():
-        frame = gdb.selected_frame()
-        lado = lado_de(frame) if archivo_de(frame) is not None else None
-        if lado is not None:
-            for b in entradas:
-                b.enabled = False
-            seguir(Llamada(lado[0], lado[1], frame, lado[2]))
-            for b in entradas:
-                b.enabled = True
-        gdb.execute("continue", to_string=True)
-    escribir("fin")
+    try:
+        while vivo():
+            frame = gdb.selected_frame()
+            lado = lado_de(frame) if archivo_de(frame) is not None else None
+            if lado is not None:
+                for b in entradas:
+                    b.enabled = False
+                seguir(Llamada(lado[0], lado[1], frame, lado[2]))
+                for b in entradas:
+                    b.enabled = True
+            gdb.execute("continue", to_string=True)
+    except Tope:
+        gdb.execute("kill", to_string=True)
+        escribir("fin")
+        return
+    except Falta as falta:
+        gdb.execute("kill", to_string=True)
+        escribir("error", "no está %s, el archivo del programa cuyas líneas muestra --lineas "
+                 "(lo lee del árbol donde se compiló traza)" % falta.args[0])
+        return
+    # A run that did not reach its end is no trace: a signal, or a status
+    # other than 0 (traza-objetivo's usage message, a file it cannot open).
+    estado = gdb.convenience_variable("_exitcode")
+    if estado is None:
+        senal = gdb.convenience_variable("_exitsignal")
+        escribir("error", "traza-objetivo terminó por la señal %s" % senal)
+    elif int(estado) != 0:
+        escribir("error", "traza-objetivo terminó con estado %d" % int(estado))
+    else:
+        escribir("fin")
 
 
 try:

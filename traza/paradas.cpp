@@ -100,11 +100,46 @@ std::string escritoDe(const Donde& donde) {
     return "";
 }
 
+// The length of the well-formed UTF-8 sequence at texto[i], 0 if none
+// starts there (a stray or cut byte, an overlong form, a surrogate).
+std::size_t utf8En(const std::string& texto, std::size_t i) {
+    const auto byte = [&](std::size_t j) { return static_cast<unsigned char>(texto[j]); };
+    const unsigned char b = byte(i);
+    const std::size_t n = b < 0x80                 ? 1
+                          : b >= 0xc2 && b <= 0xdf ? 2
+                          : b >= 0xe0 && b <= 0xef ? 3
+                          : b >= 0xf0 && b <= 0xf4 ? 4
+                                                   : 0;
+    if (n <= 1 || texto.size() - i < n) {
+        return n == 1 ? 1 : 0;
+    }
+    for (std::size_t j = i + 1; j < i + n; j++) {
+        if ((byte(j) & 0xc0) != 0x80) {
+            return 0;
+        }
+    }
+    const unsigned char s = byte(i + 1);
+    if ((b == 0xe0 && s < 0xa0) || (b == 0xed && s >= 0xa0) || (b == 0xf0 && s < 0x90) ||
+        (b == 0xf4 && s >= 0x90)) {
+        return 0;
+    }
+    return n;
+}
+
+// A JSON string: what is not UTF-8 (a binary file's bytes among the
+// operations) becomes U+FFFD, so that the whole still parses.
 std::string enJson(const std::string& texto) {
     std::string escrito = "\"";
-    for (const char c : texto) {
+    for (std::size_t i = 0; i < texto.size(); i++) {
+        const char c = texto[i];
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+        const std::size_t largo = utf8En(texto, i);
+        if (largo == 0) {
+            escrito += "\\ufffd";
+        } else if (largo > 1) {
+            escrito.append(texto, i, largo);
+            i += largo - 1;
+        } else if (c == '"' || c == '\\') {
             escrito += '\\';
             escrito += c;
         } else if (c == '\n') {
@@ -165,7 +200,9 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
             Foto& foto = paradas.back().foto;
             Donde donde;
             bien = c.size() == 3 && leerDonde(c[2], foto.valores.size(), donde);
-            if (c[1] == "raiz") {
+            if (!bien) {
+                // a record cut short has no name to read (the fuzzer found it)
+            } else if (c[1] == "raiz") {
                 foto.raiz = donde;
             } else if (c[1] == "q") {
                 foto.q = donde;

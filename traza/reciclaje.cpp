@@ -88,8 +88,7 @@ public:
             return;
         }
         Cabecera* cabecera = cabeceraDe(bloque);
-        if (actual != nullptr && cabecera->duenio == actual->id &&
-            actual->cuantos < Reciclaje::kCapacidad) {
+        if (actual != nullptr && cabecera->duenio == actual->id && hayLugar(*actual)) {
             envenenar(bloque, cabecera->capacidad);
             actual->bloques[actual->cuantos++] = bloque;
             return;
@@ -105,6 +104,22 @@ public:
     }
 
 private:
+    // Room for one more kept block; false only when there is no memory for
+    // it, and the block then goes back to the system.
+    static bool hayLugar(Reciclaje& reciclaje) {
+        if (reciclaje.cuantos < reciclaje.capacidad) {
+            return true;
+        }
+        const std::size_t nueva = reciclaje.capacidad == 0 ? 64 : reciclaje.capacidad * 2;
+        void* mas = std::realloc(reciclaje.bloques, nueva * sizeof(void*));
+        if (mas == nullptr) {
+            return false;
+        }
+        reciclaje.bloques = static_cast<void**>(mas);
+        reciclaje.capacidad = nueva;
+        return true;
+    }
+
     // The last block kept that is large enough and aligned enough, as the
     // system's allocator would hand back the block a program just released.
     static void* tomar(Reciclaje& reciclaje, std::size_t bytes, std::size_t alineacion) {
@@ -112,9 +127,8 @@ private:
             void* bloque = reciclaje.bloques[i];
             if (cabeceraDe(bloque)->capacidad >= bytes &&
                 reinterpret_cast<std::uintptr_t>(bloque) % alineacion == 0) {
-                std::copy(reciclaje.bloques.begin() + i + 1,
-                          reciclaje.bloques.begin() + reciclaje.cuantos,
-                          reciclaje.bloques.begin() + i);
+                std::copy(reciclaje.bloques + i + 1, reciclaje.bloques + reciclaje.cuantos,
+                          reciclaje.bloques + i);
                 reciclaje.cuantos--;
                 desenvenenar(bloque, bytes);
                 return bloque;
@@ -133,6 +147,7 @@ Reciclaje::~Reciclaje() {
     for (std::size_t i = 0; i < cuantos; i++) {
         Asignador::devolver(bloques[i]);
     }
+    std::free(bloques);
 }
 
 EnLaLista::EnLaLista(Reciclaje& reciclaje) { actual = &reciclaje; }

@@ -6,7 +6,10 @@
 // without help those allocations would take the released blocks, and a new node
 // would never show up at the address that a dangling q still holds. So each
 // list keeps, aside, the blocks released during its own calls, and hands them
-// back to its next allocations, the last released that fits first.
+// back to its next allocations, the last released that fits first. It keeps
+// every such block until the list is destroyed (a node is 16 bytes, and a kept
+// block is taken again before any new one), so whether a node takes a
+// dangling q's address never depends on the build's own allocator.
 //
 // Every block carries a small header saying which list's call allocated it, if
 // any. A block is kept only when it is released during a call of the list that
@@ -16,17 +19,12 @@
 #ifndef ENLACE_TRAZA_RECICLAJE_H
 #define ENLACE_TRAZA_RECICLAJE_H
 
-#include <array>
 #include <cstddef>
 
 namespace traza {
 
 class Reciclaje {
 public:
-    // The most blocks it keeps; a block released when it is full goes back to
-    // the system.
-    static constexpr std::size_t kCapacidad = 64;
-
     Reciclaje();
     ~Reciclaje();  // returns the blocks it still keeps to the system
     Reciclaje(const Reciclaje&) = delete;
@@ -41,8 +39,11 @@ private:
     // Tells the lists apart for the life of the program, even when one is
     // built where another one was.
     unsigned long long id;
-    std::array<void*, kCapacidad> bloques{};  // what operator new returned
+    // What operator new returned, grown with malloc's realloc, since growing
+    // it through operator new would recycle into itself.
+    void** bloques = nullptr;
     std::size_t cuantos = 0;
+    std::size_t capacidad = 0;
 };
 
 // While it lives, a call of reciclaje's list is running: what operator new

@@ -2,16 +2,20 @@
 // every operation. See --help, or the README, for how it is run.
 #include "traza.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lineas.h"
@@ -30,6 +34,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -76,29 +82,117 @@ de enlacecl (clases). Después de cada paso, traza escribe la llamada en los
 dos estilos, lo que devolvió y el dibujo de la cadena con raiz, el cursor q y
 el resultado, y comprueba que las dos listas coinciden. Con --svg CARPETA,
 escribe además el dibujo de cada paso N en CARPETA/paso-N.svg, el mismo que
-muestra la página web.
+muestra la página web. La CARPETA tiene que existir; al final, traza quita
+los paso-N.svg de una traza anterior que esta no escribió, y dice qué
+escribió.
 
 Con --lineas, muestra además, dentro de cada llamada, cada línea que ejecuta
 el programa, primero en enlacepr y después en enlacecl, con la lista como
 está en ese momento. Lee todas las operaciones antes de empezar, y necesita
-gdb: si falta, lo dice y termina con estado de salida 4.
+gdb: si falta, lo dice y termina con estado de salida 4. Muestra como mucho
+)" + std::to_string(traza::kTopeDeParadas) +
+             R"( paradas: en una traza más larga se detiene en el paso que llega
+allí, lo dice y termina con estado 2.
 
 Ejemplo, quitar el primer nodo:
   printf 'insUltimo 1\ninsUltimo 2\nloBorramos 1\n' | traza -
 
 Estado de salida: 0 si todo fue bien; 2 si el ARCHIVO no se puede leer o si
-una línea está mal escrita (traza se detiene en ella y dice cuál es); 3 si
-las dos listas no coinciden. En la terminal, una línea mal escrita no cambia
-el estado: al salir es 0, salvo que las listas hayan dejado de coincidir (3).
+una línea está mal escrita o es más larga que )" +
+             std::to_string(traza::kLargoDeLinea) + R"( bytes (traza se detiene en
+ella y dice cuál es); 3 si las dos listas no coinciden; 4 si --lineas no
+puede seguir el programa; 5 si no se pudo escribir la salida o un archivo de
+--svg. En la terminal, una línea mal escrita no cambia el estado: al salir es
+0, salvo que las listas hayan dejado de coincidir (3).
 )";
     return texto;
 }
 
+// Why a write failed, from its errno, as a student can act on it.
+std::string porQueNoSeEscribio(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "no queda espacio en el disco";
+        case EPIPE:
+            return "el programa que la leía la cerró";
+        case EBADF:
+            return "está cerrada";
+        case EFBIG:
+            return "el archivo pasa del tamaño que el sistema permite";
+        case 0:
+            return "el sistema no dijo por qué";
+        default:
+            return std::strerror(error);
+    }
+}
+
+// The errno of the first failed write to the standard output, read as soon
+// as a flush reports it, before another call can change it.
+int errorDeSalida = 0;
+
+// Whether the standard output still takes what is written to it.
+bool salidaSana() {
+    if (!std::cout) {
+        if (errorDeSalida == 0) {
+            errorDeSalida = errno;
+        }
+        return false;
+    }
+    return true;
+}
+
+// The exit status once everything is written: the trace's, or kSalidaMala
+// when the standard output did not take all of it.
+int alTerminar(int estado) {
+    if (salidaSana() && std::cout.flush()) {
+        return estado;
+    }
+    salidaSana();
+    std::cerr << "traza: no se pudo escribir la salida: " << porQueNoSeEscribio(errorDeSalida)
+              << "\n";
+    return traza::kSalidaMala;
+}
+
+// Reads every line of entrada, each at most kLargoDeLinea bytes. False, with
+// the message, when a line is longer or the input cannot be read.
+bool leerTodo(std::istream& entrada, const char* que, std::vector<std::string>& lineas) {
+    std::string linea;
+    for (traza::Leida leida; (leida = traza::leerLinea(entrada, linea)) != traza::Leida::fin;) {
+        if (leida == traza::Leida::larga) {
+            std::cerr << traza::lineaLarga(static_cast<long>(lineas.size()) + 1) << "\n";
+            return false;
+        }
+        lineas.push_back(linea);
+    }
+    if (entrada.bad()) {
+        std::cerr << "traza: no se pudo leer " << que << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Traces entrada line by line, as it comes; stops at once when the output
+// no longer takes the trace, or at a line too long to read.
 int trazarDesde(std::istream& entrada, const std::string& nombre,
-                const traza::TextoDelPaso& textoDelPaso = nullptr) {
+                const traza::TextoDelPaso& textoDelPaso = nullptr,
+                std::ostream& errores = std::cerr) {
+    long leidas = 0;
+    bool larga = false;
     const int estado = traza::trazar(
-        [&](std::string& linea) { return static_cast<bool>(std::getline(entrada, linea)); },
-        std::cout, std::cerr, false, textoDelPaso);
+        [&](std::string& linea) {
+            if (!salidaSana()) {
+                return false;
+            }
+            const traza::Leida leida = traza::leerLinea(entrada, linea);
+            larga = leida == traza::Leida::larga;
+            leidas += leida == traza::Leida::linea;
+            return leida == traza::Leida::linea;
+        },
+        std::cout, errores, false, textoDelPaso);
+    if (larga) {
+        std::cerr << traza::lineaLarga(leidas + 1) << "\n";
+        return traza::kEntradaMala;
+    }
     if (entrada.bad()) {
         std::cerr << "traza: no se pudo leer " << traza::citar(nombre) << "\n";
         return traza::kEntradaMala;
@@ -138,7 +232,8 @@ int interactivo() {
         return true;
 #endif
     };
-    return traza::trazar(siguiente, std::cout, std::cerr, true);
+    return traza::trazar([&](std::string& linea) { return salidaSana() && siguiente(linea); },
+                         std::cout, std::cerr, true);
 }
 
 bool entradaEsTerminal() {
@@ -199,16 +294,85 @@ bool abrir(const std::string& nombre, std::ifstream& archivo) {
     return true;
 }
 
+// The demonstration's messages, which name a line of no file the student
+// sees: each names instead the operation, as the programs' main makes it.
+std::string enLaDemostracion(const std::string& errores) {
+    std::vector<std::string> operaciones;
+    std::istringstream lineas(traza::kDemostracion);
+    for (std::string linea; std::getline(lineas, linea);) {
+        operaciones.push_back(linea);
+    }
+    const std::string inicio = "traza: línea ";
+    std::istringstream mensajes(errores);
+    std::string escrito;
+    for (std::string mensaje; std::getline(mensajes, mensaje);) {
+        const std::size_t dos = mensaje.find(": ", inicio.size());
+        const std::size_t n = mensaje.rfind(inicio, 0) == 0 && dos != std::string::npos
+                                  ? std::strtoul(mensaje.c_str() + inicio.size(), nullptr, 10)
+                                  : 0;
+        if (n >= 1 && n <= operaciones.size()) {
+            mensaje = "traza: en la demostración, en su operación " + std::to_string(n) + ", " +
+                      traza::citar(operaciones[n - 1]) + mensaje.substr(dos);
+        }
+        escrito += mensaje + "\n";
+    }
+    return escrito;
+}
+
+// Whether the standard input was closed when traza started (main then gave
+// its number to /dev/null, so that no file traza opens takes it).
+bool entradaCerrada = false;
+
+// The standard input, checked as abrir checks a file: closed, or a folder,
+// it has no operations to read, and saying so beats an empty trace.
+bool entradaLegible() {
+    if (entradaCerrada) {
+        std::cerr << "traza: la entrada estándar está cerrada: no hay operaciones que leer\n";
+        return false;
+    }
+#ifndef _WIN32
+    struct stat datos {};
+    if (fstat(STDIN_FILENO, &datos) == 0 && S_ISDIR(datos.st_mode)) {
+        std::cerr << "traza: la entrada estándar es una carpeta, no un archivo de operaciones\n";
+        return false;
+    }
+#endif
+    return true;
+}
+
+// A standard stream closed when traza starts gets /dev/null under its
+// number, opened the wrong way round: writes to a closed standard output then
+// fail as they should, and no file that traza opens later (an SVG, a file of
+// operations) can take the number 1 and receive the trace.
+void ocuparCerrados() {
+#ifndef _WIN32
+    for (int numero : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(numero, F_GETFD) == -1 && errno == EBADF) {
+            entradaCerrada = entradaCerrada || numero == STDIN_FILENO;
+            // open takes the lowest free number: this one, as the lower
+            // ones are open by now.
+            static_cast<void>(open("/dev/null", numero == STDIN_FILENO ? O_WRONLY : O_RDONLY));
+        }
+    }
+#endif
+}
+
 // What one argument names: nothing for the demonstration, - for the standard
 // input (a prompt at a terminal, unless each step's drawing is written), or a
 // file, checked before anything is drawn.
 int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPaso) {
     if (argumento == nullptr) {
         std::istringstream demostracion(traza::kDemostracion);
-        return trazarDesde(demostracion, "la demostración", textoDelPaso);
+        std::ostringstream errores;
+        const int estado = trazarDesde(demostracion, "la demostración", textoDelPaso, errores);
+        std::cerr << enLaDemostracion(errores.str());
+        return estado;
     }
     const std::string& nombre = *argumento;
     if (nombre == "-") {
+        if (!entradaLegible()) {
+            return traza::kEntradaMala;
+        }
         return entradaEsTerminal() && !textoDelPaso
                    ? interactivo()
                    : trazarDesde(std::cin, "la entrada estándar", textoDelPaso);
@@ -232,6 +396,9 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
     std::ifstream archivo;
     std::istream* entrada = &demostracion;
     if (argumentos.size() == 2 && argumentos[1] == "-") {
+        if (!entradaLegible()) {
+            return traza::kEntradaMala;
+        }
         if (entradaEsTerminal()) {
             std::cerr << "traza: escribe las operaciones, una por línea, y termina con "
                       << traza::kTeclaDeFin << ": después se ven todas, línea por línea.\n";
@@ -244,11 +411,7 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
         entrada = &archivo;
     }
     std::vector<std::string> lineas;
-    for (std::string linea; std::getline(*entrada, linea);) {
-        lineas.push_back(linea);
-    }
-    if (entrada->bad()) {
-        std::cerr << "traza: no se pudo leer la entrada\n";
+    if (!leerTodo(*entrada, "la entrada", lineas)) {
         return traza::kEntradaMala;
     }
     if (!json) {
@@ -256,11 +419,167 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
     }
     std::vector<traza::Parada> paradas;
     const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr);
-    if (estado == traza::kBien) {
-        std::cout << traza::grabacion(lineas, paradas);
+    if (estado != traza::kBien) {
+        return estado;
     }
-    return estado;
+    std::string aviso;
+    lineas.resize(traza::lineasCubiertas(lineas, paradas, aviso));
+    std::cout << traza::grabacion(lineas, paradas);
+    if (!aviso.empty()) {
+        std::cerr << aviso << "\n";
+        return traza::kEntradaMala;
+    }
+    return traza::kBien;
 }
+
+// A file written whole or not at all: the text goes to a new file of
+// traza's in the same folder, created without following any link and opened
+// by no one else, and only then takes the name, which replaces a link or an
+// old file but never writes through it. Returns 0, or the errno that stopped it.
+int escribirArchivo(const std::string& ruta, const std::string& texto) {
+#ifdef _WIN32
+    std::ofstream archivo(ruta, std::ios::binary);
+    archivo << texto;
+    archivo.close();
+    return archivo ? 0 : (errno != 0 ? errno : EIO);
+#else
+    std::string temporal = ruta.substr(0, ruta.rfind('/') + 1) + ".traza-XXXXXX";
+    const int numero = mkstemp(temporal.data());
+    if (numero == -1) {
+        return errno;
+    }
+    const mode_t mascara = umask(0);
+    umask(mascara);
+    int error = fchmod(numero, 0666 & ~mascara) == 0 ? 0 : errno;
+    for (std::size_t hecho = 0; error == 0 && hecho < texto.size();) {
+        const ssize_t escritos = write(numero, texto.data() + hecho, texto.size() - hecho);
+        if (escritos < 0 && errno != EINTR) {
+            error = errno;
+        }
+        hecho += escritos > 0 ? static_cast<std::size_t>(escritos) : 0;
+    }
+    if (close(numero) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && rename(temporal.c_str(), ruta.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(temporal.c_str());
+    }
+    return error;
+#endif
+}
+
+// traza --svg CARPETA: the folder is checked before anything is drawn; each
+// step's drawing replaces CARPETA/paso-N.svg; at the end the paso-N.svg that
+// this run did not write, left by a longer run, are removed, so that the
+// folder holds this trace's drawings and no others.
+class Dibujos {
+public:
+    explicit Dibujos(std::string carpeta) : carpeta(std::move(carpeta)) {}
+
+    // Whether the folder can take the drawings; if not, says why.
+    bool puedeEscribir() {
+        namespace fs = std::filesystem;
+        const std::string cita = traza::citar(carpeta);
+        if (carpeta.empty()) {
+            std::cerr << "traza: --svg necesita el nombre de una carpeta, y recibió uno vacío\n";
+            return false;
+        }
+        std::error_code error;
+        const fs::file_type tipo = fs::status(carpeta, error).type();
+        if (tipo == fs::file_type::not_found) {
+            std::cerr << "traza: no existe la carpeta " << cita
+                      << " para los dibujos; créala antes (mkdir) o elige otra\n";
+            return false;
+        }
+        if (tipo != fs::file_type::directory) {
+            std::cerr << "traza: " << cita << " no es una carpeta: --svg escribe los dibujos en "
+                      << "una carpeta\n";
+            return false;
+        }
+#ifndef _WIN32
+        if (access(carpeta.c_str(), W_OK | X_OK) != 0) {
+            std::cerr << "traza: no tienes permiso para escribir en la carpeta " << cita << "\n";
+            return false;
+        }
+#endif
+        for (const auto& [numero, entrada] : anteriores()) {
+            const fs::file_type suyo = fs::symlink_status(entrada, error).type();
+            if (suyo != fs::file_type::regular && suyo != fs::file_type::symlink) {
+                std::cerr << "traza: " << entrada.filename().string() << ", en " << cita
+                          << ", no es un archivo (es una carpeta, una tubería o un dispositivo), "
+                             "y traza no lo reemplaza; quítalo o elige otra carpeta\n";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void escribir(const traza::Paso& paso) {
+        if (error != 0) {
+            return;
+        }
+        const std::string nombre = "paso-" + std::to_string(paso.numero) + ".svg";
+        error = escribirArchivo(carpeta + "/" + nombre, paso.svg());
+        if (error != 0) {
+            std::cerr << "traza: no se pudo escribir " << nombre << " en " << traza::citar(carpeta)
+                      << ": " << porQueNoSeEscribio(error) << "\n";
+            return;
+        }
+        escritos.push_back(paso.numero);
+    }
+
+    // Removes what an earlier run left and says what this one wrote; the
+    // status is kSalidaMala if a drawing could not be written.
+    int alTerminar(int estado) {
+        std::size_t quitados = 0;
+        for (const auto& [numero, entrada] : anteriores()) {
+            if (std::find(escritos.begin(), escritos.end(), numero) == escritos.end()) {
+                std::error_code error;
+                quitados += std::filesystem::remove(entrada, error) ? 1 : 0;
+            }
+        }
+        if (!escritos.empty()) {
+            std::cerr << "traza: escribió "
+                      << (escritos.size() == 1
+                              ? "paso-0.svg"
+                              : "paso-0.svg a paso-" + std::to_string(escritos.back()) + ".svg")
+                      << " en " << traza::citar(carpeta);
+            if (quitados > 0) {
+                std::cerr << "; quitó " << quitados << " paso-N.svg de una traza anterior";
+            }
+            std::cerr << "\n";
+        }
+        return error != 0 ? traza::kSalidaMala : estado;
+    }
+
+private:
+    std::string carpeta;
+    std::vector<int> escritos;
+    int error = 0;
+
+    // The folder's paso-N.svg, N written in decimal without leading zeros.
+    std::vector<std::pair<int, std::filesystem::path>> anteriores() const {
+        std::vector<std::pair<int, std::filesystem::path>> hallados;
+        std::error_code error;
+        for (const auto& entrada : std::filesystem::directory_iterator(carpeta, error)) {
+            const std::string nombre = entrada.path().filename().string();
+            if (nombre.size() <= 9 || nombre.size() > 18 || nombre.compare(0, 5, "paso-") != 0 ||
+                nombre.compare(nombre.size() - 4, 4, ".svg") != 0) {
+                continue;
+            }
+            const std::string numero = nombre.substr(5, nombre.size() - 9);
+            if (numero.find_first_not_of("0123456789") != std::string::npos ||
+                (numero[0] == '0' && numero.size() > 1)) {
+                continue;
+            }
+            hallados.emplace_back(std::stoi(numero), entrada.path());
+        }
+        return hallados;
+    }
+};
 
 }  // namespace
 
@@ -268,30 +587,24 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     const ConsolaUtf8 consola;
 #endif
+    ocuparCerrados();
     std::vector<std::string> argumentos(argv + 1, argv + argc);
     if (argumentos.size() == 1 && (argumentos[0] == "--help" || argumentos[0] == "-h")) {
         std::cout << ayudaDelPrograma();
-        return traza::kBien;
+        return alTerminar(traza::kBien);
     }
     if (!argumentos.empty() && argumentos[0] == "--lineas" &&
         (argumentos.size() <= 2 || (argumentos.size() == 3 && argumentos[1] == "--json"))) {
-        return conLineas(argumentos, argv[0]);
+        return alTerminar(conLineas(argumentos, argv[0]));
     }
     // --svg DIR: each step's drawing also goes to DIR/paso-N.svg.
     traza::TextoDelPaso textoDelPaso;
-    std::string carpeta;
-    bool escrito = true;
+    std::optional<Dibujos> dibujos;
     if (argumentos.size() >= 2 && argumentos[0] == "--svg") {
-        carpeta = argumentos[1];
+        dibujos.emplace(argumentos[1]);
         argumentos.erase(argumentos.begin(), argumentos.begin() + 2);
         textoDelPaso = [&](const traza::Paso& paso) {
-            const std::string nombre = carpeta + "/paso-" + std::to_string(paso.numero) + ".svg";
-            std::ofstream archivo(nombre);
-            archivo << paso.svg();
-            if (escrito && !archivo) {
-                std::cerr << "traza: no se puede escribir " << traza::citar(nombre) << "\n";
-                escrito = false;
-            }
+            dibujos->escribir(paso);
             return paso.texto;
         };
     }
@@ -301,6 +614,10 @@ int main(int argc, char** argv) {
                      "lo explica)\n";
         return traza::kEntradaMala;
     }
-    const int estado = trazarLo(argumentos.empty() ? nullptr : &argumentos[0], textoDelPaso);
-    return escrito ? estado : traza::kEntradaMala;
+    if (dibujos && !dibujos->puedeEscribir()) {
+        return traza::kEntradaMala;
+    }
+    const int estado =
+        alTerminar(trazarLo(argumentos.empty() ? nullptr : &argumentos[0], textoDelPaso));
+    return dibujos ? dibujos->alTerminar(estado) : estado;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -201,6 +202,22 @@ std::string definicion(const std::string& fuente, const std::string& nombre);
 constexpr int kBien = 0;
 constexpr int kEntradaMala = 2;
 constexpr int kDesacuerdo = 3;
+constexpr int kSalidaMala = 5;  // the output or an SVG file could not be written
+
+// The longest line of operations traza reads, in bytes: no operation needs a
+// tenth of it, and a longer line is refused before the rest is read, so that
+// a binary file or /dev/zero cannot fill the memory.
+constexpr std::size_t kLargoDeLinea = 4096;
+
+enum class Leida { linea, fin, larga };
+
+// Reads the next line from entrada into linea, without its end: a line, the
+// end of the input (or a failed read: entrada says which), or a line longer
+// than kLargoDeLinea, of which no more than that is read.
+Leida leerLinea(std::istream& entrada, std::string& linea);
+
+// The message for a line longer than kLargoDeLinea, numero counted from 1.
+std::string lineaLarga(long numero);
 
 // A trace fed one line at a time: native traza and the web page both run
 // this, so that every message comes from one place. A bad line ends the trace

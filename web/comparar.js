@@ -36,8 +36,11 @@ function generador(semilla) {
 function script(azar) {
     const uno = (lista) => lista[Math.floor(azar() * lista.length)];
     const valor = () => String(uno([1, 2, 3, 4, 5, -1, 0, 32767, -32768]));
+    // Accented slips and lone surrogates too: the near-miss suggestions and
+    // the quoting of text that is not ASCII are compared as well.
     const malas = ['insPrimero', 'insUltimo 1 2', 'vacia 3', 'insPrimero 70000', 'loBorramos x',
-        'borrlista', 'loEncuentro 0x1', 'imprimir ya', 'insUltimo -32769', '5'];
+        'borrlista', 'loEncuentro 0x1', 'imprimir ya', 'insUltimo -32769', '5', 'vacía',
+        'insÚltimo 3', 'loBorramos ñandú', '\uD800insPrimero 1', 'insPrimero 1\uDC00'];
     const lineas = [];
     const largo = 1 + Math.floor(azar() * 60);
     for (let i = 0; i < largo; i++) {
@@ -59,7 +62,7 @@ function script(azar) {
             linea = 'imprimir';
         } else if (r < 0.89) {
             linea = uno(['', '   ', '# un comentario', '#insPrimero 1']);
-        } else if (r < 0.897) {
+        } else if (r < 0.90) {
             linea = uno(malas);
         } else {
             linea = uno(['  insUltimo\t', '\tloBorramos  ', ' insPrimero  ']) + valor() +
@@ -148,7 +151,7 @@ function primeraDiferencia(a, b) {
     const m = await require(path.resolve(motorJs))();
     const casos = fs.readdirSync(corpus).sort().map((nombre) => ({
         nombre: path.join(corpus, nombre),
-        texto: fs.readFileSync(path.join(corpus, nombre), 'latin1'),
+        bytes: fs.readFileSync(path.join(corpus, nombre)),
     }));
     const azar = generador(Number(semillaTexto));
     for (let i = 0; i < Number(cuantosTexto); i++) {
@@ -157,15 +160,25 @@ function primeraDiferencia(a, b) {
     let fallos = 0;
     let colgantes = 0;
     let reusos = 0;
+    let acentos = 0;
     const estados = {};
+    // The bad lines quoted with text that is not ASCII, as native traza
+    // writes them (in latin1, as every output here is compared).
+    const latin1 = (t) => Buffer.from(t, 'utf8').toString('latin1');
+    const citadas = ['«vacía»', '«insÚltimo»', '«ñandú»', '\uFFFD'].map(latin1);
     for (const caso of casos) {
-        // Corpus files are bytes; the engine takes text, as the page does.
-        const texto = Buffer.from(caso.texto, 'latin1').toString('utf8');
-        const n = nativa(caso.texto);
+        // Corpus files are bytes and the random scripts text; the engine
+        // takes text, as the page does, and native traza gets the very bytes
+        // that the engine gets: the text in UTF-8, with what was not UTF-8
+        // in a file (or a lone surrogate) as U+FFFD.
+        // (Buffer.from writes a lone surrogate as U+FFFD.)
+        const texto = caso.bytes !== undefined ? caso.bytes.toString('utf8') : caso.texto;
+        const n = nativa(Buffer.from(texto, 'utf8'));
         const w = web(m, texto);
         estados[n.estado] = (estados[n.estado] || 0) + 1;
         colgantes += n.salida.includes('puntero colgante') ? 1 : 0;
         reusos += n.salida.includes('esa memoria guarda ahora') ? 1 : 0;
+        acentos += citadas.some((c) => n.errores.includes(c)) ? 1 : 0;
         for (const campo of ['salida', 'errores', 'estado']) {
             if (n[campo] !== w[campo]) {
                 fallos++;
@@ -180,10 +193,15 @@ function primeraDiferencia(a, b) {
         }
     }
     fallos += tope(m) ? 0 : 1;
+    if (acentos === 0) {
+        fallos++;
+        console.log('no script reached a line with an accent or a lone surrogate: the quoting ' +
+            'of text that is not ASCII went uncompared');
+    }
     const resumen = Object.keys(estados).map((e) => `${estados[e]} with status ${e}`).join(', ');
     console.log(`${casos.length} scripts (${resumen}; ${colgantes} with a dangling pointer, ` +
-        `${reusos} with its address reused): ${fallos} differ from native traza; ` +
-        `${Date.now() - inicio} ms`);
+        `${reusos} with its address reused, ${acentos} stopped at a line quoted with an accent ` +
+        `or U+FFFD): ${fallos} differ from native traza; ${Date.now() - inicio} ms`);
     process.exit(fallos === 0 ? 0 : 1);
 })().catch((e) => {
     console.error(e);

@@ -136,10 +136,23 @@ val codigo(const std::string& operacion) {
     return fuentes;
 }
 
+// The page's text as UTF-8, each lone surrogate (half a pair, which a paste
+// can hold) read as U+FFFD, as native traza reads a byte that is not UTF-8.
+// embind's own conversion would take the next character, a newline even, for
+// the pair's other half.
+std::string utf8De(const val& texto) {
+    static const val solos = val::global("RegExp").new_(
+        val("[\\uD800-\\uDBFF](?![\\uDC00-\\uDFFF])|(?<![\\uD800-\\uDBFF])[\\uDC00-\\uDFFF]"),
+        val("g"));
+    // Made in JavaScript: val reads a C string byte by byte, not as UTF-8.
+    static const val reemplazo = val::global("String").call<val>("fromCharCode", 0xFFFD);
+    return texto.call<val>("replace", solos, reemplazo).as<std::string>();
+}
+
 // A trace of a whole script, run a slice at a time, keeping every step.
 class Sesion {
 public:
-    explicit Sesion(const std::string& texto) : entrada(texto) {
+    explicit Sesion(const val& texto) : entrada(utf8De(texto)) {
         pasos.push_back(sesion.ultimo());
         salida_ = pasos.back().texto;
     }
@@ -301,7 +314,7 @@ EMSCRIPTEN_BINDINGS(motor) {
     emscripten::function("notaDeLineas", &notaDeLineas);
     emscripten::function("dibujarParada", &dibujarParada);
     emscripten::class_<Sesion>("Sesion")
-        .constructor<const std::string&>()
+        .constructor<const val&>()
         .function("avanzar", &Sesion::avanzar)
         .function("numPasos", &Sesion::numPasos)
         .function("paso", &Sesion::paso)
