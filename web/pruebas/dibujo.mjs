@@ -33,9 +33,11 @@ export function leerTexto(paso) {
 }
 
 // The same, read in the page from the SVG on show: each label's arrow is
-// followed to the box that holds its end point.
+// followed to the box that holds its end point. pagina is a tab of comun.mjs's
+// engines (evaluar) or a Playwright page (evaluate).
 export function leerSvg(pagina, donde = "#dibujo svg") {
-  return pagina.evaluate((donde) => {
+  const evaluar = pagina.evaluar ? pagina.evaluar.bind(pagina) : pagina.evaluate.bind(pagina);
+  return evaluar((donde) => {
     const svg = document.querySelector(donde);
     if (!svg) return null;
     const punto = (linea) => {
