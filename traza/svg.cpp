@@ -1,19 +1,25 @@
-// The diagram of a list as an SVG drawing, from the same Foto as the text
-// diagram: each node a box, its value in a text of its own and its pointer in a
-// cell beside it, an arrow to the next node, a slash in the last node's cell.
-// The labels of one node are joined (raiz,q) above it, with an arrow down to
-// its box; a null pointer is written beside the chain, and a pointer to a
-// released node is drawn apart, below, as a dashed arrow to a crossed-out box.
+// The diagram of a list as an SVG drawing, from the same Foto and the same
+// plano as the text diagram: each node a box, its value in a text of its own
+// and its pointer in a cell beside it, an arrow to the next node, a slash in
+// the last node's cell. The labels of one node are joined (raiz,q) above it,
+// with an arrow down to its box; a null pointer is written beside the chain;
+// each released node, and each live node outside the chain, is one box apart,
+// below, with the names of all its pointers together over it: a dashed arrow
+// to a crossed-out box for a released node, a plain box marked «fuera de la
+// cadena» with its prox arrow (or slash) for a node outside the chain. Given a
+// width, the chain wraps into rows and the sentences into lines to fit it.
 //
 // The page's tests find things by attribute: each node is
 // <g class="nodo" data-nodo="I">, each label <g class="puntero"
 // data-punteros="raiz q" data-destino="I"> whose <line class="flecha"> ends on
 // that node's box; data-destino="liberado" for a released node, whose box is
-// <g class="liberado" data-punteros="q">, with data-ocupante="I" when node I
-// now has its address, and that node then has data-reusado-por="q"; a null
-// pointer is <text class="nulo" data-punteros="q">, and one to a live node
-// outside the chain (only at a stop of traza --lineas) <text class="fuera"
-// data-punteros="p">.
+// <g class="liberado" data-punteros="q p">, with data-ocupante="I" when node I
+// now has its address, and that node then has data-reusado-por="q p";
+// data-destino="fuera" for a node outside the chain, whose box is <g
+// class="fuera" data-punteros="p" data-valor="V">, its prox a <line
+// class="enlace" data-hacia="I"> (or "fuera") or a <line class="fin">; a null
+// pointer is <text class="nulo" data-punteros="q">, and the sentence about a
+// pointer outside the chain <text class="fuera" data-punteros="p">.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -138,11 +144,13 @@ std::string frase(int x, int& y, const std::string& contenido, int ancho,
     std::string t = "<text x=\"" + n(x) + "\" y=\"" + n(y) +
                     "\" fill=\"currentColor\" stroke=\"none\" " + atributos + ">";
     for (std::size_t i = 0; i < lineas.size(); i++) {
-        t += lineas.size() == 1 ? escapar(lineas[i])
-                                : "<tspan x=\"" + n(x) + "\" y=\"" +
-                                      n(y + static_cast<int>(i) * kAltoLinea) + "\">" +
-                                      escapar(lineas[i]) + "</tspan>";
-        derecha = std::max(derecha, x + anchoDe(lineas[i]));
+        t += lineas.size() == 1
+                 ? escapar(lineas[i])
+                 : "<tspan x=\"" + n(x) + "\" y=\"" + n(y + static_cast<int>(i) * kAltoLinea) +
+                       "\">" + escapar(lineas[i]) + "</tspan>";
+        const std::string& l = lineas[i];
+        derecha = std::max(
+            derecha, x + anchoDe(!l.empty() && l.back() == ' ' ? l.substr(0, l.size() - 1) : l));
     }
     y += static_cast<int>(lineas.size()) * kAltoLinea;
     return t + "</text>\n";
@@ -163,6 +171,8 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
     const Plano plano = traza::plano(foto);
     // The right edge nothing may pass when a width is given.
     const int tope = anchoDado > 0 ? anchoDado - kMargen : 1 << 20;
+    // Sentences wrap within the width given, or else within a full row's.
+    const int topeFrases = anchoDado > 0 ? tope : kPorFila * kPaso - kEntreCajas;
     const std::size_t porFila =
         anchoDado > 0
             ? static_cast<std::size_t>(std::max(1, (anchoDado - 2 * kMargen + kEntreCajas) / kPaso))
@@ -177,13 +187,12 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
 
     const std::size_t filas = cuantos == 0 ? 1 : (cuantos + porFila - 1) / porFila;
     const auto filaDe = [&](std::size_t i) { return i / porFila; };
-    const auto xDe = [&](std::size_t i) {
-        return kMargen + static_cast<int>(i % porFila) * kPaso;
-    };
+    const auto xDe = [&](std::size_t i) { return kMargen + static_cast<int>(i % porFila) * kPaso; };
     // A label starts over its node's box, or further left where it would
     // pass the right edge.
     const auto xEtiqueta = [&](const Etiqueta& e) {
-        return std::max(kMargen / 2, std::min(xDe(e.nodo) + 4, tope + kMargen / 2 - anchoDe(e.texto)));
+        return std::max(kMargen / 2,
+                        std::min(xDe(e.nodo) + 4, tope + kMargen / 2 - anchoDe(e.texto)));
     };
 
     // A label climbs a row when it would run into the next label of its row.
@@ -209,9 +218,9 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
     }
 
     std::string cuerpo;
-    int ancho = kMargen + (cuantos == 0 ? 0
-                                        : static_cast<int>(std::min(cuantos, porFila)) * kPaso -
-                                              kEntreCajas);
+    int ancho =
+        kMargen +
+        (cuantos == 0 ? 0 : static_cast<int>(std::min(cuantos, porFila)) * kPaso - kEntreCajas);
 
     for (std::size_t i = 0; i < cuantos; i++) {
         const int x = xDe(i);
@@ -305,10 +314,10 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
                   "\" data-punteros=\"" + nombres + "\" data-destino=\"" +
                   (liberado ? "liberado" : "fuera") + "\">";
         cuerpo += texto(x + 4, yTexto, rotulo, "class=\"etiqueta\"");
-        cuerpo += linea(x + 8, yTexto + 4, x + 8, yc,
-                        std::string("class=\"flecha\" ") +
-                            (liberado ? "stroke-dasharray=\"5 4\" " : "") +
-                            "marker-end=\"url(#punta)\"");
+        cuerpo +=
+            linea(x + 8, yTexto + 4, x + 8, yc,
+                  std::string("class=\"flecha\" ") + (liberado ? "stroke-dasharray=\"5 4\" " : "") +
+                      "marker-end=\"url(#punta)\"");
         cuerpo += "</g>\n";
         ancho = std::max(ancho, x + 4 + anchoDe(rotulo));
         if (liberado) {
@@ -359,23 +368,23 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
             xf = kMargen;
             yf = yFin;
         }
-        const int anchoFrase = anchoDado > 0 ? tope + kMargen / 2 - xf : 0;
+        const int anchoFrase = topeFrases + kMargen / 2 - xf;
         int derecha = 0;
         for (const char* nombre : a.nombres) {
             const std::string dicho =
                 liberado ? std::string(nombre) + " es un puntero colgante: " + kYaLiberado
                          : std::string(nombre) + " = " + fueraDeLaCadena(foto, *a.donde);
-            cuerpo += frase(xf, yf, dicho, anchoFrase,
-                            liberado ? "class=\"frase\""
-                                     : "class=\"fuera\" data-punteros=\"" + std::string(nombre) +
-                                           "\"",
-                            derecha);
+            cuerpo +=
+                frase(xf, yf, dicho, anchoFrase,
+                      liberado ? "class=\"frase\""
+                               : "class=\"fuera\" data-punteros=\"" + std::string(nombre) + "\"",
+                      derecha);
         }
         if (liberado && a.donde->reusada) {
-            cuerpo += frase(xf, yf, memoriaReusada(foto, a.donde->ocupante), anchoFrase,
-                            "class=\"reuso\" data-ocupante=\"" +
-                                n(static_cast<long>(a.donde->ocupante)) + "\"",
-                            derecha);
+            cuerpo += frase(
+                xf, yf, memoriaReusada(foto, a.donde->ocupante), anchoFrase,
+                "class=\"reuso\" data-ocupante=\"" + n(static_cast<long>(a.donde->ocupante)) + "\"",
+                derecha);
         }
         ancho = std::max(ancho, derecha);
         y = std::max(yFin, yf - kLetra + kEntreFilas);
@@ -384,8 +393,8 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
     if (!nota.empty()) {
         int yNota = y + kLetra;
         int derecha = 0;
-        cuerpo += frase(kMargen, yNota, "(" + nota + ")", anchoDado > 0 ? tope - kMargen : 0,
-                        "class=\"nota\"", derecha);
+        cuerpo += frase(kMargen, yNota, "(" + nota + ")", topeFrases - kMargen, "class=\"nota\"",
+                        derecha);
         ancho = std::max(ancho, derecha);
         y = yNota - kAltoLinea + 8 + kEntreFilas;
     }

@@ -226,6 +226,80 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     await sinErrores(pagina);
   });
 
+  test("one node, one box: q and p on one freed node share a «liberado» box; a node unlinked has its own", async () => {
+    const pagina = await abrir();
+    const script = docs("quitar-el-primero.txt");
+    const nativo = spawnSync(trazaNativa, ["--lineas", path.join(raiz, "docs", "quitar-el-primero.txt")], {
+      encoding: "utf8",
+    });
+    assert.equal(nativo.status, 0, nativo.stderr);
+    // Step 3 removes the first node: its stops after the call's own line.
+    const paradas = nativo.stdout.split(/\n\n(?=\d+\. )/)[3].split("\n\n").slice(1, -1);
+    await trazarEn(pagina, script);
+    for (let i = 0; i < 3; i++) await pagina.clic("#siguiente");
+    let juntosLiberados = 0;
+    let juntosFuera = 0;
+    for (let j = 0; j < paradas.length; j++) {
+      if (j > 0) await pagina.clic("#linea-siguiente");
+      const liberados = [...paradas[j].matchAll(/^(\w+) = liberado/gm)].map((m) => m[1]);
+      const fuera = [...paradas[j].matchAll(/^(\w+) = fuera de la cadena: apunta al nodo \[(-?\d+)\|([*/])\](?:, cuyo prox apunta al nodo \[-?\d+\|[*/]\] \(posición (\d+)\))?/gm)];
+      const visto = await pagina.evaluar(() => {
+        const svg = document.querySelector("#dibujo-linea svg");
+        const dentro = (linea, rect) => {
+          const m = linea.getScreenCTM();
+          const p = svg.createSVGPoint();
+          p.x = linea.x2.baseVal.value;
+          p.y = linea.y2.baseVal.value;
+          const f = p.matrixTransform(m);
+          const r = rect.getBoundingClientRect();
+          return f.x >= r.left - 2 && f.x <= r.right + 2 && f.y >= r.top - 2 && f.y <= r.bottom + 2;
+        };
+        return {
+          liberados: [...svg.querySelectorAll("g.liberado")].map((g) => g.getAttribute("data-punteros")),
+          etiquetas: [...svg.querySelectorAll("g.puntero")].map((g) => g.textContent),
+          fuera: [...svg.querySelectorAll("g.fuera")].map((g) => {
+            const enlace = g.querySelector("line.enlace");
+            const nodo = enlace && svg.querySelector(`g.nodo[data-nodo="${enlace.getAttribute("data-hacia")}"] rect`);
+            return {
+              punteros: g.getAttribute("data-punteros"),
+              valor: g.getAttribute("data-valor"),
+              marca: g.querySelector("text.marca")?.textContent,
+              hacia: enlace && nodo && dentro(enlace, nodo) ? Number(enlace.getAttribute("data-hacia")) : null,
+              fin: !!g.querySelector("line.fin"),
+            };
+          }),
+        };
+      });
+      const donde = paradas[j];
+      if (liberados.length) {
+        assert.deepEqual(visto.liberados, [liberados.join(" ")], donde);
+        assert.ok(visto.etiquetas.includes(liberados.join(",")), donde);
+        juntosLiberados += liberados.length > 1;
+      } else {
+        assert.deepEqual(visto.liberados, [], donde);
+      }
+      assert.equal(visto.fuera.length, fuera.length ? 1 : 0, donde);
+      if (fuera.length) {
+        const [, , valor, prox, posicion] = fuera[0];
+        assert.deepEqual(
+          visto.fuera[0],
+          {
+            punteros: fuera.map((m) => m[1]).join(" "),
+            valor,
+            marca: "fuera de la cadena",
+            hacia: prox === "*" ? Number(posicion) - 1 : null,
+            fin: prox === "/",
+          },
+          donde,
+        );
+        juntosFuera += fuera.length > 1;
+      }
+    }
+    assert.ok(juntosLiberados > 0, "no stop has two pointers on the freed node");
+    assert.ok(juntosFuera > 0, "no stop has two pointers on the unlinked node");
+    await sinErrores(pagina);
+  });
+
   test("the «texto» view is native traza's output, and leaves the drawing in view", async () => {
     const pagina = await abrir();
     await abrirTexto(pagina);
@@ -515,4 +589,124 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
       await sinErrores(pagina);
     });
   }
+
+  // The whole drawing at every size: each node's box and each label inside the
+  // window's width with nothing scrolled sideways, values at 12 px or more.
+  const tamanos = [
+    [320, 800],
+    [360, 800],
+    [390, 844],
+    [414, 896],
+    [480, 800],
+    [600, 900],
+    [768, 1024],
+    [1024, 768],
+    [1280, 800],
+    [1366, 768],
+    [1440, 900],
+    [1920, 1080],
+    [2560, 1440],
+  ];
+  const capturas = [390, 1280, 1920];
+  const estrechos = tamanos.filter(([ancho]) => ancho < anchoMinimo(nombreMotor)).map(([a]) => a);
+  test(
+    "the whole drawing fits the window's width at every size, its values at 12 px or more",
+    { skip: estrechos.length === tamanos.length && `${nombreMotor} makes none of the sizes` },
+    async (t) => {
+      if (estrechos.length) t.diagnostic(`${nombreMotor}'s window is never ${estrechos.join(", ")} px wide`);
+      const pagina = await abrir({ ancho: 1280, alto: 800 });
+      const demostracion = await pagina.valor("#operaciones");
+      const dosMil = Array.from({ length: 2000 }, (_, i) => `insUltimo ${i - 1000}`).join("\n") + "\n";
+      const casos = [
+        ["the demonstration's last step", demostracion, "#ultimo", "#dibujo"],
+        ["q left on the freed first node", docs("quitar-el-primero.txt"), 3, "#dibujo"],
+        ["2,000 nodes", dosMil, "#ultimo", "#dibujo"],
+        ["a line stop in the middle of insUltimo 7", demostracion, 4, "#dibujo-linea"],
+      ];
+      for (const [caso, script, paso, donde] of casos) {
+        await pagina.tamano(1280, 800);
+        await trazarEn(pagina, script);
+        if (paso === "#ultimo") await pagina.clic("#ultimo");
+        else for (let i = 0; i < paso; i++) await pagina.clic("#siguiente");
+        if (donde === "#dibujo-linea") {
+          const [, paradas] = (await pagina.texto("#contador-lineas")).match(/de (\d+)$/).map(Number);
+          for (let j = 1; j < paradas / 2; j++) await pagina.clic("#linea-siguiente");
+        }
+        for (const [ancho, alto] of tamanos) {
+          if (estrechos.includes(ancho)) continue;
+          await pagina.tamano(ancho, alto);
+          // The page draws again on resize; wait until the drawing fits its box.
+          await pagina.esperar(
+            (d) => {
+              const caja = document.querySelector(d);
+              const svg = caja.querySelector("svg");
+              return svg && svg.getBoundingClientRect().width <= caja.clientWidth + 1;
+            },
+            donde,
+            5000,
+          ).catch(() => {});
+          const visto = await pagina.evaluar((d) => {
+            const caja = document.querySelector(d);
+            caja.scrollIntoView({ block: "start" });
+            const svg = caja.querySelector("svg");
+            const partes = [
+              ...svg.querySelectorAll("g.nodo rect.caja, g.liberado rect.caja, g.fuera rect.caja"),
+              ...svg.querySelectorAll("text.etiqueta, text.nulo"),
+            ];
+            const fuera = [];
+            for (const e of partes) {
+              const r = e.getBoundingClientRect();
+              if (r.left < 0 || r.right > innerWidth) {
+                const nombre = e.tagName === "rect" ? `box of ${e.parentNode.getAttribute("data-valor")}` : `«${e.textContent}»`;
+                fuera.push(`${nombre} from ${Math.round(r.left)} to ${Math.round(r.right)}`);
+              }
+            }
+            const escala = svg.getScreenCTM().a;
+            const letras = [...svg.querySelectorAll("text.valor")].map((v) => escala * parseFloat(getComputedStyle(v).fontSize));
+            return {
+              partes: partes.length,
+              fuera: fuera.slice(0, 5),
+              letra: Math.min(...letras),
+              pagina: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+              desplazada: scrollX,
+              caja: caja.scrollWidth - caja.clientWidth,
+            };
+          }, donde);
+          const en = `${caso}, at ${ancho}×${alto} in ${nombreMotor}`;
+          assert.ok(visto.partes > 0, `${en}: nothing drawn`);
+          assert.deepEqual(visto.fuera, [], `${en}: outside the window`);
+          assert.ok(visto.letra >= 12, `${en}: values at ${visto.letra.toFixed(1)} px`);
+          assert.equal(visto.pagina, 0, `${en}: the page is wider than the window`);
+          assert.equal(visto.desplazada, 0, `${en}: the page is scrolled sideways`);
+          assert.ok(visto.caja <= 1, `${en}: the drawing's box scrolls ${visto.caja} px sideways`);
+          if (caso === casos[0][0]) {
+            // The code below: whole 80-column lines from 1280 px up; narrower,
+            // a pane scrolls inside itself and takes the focus, so keys scroll it.
+            const panel = await pagina.evaluar(() =>
+              [...document.querySelectorAll("#codigo pre")].map((p) => ({
+                sobra: p.scrollWidth - p.clientWidth,
+                columnas: Math.floor((p.clientWidth - 16) / (p.querySelector("code").getBoundingClientRect().width / Math.max(...p.textContent.split("\n").map((l) => l.length)))),
+                desliza: getComputedStyle(p).overflowX,
+                foco: p.tabIndex,
+              })),
+            );
+            for (const p of panel) {
+              if (ancho >= 1280) {
+                assert.ok(p.sobra <= 0, `${en}: a code pane cuts its lines (${p.sobra} px more)`);
+                assert.ok(p.columnas >= 80, `${en}: a code pane holds ${p.columnas} columns`);
+              } else {
+                assert.equal(p.desliza, "auto", `${en}: a code pane does not scroll`);
+                assert.equal(p.foco, 0, `${en}: a code pane takes no focus`);
+              }
+            }
+          }
+          if (capturas.includes(ancho) && (caso === casos[0][0] || caso === casos[3][0])) {
+            const nombre = caso === casos[0][0] ? "paso" : "linea";
+            await pagina.captura(path.join(carpetaWeb, `dibujo-${nombre}-${nombreMotor}-${ancho}.png`), false);
+          }
+        }
+      }
+      await sinErrores(pagina);
+    },
+  );
 });
