@@ -226,7 +226,7 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     await sinErrores(pagina);
   });
 
-  test("one node, one box: q and p on one freed node share a «liberado» box; a node unlinked has its own", async () => {
+  test("one node, one box: q and p on a freed node share a «liberado» box; an unlinked node has its own", async () => {
     const pagina = await abrir();
     const script = docs("quitar-el-primero.txt");
     const nativo = spawnSync(trazaNativa, ["--lineas", path.join(raiz, "docs", "quitar-el-primero.txt")], {
@@ -242,7 +242,11 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     for (let j = 0; j < paradas.length; j++) {
       if (j > 0) await pagina.clic("#linea-siguiente");
       const liberados = [...paradas[j].matchAll(/^(\w+) = liberado/gm)].map((m) => m[1]);
-      const fuera = [...paradas[j].matchAll(/^(\w+) = fuera de la cadena: apunta al nodo \[(-?\d+)\|([*/])\](?:, cuyo prox apunta al nodo \[-?\d+\|[*/]\] \(posición (\d+)\))?/gm)];
+      // "p = fuera de la cadena: apunta al nodo [1|*], cuyo prox apunta al nodo [2|/] (posición 1)"
+      const caja = "\\[(-?\\d+)\\|([*/])\\]";
+      const prox = ", cuyo prox apunta al nodo \\[-?\\d+\\|[*/]\\] \\(posición (\\d+)\\)";
+      const frase = new RegExp(`^(\\w+) = fuera de la cadena: apunta al nodo ${caja}(?:${prox})?`, "gm");
+      const fuera = [...paradas[j].matchAll(frase)];
       const visto = await pagina.evaluar(() => {
         const svg = document.querySelector("#dibujo-linea svg");
         const dentro = (linea, rect) => {
@@ -635,7 +639,8 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
         for (const [ancho, alto] of tamanos) {
           if (estrechos.includes(ancho)) continue;
           await pagina.tamano(ancho, alto);
-          // The page draws again on resize; wait until the drawing fits its box.
+          // The page draws again on resize: wait up to 5 s for the drawing to
+          // fit its box; the checks below say what is wrong if it never does.
           await pagina.esperar(
             (d) => {
               const caja = document.querySelector(d);
@@ -657,12 +662,15 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
             for (const e of partes) {
               const r = e.getBoundingClientRect();
               if (r.left < 0 || r.right > innerWidth) {
-                const nombre = e.tagName === "rect" ? `box of ${e.parentNode.getAttribute("data-valor")}` : `«${e.textContent}»`;
+                const nombre =
+                  e.tagName === "rect" ? `box of ${e.parentNode.getAttribute("data-valor")}` : `«${e.textContent}»`;
                 fuera.push(`${nombre} from ${Math.round(r.left)} to ${Math.round(r.right)}`);
               }
             }
             const escala = svg.getScreenCTM().a;
-            const letras = [...svg.querySelectorAll("text.valor")].map((v) => escala * parseFloat(getComputedStyle(v).fontSize));
+            const letras = [...svg.querySelectorAll("text.valor")].map(
+              (v) => escala * parseFloat(getComputedStyle(v).fontSize),
+            );
             return {
               partes: partes.length,
               fuera: fuera.slice(0, 5),
@@ -683,12 +691,18 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
             // The code below: whole 80-column lines from 1280 px up; narrower,
             // a pane scrolls inside itself and takes the focus, so keys scroll it.
             const panel = await pagina.evaluar(() =>
-              [...document.querySelectorAll("#codigo pre")].map((p) => ({
-                sobra: p.scrollWidth - p.clientWidth,
-                columnas: Math.floor((p.clientWidth - 16) / (p.querySelector("code").getBoundingClientRect().width / Math.max(...p.textContent.split("\n").map((l) => l.length)))),
-                desliza: getComputedStyle(p).overflowX,
-                foco: p.tabIndex,
-              })),
+              [...document.querySelectorAll("#codigo pre")].map((p) => {
+                // One column's width, from the longest line as drawn.
+                const largo = Math.max(...p.textContent.split("\n").map((l) => l.length));
+                const columna = p.querySelector("code").getBoundingClientRect().width / largo;
+                const relleno = parseFloat(getComputedStyle(p).paddingLeft) * 2;
+                return {
+                  sobra: p.scrollWidth - p.clientWidth,
+                  columnas: Math.floor((p.clientWidth - relleno) / columna),
+                  desliza: getComputedStyle(p).overflowX,
+                  foco: p.tabIndex,
+                };
+              }),
             );
             for (const p of panel) {
               if (ancho >= 1280) {
