@@ -303,6 +303,9 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
     // the rest, its pointers' names together over it, and its sentences beside
     // it, or under it when the width leaves too little room beside.
     std::vector<int> yFuera;  // the bottom of each outside box drawn, for aFuera
+    const auto fueras =
+        std::count_if(plano.apartes.begin(), plano.apartes.end(),
+                      [](const Aparte& a) { return a.donde->estado == Donde::fuera; });
     for (const Aparte& a : plano.apartes) {
         const bool liberado = a.donde->estado == Donde::liberado;
         const std::string nombres = juntos(a.nombres, " ");
@@ -352,8 +355,9 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
                 cuerpo += linea(xp, ym, xDe(k) + kAnchoInfo / 2, yCaja[filaDe(k)] + kAltoCaja,
                                 "class=\"enlace\" data-hacia=\"" + n(static_cast<long>(k)) +
                                     "\" marker-end=\"url(#punta)\"");
-            } else if (a.donde->enlace == Donde::aFuera && !yFuera.empty()) {
-                // Up to the box of the node drawn before it outside the chain.
+            } else if (a.donde->enlace == Donde::aFuera && yFuera.size() == 1 && fueras == 2) {
+                // Up to the other node outside the chain, when there is only
+                // one other: the records say no more than "another".
                 cuerpo += linea(xp, ym, x + kAnchoInfo / 2, yFuera.back(),
                                 "class=\"enlace\" data-hacia=\"fuera\" marker-end=\"url(#punta)\"");
             }
