@@ -164,6 +164,119 @@ std::string juntos(const std::vector<const char*>& nombres, const char* entre) {
     return texto;
 }
 
+// Where the chain's rows go, for the width given.
+struct Rejilla {
+    int anchoDado;           // 0: the default width
+    int tope;                // the right edge nothing may pass
+    int topeFrases;          // and the one sentences wrap within
+    std::size_t porFila;     // nodes a row
+    std::vector<int> yCaja;  // the top of each row's boxes
+    std::size_t filaDe(std::size_t i) const { return i / porFila; }
+    int xDe(std::size_t i) const { return kMargen + static_cast<int>(i % porFila) * kPaso; }
+};
+
+// Each released node and each live node outside the chain, from y down: y
+// is moved below them, and ancho widened to hold them.
+std::string dibujarApartes(const Foto& foto, const Plano& plano, const Rejilla& r, int& y,
+                           int& ancho) {
+    std::string cuerpo;
+    // One box below the rest, its pointers' names together over it, and its sentences beside
+    // it, or under it when the width leaves too little room beside.
+    std::vector<int> yFuera;  // the bottom of each outside box drawn, for aFuera
+    const auto fueras =
+        std::count_if(plano.apartes.begin(), plano.apartes.end(),
+                      [](const Aparte& a) { return a.donde->estado == Donde::fuera; });
+    for (const Aparte& a : plano.apartes) {
+        const bool liberado = a.donde->estado == Donde::liberado;
+        const std::string nombres = juntos(a.nombres, " ");
+        const std::string rotulo = juntos(a.nombres, ",");
+        const int x = kMargen;
+        const int yTexto = y + kLetra;
+        const int yc = yTexto + 4 + kFlecha;
+        cuerpo += std::string("<g class=\"puntero") + (liberado ? " colgante" : "") +
+                  "\" data-punteros=\"" + nombres + "\" data-destino=\"" +
+                  (liberado ? "liberado" : "fuera") + "\">";
+        cuerpo += texto(x + 4, yTexto, rotulo, "class=\"etiqueta\"");
+        cuerpo +=
+            linea(x + 8, yTexto + 4, x + 8, yc,
+                  std::string("class=\"flecha\" ") + (liberado ? "stroke-dasharray=\"5 4\" " : "") +
+                      "marker-end=\"url(#punta)\"");
+        cuerpo += "</g>\n";
+        ancho = std::max(ancho, x + 4 + anchoDe(rotulo));
+        if (liberado) {
+            std::string atributos = "class=\"liberado\" data-punteros=\"" + nombres + "\"";
+            if (a.donde->reusada) {
+                atributos += " data-ocupante=\"" + n(static_cast<long>(a.donde->ocupante)) + "\"";
+            }
+            cuerpo += "<g " + atributos + ">";
+            cuerpo += rect(x, yc, kAnchoCaja, kAltoCaja, "class=\"caja\" stroke-dasharray=\"5 4\"");
+            cuerpo += linea(x, yc, x + kAnchoCaja, yc + kAltoCaja, "class=\"tachado\"");
+            cuerpo += linea(x, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"tachado\"");
+            cuerpo += texto(x + kAnchoCaja / 2, yc + kAltoCaja + 16, "liberado",
+                            "class=\"marca\" text-anchor=\"middle\"");
+            cuerpo += "</g>\n";
+        } else {
+            const int xp = x + kAnchoInfo + kAnchoProx / 2;
+            const int ym = yc + kAltoCaja / 2;
+            cuerpo += "<g class=\"fuera\" data-punteros=\"" + nombres + "\" data-valor=\"" +
+                      n(a.donde->valor) + "\">";
+            cuerpo += rect(x, yc, kAnchoInfo, kAltoCaja, "class=\"caja\"");
+            cuerpo += rect(x + kAnchoInfo, yc, kAnchoProx, kAltoCaja, "class=\"prox\"");
+            cuerpo += texto(x + kAnchoInfo / 2, yc + kAltoCaja / 2 + 6, n(a.donde->valor),
+                            "class=\"valor\" text-anchor=\"middle\"");
+            cuerpo += texto(x, yc + kAltoCaja + 16, "fuera de la cadena", "class=\"marca\"");
+            ancho = std::max(ancho, x + anchoDe("fuera de la cadena"));
+            if (a.donde->enlace == Donde::aNulo) {
+                cuerpo +=
+                    linea(x + kAnchoInfo, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"fin\"");
+            } else if (a.donde->enlace == Donde::aNodo && a.donde->posicion < foto.valores.size()) {
+                // Up to the bottom of the node its prox points at.
+                const std::size_t k = a.donde->posicion;
+                cuerpo += linea(xp, ym, r.xDe(k) + kAnchoInfo / 2, r.yCaja[r.filaDe(k)] + kAltoCaja,
+                                "class=\"enlace\" data-hacia=\"" + n(static_cast<long>(k)) +
+                                    "\" marker-end=\"url(#punta)\"");
+            } else if (a.donde->enlace == Donde::aFuera && yFuera.size() == 1 && fueras == 2) {
+                // Up to the other node outside the chain, when there is only
+                // one other: the records say no more than "another".
+                cuerpo += linea(xp, ym, x + kAnchoInfo / 2, yFuera.back(),
+                                "class=\"enlace\" data-hacia=\"fuera\" marker-end=\"url(#punta)\"");
+            }
+            cuerpo += "</g>\n";
+            yFuera.push_back(yc + kAltoCaja);
+        }
+        // The sentences: beside the box when 24 letters fit there, else under it.
+        int xf = x + kAnchoCaja + 16;
+        int yf = yc + 14;
+        int yFin = yc + kAltoCaja + 16 + kEntreFilas;
+        if (r.anchoDado > 0 && r.tope + kMargen / 2 - xf < 24 * kAnchoLetra) {
+            xf = kMargen;
+            yf = yFin;
+        }
+        const int anchoFrase = r.topeFrases + kMargen / 2 - xf;
+        int derecha = 0;
+        for (const char* nombre : a.nombres) {
+            const std::string dicho =
+                liberado ? std::string(nombre) + " es un puntero colgante: " + kYaLiberado
+                         : std::string(nombre) + " = " + fueraDeLaCadena(foto, *a.donde);
+            cuerpo +=
+                frase(xf, yf, dicho, anchoFrase,
+                      liberado ? "class=\"frase\""
+                               : "class=\"fuera\" data-punteros=\"" + std::string(nombre) + "\"",
+                      derecha);
+        }
+        if (liberado && a.donde->reusada) {
+            cuerpo += frase(
+                xf, yf, memoriaReusada(foto, a.donde->ocupante), anchoFrase,
+                "class=\"reuso\" data-ocupante=\"" + n(static_cast<long>(a.donde->ocupante)) + "\"",
+                derecha);
+        }
+        ancho = std::max(ancho, derecha);
+        y = std::max(yFin, yf - kLetra + kEntreFilas);
+    }
+
+    return cuerpo;
+}
+
 }  // namespace
 
 std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado) {
@@ -299,100 +412,8 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
         y = kMargen + kAltoCaja + kEntreFilas;
     }
 
-    // Each released node and each live node outside the chain: one box below
-    // the rest, its pointers' names together over it, and its sentences beside
-    // it, or under it when the width leaves too little room beside.
-    std::vector<int> yFuera;  // the bottom of each outside box drawn, for aFuera
-    const auto fueras =
-        std::count_if(plano.apartes.begin(), plano.apartes.end(),
-                      [](const Aparte& a) { return a.donde->estado == Donde::fuera; });
-    for (const Aparte& a : plano.apartes) {
-        const bool liberado = a.donde->estado == Donde::liberado;
-        const std::string nombres = juntos(a.nombres, " ");
-        const std::string rotulo = juntos(a.nombres, ",");
-        const int x = kMargen;
-        const int yTexto = y + kLetra;
-        const int yc = yTexto + 4 + kFlecha;
-        cuerpo += std::string("<g class=\"puntero") + (liberado ? " colgante" : "") +
-                  "\" data-punteros=\"" + nombres + "\" data-destino=\"" +
-                  (liberado ? "liberado" : "fuera") + "\">";
-        cuerpo += texto(x + 4, yTexto, rotulo, "class=\"etiqueta\"");
-        cuerpo +=
-            linea(x + 8, yTexto + 4, x + 8, yc,
-                  std::string("class=\"flecha\" ") + (liberado ? "stroke-dasharray=\"5 4\" " : "") +
-                      "marker-end=\"url(#punta)\"");
-        cuerpo += "</g>\n";
-        ancho = std::max(ancho, x + 4 + anchoDe(rotulo));
-        if (liberado) {
-            std::string atributos = "class=\"liberado\" data-punteros=\"" + nombres + "\"";
-            if (a.donde->reusada) {
-                atributos += " data-ocupante=\"" + n(static_cast<long>(a.donde->ocupante)) + "\"";
-            }
-            cuerpo += "<g " + atributos + ">";
-            cuerpo += rect(x, yc, kAnchoCaja, kAltoCaja, "class=\"caja\" stroke-dasharray=\"5 4\"");
-            cuerpo += linea(x, yc, x + kAnchoCaja, yc + kAltoCaja, "class=\"tachado\"");
-            cuerpo += linea(x, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"tachado\"");
-            cuerpo += texto(x + kAnchoCaja / 2, yc + kAltoCaja + 16, "liberado",
-                            "class=\"marca\" text-anchor=\"middle\"");
-            cuerpo += "</g>\n";
-        } else {
-            const int xp = x + kAnchoInfo + kAnchoProx / 2;
-            const int ym = yc + kAltoCaja / 2;
-            cuerpo += "<g class=\"fuera\" data-punteros=\"" + nombres + "\" data-valor=\"" +
-                      n(a.donde->valor) + "\">";
-            cuerpo += rect(x, yc, kAnchoInfo, kAltoCaja, "class=\"caja\"");
-            cuerpo += rect(x + kAnchoInfo, yc, kAnchoProx, kAltoCaja, "class=\"prox\"");
-            cuerpo += texto(x + kAnchoInfo / 2, yc + kAltoCaja / 2 + 6, n(a.donde->valor),
-                            "class=\"valor\" text-anchor=\"middle\"");
-            cuerpo += texto(x, yc + kAltoCaja + 16, "fuera de la cadena", "class=\"marca\"");
-            ancho = std::max(ancho, x + anchoDe("fuera de la cadena"));
-            if (a.donde->enlace == Donde::aNulo) {
-                cuerpo +=
-                    linea(x + kAnchoInfo, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"fin\"");
-            } else if (a.donde->enlace == Donde::aNodo && a.donde->posicion < cuantos) {
-                // Up to the bottom of the node its prox points at.
-                const std::size_t k = a.donde->posicion;
-                cuerpo += linea(xp, ym, xDe(k) + kAnchoInfo / 2, yCaja[filaDe(k)] + kAltoCaja,
-                                "class=\"enlace\" data-hacia=\"" + n(static_cast<long>(k)) +
-                                    "\" marker-end=\"url(#punta)\"");
-            } else if (a.donde->enlace == Donde::aFuera && yFuera.size() == 1 && fueras == 2) {
-                // Up to the other node outside the chain, when there is only
-                // one other: the records say no more than "another".
-                cuerpo += linea(xp, ym, x + kAnchoInfo / 2, yFuera.back(),
-                                "class=\"enlace\" data-hacia=\"fuera\" marker-end=\"url(#punta)\"");
-            }
-            cuerpo += "</g>\n";
-            yFuera.push_back(yc + kAltoCaja);
-        }
-        // The sentences: beside the box when 24 letters fit there, else under it.
-        int xf = x + kAnchoCaja + 16;
-        int yf = yc + 14;
-        int yFin = yc + kAltoCaja + 16 + kEntreFilas;
-        if (anchoDado > 0 && tope + kMargen / 2 - xf < 24 * kAnchoLetra) {
-            xf = kMargen;
-            yf = yFin;
-        }
-        const int anchoFrase = topeFrases + kMargen / 2 - xf;
-        int derecha = 0;
-        for (const char* nombre : a.nombres) {
-            const std::string dicho =
-                liberado ? std::string(nombre) + " es un puntero colgante: " + kYaLiberado
-                         : std::string(nombre) + " = " + fueraDeLaCadena(foto, *a.donde);
-            cuerpo +=
-                frase(xf, yf, dicho, anchoFrase,
-                      liberado ? "class=\"frase\""
-                               : "class=\"fuera\" data-punteros=\"" + std::string(nombre) + "\"",
-                      derecha);
-        }
-        if (liberado && a.donde->reusada) {
-            cuerpo += frase(
-                xf, yf, memoriaReusada(foto, a.donde->ocupante), anchoFrase,
-                "class=\"reuso\" data-ocupante=\"" + n(static_cast<long>(a.donde->ocupante)) + "\"",
-                derecha);
-        }
-        ancho = std::max(ancho, derecha);
-        y = std::max(yFin, yf - kLetra + kEntreFilas);
-    }
+    cuerpo +=
+        dibujarApartes(foto, plano, Rejilla{anchoDado, tope, topeFrases, porFila, yCaja}, y, ancho);
 
     if (!nota.empty()) {
         int yNota = y + kLetra;
