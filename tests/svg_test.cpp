@@ -567,6 +567,22 @@ TEST(Svg, ANodeOutsideTheChainIsABoxWithItsProxArrow) {
                           traza::fueraDeLaCadena(c.foto, c.foto.locales[0].second));
             EXPECT_LE(d[0].num("width"), anchoDado > 0 ? anchoDado : 900);
         }
+
+    // Two nodes outside the chain, the second's prox on the first (loBorramos
+    // holding both): the arrow ends on the first one's box.
+    Foto dos{{3},
+             nodo(0),
+             nodo(0),
+             {},
+             {{"p", fuera(4, Donde::aNodo, 0)}, {"s", fuera(9, Donde::aFuera)}}};
+    const Dibujo d(traza::dibujarSvg(dos));
+    const std::vector<int> cajas = d.todos("g", "fuera");
+    ASSERT_EQ(cajas.size(), 2u);
+    const int enlace = d.dentro(cajas[1], "line", "enlace");
+    ASSERT_NE(enlace, -1) << "the second outside node has no prox arrow";
+    EXPECT_TRUE(d.rect(d.dentro(cajas[0], "rect", "caja"))
+                    .contiene(d[enlace].num("x2"), d[enlace].num("y2")))
+        << "its arrow ends at (" << d[enlace]["x2"] << ", " << d[enlace]["y2"] << ")";
 }
 
 // Steps traced one line at a time, as the page traces them.
