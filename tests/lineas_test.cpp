@@ -136,7 +136,7 @@ const Dibujo dibujos[] = {
     {{{"p", fueraCon(7, Donde::aNodo, 2)}},
      " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null\n"
      "p = fuera de la cadena: apunta al nodo [7|*], cuyo prox apunta al nodo [1|/] (posición 3)\n",
-     "cuyo prox apunta al nodo [1|/] (posición 3)</text>"},
+     "nodo [1|/] (posición 3)</tspan></text>"},
     {{{"p", fueraCon(2, Donde::aFuera)}, {"s", Donde{Donde::liberado}}},
      " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null\n"
      "p = fuera de la cadena: apunta al nodo [2|*], cuyo prox apunta a otro nodo fuera de la cadena\n"

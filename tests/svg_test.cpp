@@ -157,6 +157,17 @@ public:
         return {x, t.num("y") - 12, ancho, 14};
     }
 
+    // A text's words, its lines' (tspan) included.
+    std::string contenido(int i) const {
+        std::string todo = (*this)[i].texto;
+        for (std::size_t j = static_cast<std::size_t>(i) + 1; j < e.size(); j++) {
+            if (desciende(static_cast<int>(j), i)) {
+                todo += e[j].texto;
+            }
+        }
+        return todo;
+    }
+
     std::size_t size() const { return e.size(); }
 
 private:
@@ -193,7 +204,7 @@ struct Caso {
     Foto foto;
     std::vector<Etiqueta> etiquetas;
     std::vector<std::string> nulos;  // the null pointers, in order
-    std::vector<int> liberados;      // per released pointer: the reusing node, or -1
+    std::vector<int> liberados;      // per released box: the reusing node, or -1
     const char* alternativa;
 };
 
@@ -238,6 +249,18 @@ const Caso casos[] = {
      {{"q", "liberado"}}, {"raiz"}, {-1},
      "La lista está vacía. raiz es null. q es un puntero colgante: apunta a un nodo que ya se "
      "liberó."},
+    {"q and p on one released node: one box, both names on it",
+     {{2}, nodo(0), liberado(), {}, {{"p", liberado()}}},
+     {{"raiz", "0"}, {"q p", "liberado"}}, {}, {-1},
+     "La lista tiene 1 nodo: 2. raiz apunta al nodo [2|/] (posición 1). q es un puntero colgante: "
+     "apunta a un nodo que ya se liberó. p es un puntero colgante: apunta a un nodo que ya se "
+     "liberó."},
+    {"two long labels on the last nodes of a row",
+     {{1, 2, 3, 4, 5, 6, 7}, nodo(5), nodo(6), nodo(5), {{"p", nodo(6)}}},
+     {{"raiz resultado", "5"}, {"q p", "6"}}, {}, {},
+     "La lista tiene 7 nodos: 1, 2, 3, 4, 5, 6, 7. raiz apunta al nodo [6|*] (posición 6). "
+     "q apunta al nodo [7|/] (posición 7). p apunta al nodo [7|/] (posición 7). resultado apunta "
+     "al nodo [6|*] (posición 6)."},
     {"a long chain wraps, its labels on later rows",
      {veinte, nodo(0), nodo(13), nodo(19)},
      {{"raiz", "0"}, {"q", "13"}, {"resultado", "19"}}, {}, {},
@@ -247,189 +270,319 @@ const Caso casos[] = {
 };
 // clang-format on
 
+// Each case at the default width, and at widths the page gives it: a phone's
+// (two nodes a row), a narrower one (one node a row) and a laptop's.
 TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.caso);
-        const std::string svg = traza::dibujarSvg(c.foto);
-        const Dibujo d(svg);
-        ASSERT_GT(d.size(), 0u);
-        EXPECT_EQ(d[0].nombre, "svg");
-        EXPECT_EQ(traza::alternativa(c.foto), c.alternativa);
-        EXPECT_EQ(d[0]["aria-label"], c.alternativa);
-        const std::vector<int> titulos = d.todos("title", "");
-        ASSERT_EQ(titulos.size(), 1u);
-        EXPECT_EQ(d[titulos[0]].texto, c.alternativa);
-        const double ancho = d[0].num("width");
-        const double alto = d[0].num("height");
-        // Readable without zooming out: a long chain wraps instead of growing.
-        EXPECT_LE(ancho, 900);
+    for (const int anchoDado : {0, 294, 200, 700})
+        for (const Caso& c : casos) {
+            SCOPED_TRACE(std::string(c.caso) + ", width " + std::to_string(anchoDado));
+            const std::string svg = traza::dibujarSvg(c.foto, "", anchoDado);
+            const Dibujo d(svg);
+            ASSERT_GT(d.size(), 0u);
+            EXPECT_EQ(d[0].nombre, "svg");
+            EXPECT_EQ(traza::alternativa(c.foto), c.alternativa);
+            EXPECT_EQ(d[0]["aria-label"], c.alternativa);
+            const std::vector<int> titulos = d.todos("title", "");
+            ASSERT_EQ(titulos.size(), 1u);
+            EXPECT_EQ(d[titulos[0]].texto, c.alternativa);
+            const double ancho = d[0].num("width");
+            const double alto = d[0].num("height");
+            // Readable without zooming out: a long chain wraps instead of growing,
+            // within the width given.
+            EXPECT_LE(ancho, anchoDado > 0 ? anchoDado : 900);
+            std::vector<int> escritos = d.todos("text", "");
+            for (const int t : d.todos("tspan", "")) {
+                escritos.push_back(t);
+            }
+            for (const int t : escritos) {
+                EXPECT_LE(d.caja(t).x + d.caja(t).ancho, ancho)
+                    << "«" << d[t].texto << "» passes the right edge";
+                EXPECT_GE(d.caja(t).x, 0) << "«" << d[t].texto << "» passes the left edge";
+            }
 
-        // The nodes in chain order, each value in a text of its own inside its box.
-        const std::vector<int> nodos = d.todos("g", "nodo");
-        ASSERT_EQ(nodos.size(), c.foto.valores.size());
-        std::vector<Rect> cajas;
-        for (std::size_t i = 0; i < nodos.size(); i++) {
-            EXPECT_EQ(d[nodos[i]]["data-nodo"], std::to_string(i));
-            const int rect = d.dentro(nodos[i], "rect", "caja");
-            const int valor = d.dentro(nodos[i], "text", "valor");
-            ASSERT_NE(rect, -1);
-            ASSERT_NE(valor, -1);
-            cajas.push_back(d.rect(rect));
-            EXPECT_EQ(d[valor].texto, std::to_string(c.foto.valores[i]));
-            const Rect texto = d.caja(valor);
-            EXPECT_TRUE(cajas[i].contiene(texto.x, texto.y) &&
-                        cajas[i].contiene(texto.x + texto.ancho, texto.y + texto.alto))
-                << "the value of node " << i << " spills out of its box";
-            EXPECT_EQ(d.dentro(nodos[i], "line", "fin") != -1, i + 1 == nodos.size())
-                << "only the last node's pointer is crossed out, not node " << i << "'s";
-            EXPECT_LE(cajas[i].x + cajas[i].ancho, ancho);
-            EXPECT_LE(cajas[i].y + cajas[i].alto, alto);
-        }
-        // Each arrow of the chain ends on the left side of the next box.
-        const std::regex ultimoPunto("(-?[0-9.]+),(-?[0-9.]+)\"?$");
-        std::vector<bool> alcanzado(cajas.size(), false);
-        {
-            const std::string clase = "enlace";
-            for (const int i : d.todos("line", clase)) {
-                for (std::size_t j = 0; j < cajas.size(); j++) {
-                    alcanzado[j] =
-                        alcanzado[j] || (d[i].num("x2") == cajas[j].x &&
-                                         cajas[j].contiene(d[i].num("x2"), d[i].num("y2")));
-                }
+            // The nodes in chain order, each value in a text of its own inside its box.
+            const std::vector<int> nodos = d.todos("g", "nodo");
+            ASSERT_EQ(nodos.size(), c.foto.valores.size());
+            std::vector<Rect> cajas;
+            for (std::size_t i = 0; i < nodos.size(); i++) {
+                EXPECT_EQ(d[nodos[i]]["data-nodo"], std::to_string(i));
+                const int rect = d.dentro(nodos[i], "rect", "caja");
+                const int valor = d.dentro(nodos[i], "text", "valor");
+                ASSERT_NE(rect, -1);
+                ASSERT_NE(valor, -1);
+                cajas.push_back(d.rect(rect));
+                EXPECT_EQ(d[valor].texto, std::to_string(c.foto.valores[i]));
+                const Rect texto = d.caja(valor);
+                EXPECT_TRUE(cajas[i].contiene(texto.x, texto.y) &&
+                            cajas[i].contiene(texto.x + texto.ancho, texto.y + texto.alto))
+                    << "the value of node " << i << " spills out of its box";
+                EXPECT_EQ(d.dentro(nodos[i], "line", "fin") != -1, i + 1 == nodos.size())
+                    << "only the last node's pointer is crossed out, not node " << i << "'s";
+                EXPECT_LE(cajas[i].x + cajas[i].ancho, ancho);
+                EXPECT_LE(cajas[i].y + cajas[i].alto, alto);
             }
-            for (const int i : d.todos("polyline", clase)) {
-                std::smatch fin;
-                const std::string puntos = d[i]["points"];
-                ASSERT_TRUE(std::regex_search(puntos, fin, ultimoPunto));
-                const double x = std::atof(fin[1].str().c_str());
-                const double y = std::atof(fin[2].str().c_str());
-                for (std::size_t j = 0; j < cajas.size(); j++) {
-                    alcanzado[j] = alcanzado[j] || (x == cajas[j].x && cajas[j].contiene(x, y));
-                }
-            }
-        }
-        for (std::size_t j = 1; j < cajas.size(); j++) {
-            EXPECT_TRUE(alcanzado[j]) << "no arrow reaches node " << j;
-        }
-        EXPECT_EQ(d.todos("line", "enlace").size() + d.todos("polyline", "enlace").size(),
-                  cajas.empty() ? 0 : cajas.size() - 1);
-
-        // The labels: one per node they point at, each arrow down to its box,
-        // and no label over another label or another label's arrow.
-        const std::vector<int> punteros = d.todos("g", "puntero");
-        ASSERT_EQ(punteros.size(), c.etiquetas.size());
-        std::vector<Rect> textos;
-        std::vector<std::pair<double, Rect>> flechas;  // x, and the span from y1 to y2
-        for (const Etiqueta& esperada : c.etiquetas) {
-            SCOPED_TRACE(esperada.punteros);
-            int hallada = -1;
-            for (const int p : punteros) {
-                if (d[p]["data-punteros"] == esperada.punteros) {
-                    hallada = p;
-                }
-            }
-            ASSERT_NE(hallada, -1);
-            EXPECT_EQ(d[hallada]["data-destino"], esperada.destino);
-            const int texto = d.dentro(hallada, "text", "etiqueta");
-            const int flecha = d.dentro(hallada, "line", "flecha");
-            ASSERT_NE(texto, -1);
-            ASSERT_NE(flecha, -1);
-            std::string escrito = esperada.punteros;
-            for (char& ch : escrito) {
-                ch = ch == ' ' ? ',' : ch;
-            }
-            EXPECT_EQ(d[texto].texto, escrito);
-            const Elemento& l = d[flecha];
-            EXPECT_EQ(l.num("x1"), l.num("x2")) << "the arrow goes straight down";
-            EXPECT_LT(l.num("y1"), l.num("y2"));
-            Rect destino{};
-            if (std::string(esperada.destino) == "liberado") {
-                int caja = -1;
-                for (const int g : d.todos("g", "liberado")) {
-                    if (d[g]["data-punteros"] == esperada.punteros) {
-                        caja = d.dentro(g, "rect", "caja");
+            // Each arrow of the chain ends on the left side of the next box.
+            const std::regex ultimoPunto("(-?[0-9.]+),(-?[0-9.]+)\"?$");
+            std::vector<bool> alcanzado(cajas.size(), false);
+            {
+                const std::string clase = "enlace";
+                for (const int i : d.todos("line", clase)) {
+                    for (std::size_t j = 0; j < cajas.size(); j++) {
+                        alcanzado[j] =
+                            alcanzado[j] || (d[i].num("x2") == cajas[j].x &&
+                                             cajas[j].contiene(d[i].num("x2"), d[i].num("y2")));
                     }
                 }
-                ASSERT_NE(caja, -1);
-                destino = d.rect(caja);
-                EXPECT_NE(l["stroke-dasharray"], "") << "a dangling pointer's arrow is dashed";
-            } else {
-                destino = cajas.at(std::stoul(esperada.destino));
-            }
-            EXPECT_EQ(l.num("y2"), destino.y) << "the arrow ends on the top of its box";
-            EXPECT_GE(l.num("x2"), destino.x);
-            EXPECT_LE(l.num("x2"), destino.x + destino.ancho);
-            const Rect t = d.caja(texto);
-            EXPECT_LE(t.y + t.alto, l.num("y1") + 1) << "the label stands above its arrow";
-            EXPECT_LE(t.x, l.num("x1"));
-            EXPECT_LE(t.x + t.ancho, ancho);
-            EXPECT_GE(t.y, 0);
-            textos.push_back(t);
-            flechas.push_back(
-                {l.num("x1"), {l.num("x1"), l.num("y1"), 0, l.num("y2") - l.num("y1")}});
-        }
-        for (std::size_t i = 0; i < textos.size(); i++) {
-            for (std::size_t j = 0; j < textos.size(); j++) {
-                if (i != j) {
-                    EXPECT_FALSE(textos[i].cruza(textos[j])) << "labels " << i << " and " << j;
-                    EXPECT_FALSE(textos[j].cruza(flechas[i].second))
-                        << "label " << j << " is on the arrow of label " << i;
+                for (const int i : d.todos("polyline", clase)) {
+                    std::smatch fin;
+                    const std::string puntos = d[i]["points"];
+                    ASSERT_TRUE(std::regex_search(puntos, fin, ultimoPunto));
+                    const double x = std::atof(fin[1].str().c_str());
+                    const double y = std::atof(fin[2].str().c_str());
+                    for (std::size_t j = 0; j < cajas.size(); j++) {
+                        alcanzado[j] = alcanzado[j] || (x == cajas[j].x && cajas[j].contiene(x, y));
+                    }
                 }
             }
-        }
-
-        // The null pointers beside the chain, after its last box.
-        const std::vector<int> nulos = d.todos("text", "nulo");
-        ASSERT_EQ(nulos.size(), c.nulos.size());
-        for (std::size_t i = 0; i < nulos.size(); i++) {
-            EXPECT_EQ(d[nulos[i]]["data-punteros"], c.nulos[i]);
-            EXPECT_EQ(d[nulos[i]].texto, c.nulos[i] + " = null");
-            const Rect t = d.caja(nulos[i]);
-            if (!cajas.empty()) {
-                EXPECT_GT(t.x, cajas.back().x + cajas.back().ancho);
-                EXPECT_GE(t.y, cajas.back().y);
-                EXPECT_LE(t.y + t.alto, cajas.back().y + cajas.back().alto);
+            for (std::size_t j = 1; j < cajas.size(); j++) {
+                EXPECT_TRUE(alcanzado[j]) << "no arrow reaches node " << j;
             }
-            if (i > 0) {
-                EXPECT_FALSE(t.cruza(d.caja(nulos[i - 1])));
-            }
-            EXPECT_LE(t.x + t.ancho, ancho);
-        }
+            EXPECT_EQ(d.todos("line", "enlace").size() + d.todos("polyline", "enlace").size(),
+                      cajas.empty() ? 0 : cajas.size() - 1);
 
-        // The released nodes, drawn apart below the chain and crossed out,
-        // and the sentence about reuse exactly when a node took the address.
-        const std::vector<int> liberados = d.todos("g", "liberado");
-        ASSERT_EQ(liberados.size(), c.liberados.size());
-        const std::vector<int> reusos = d.todos("text", "reuso");
-        std::size_t reusados = 0;
-        for (std::size_t i = 0; i < liberados.size(); i++) {
-            const int g = liberados[i];
+            // The labels: one per node they point at, each arrow down to its box,
+            // and no label over another label or another label's arrow.
+            const std::vector<int> punteros = d.todos("g", "puntero");
+            ASSERT_EQ(punteros.size(), c.etiquetas.size());
+            std::vector<Rect> textos;
+            std::vector<std::pair<double, Rect>> flechas;  // x, and the span from y1 to y2
+            for (const Etiqueta& esperada : c.etiquetas) {
+                SCOPED_TRACE(esperada.punteros);
+                int hallada = -1;
+                for (const int p : punteros) {
+                    if (d[p]["data-punteros"] == esperada.punteros) {
+                        hallada = p;
+                    }
+                }
+                ASSERT_NE(hallada, -1);
+                EXPECT_EQ(d[hallada]["data-destino"], esperada.destino);
+                const int texto = d.dentro(hallada, "text", "etiqueta");
+                const int flecha = d.dentro(hallada, "line", "flecha");
+                ASSERT_NE(texto, -1);
+                ASSERT_NE(flecha, -1);
+                std::string escrito = esperada.punteros;
+                for (char& ch : escrito) {
+                    ch = ch == ' ' ? ',' : ch;
+                }
+                EXPECT_EQ(d[texto].texto, escrito);
+                const Elemento& l = d[flecha];
+                EXPECT_EQ(l.num("x1"), l.num("x2")) << "the arrow goes straight down";
+                EXPECT_LT(l.num("y1"), l.num("y2"));
+                Rect destino{};
+                if (std::string(esperada.destino) == "liberado") {
+                    int caja = -1;
+                    for (const int g : d.todos("g", "liberado")) {
+                        if (d[g]["data-punteros"] == esperada.punteros) {
+                            caja = d.dentro(g, "rect", "caja");
+                        }
+                    }
+                    ASSERT_NE(caja, -1);
+                    destino = d.rect(caja);
+                    EXPECT_NE(l["stroke-dasharray"], "") << "a dangling pointer's arrow is dashed";
+                } else {
+                    destino = cajas.at(std::stoul(esperada.destino));
+                }
+                EXPECT_EQ(l.num("y2"), destino.y) << "the arrow ends on the top of its box";
+                EXPECT_GE(l.num("x2"), destino.x);
+                EXPECT_LE(l.num("x2"), destino.x + destino.ancho);
+                const Rect t = d.caja(texto);
+                EXPECT_LE(t.y + t.alto, l.num("y1") + 1) << "the label stands above its arrow";
+                EXPECT_LE(t.x, l.num("x1"));
+                EXPECT_LE(t.x + t.ancho, ancho);
+                EXPECT_GE(t.y, 0);
+                textos.push_back(t);
+                flechas.push_back(
+                    {l.num("x1"), {l.num("x1"), l.num("y1"), 0, l.num("y2") - l.num("y1")}});
+            }
+            for (std::size_t i = 0; i < textos.size(); i++) {
+                for (std::size_t j = 0; j < textos.size(); j++) {
+                    if (i != j) {
+                        EXPECT_FALSE(textos[i].cruza(textos[j])) << "labels " << i << " and " << j;
+                        EXPECT_FALSE(textos[j].cruza(flechas[i].second))
+                            << "label " << j << " is on the arrow of label " << i;
+                    }
+                }
+            }
+
+            // The null pointers beside the chain, after its last box.
+            const std::vector<int> nulos = d.todos("text", "nulo");
+            ASSERT_EQ(nulos.size(), c.nulos.size());
+            for (std::size_t i = 0; i < nulos.size(); i++) {
+                EXPECT_EQ(d[nulos[i]]["data-punteros"], c.nulos[i]);
+                EXPECT_EQ(d[nulos[i]].texto, c.nulos[i] + " = null");
+                const Rect t = d.caja(nulos[i]);
+                if (!cajas.empty() && t.y > cajas.back().y + cajas.back().alto) {
+                    // No room beside the last box: the next line, from the left.
+                    EXPECT_GT(anchoDado, 0);
+                    EXPECT_LE(t.x, cajas.back().x);
+                } else if (!cajas.empty()) {
+                    EXPECT_GT(t.x, cajas.back().x + cajas.back().ancho);
+                    EXPECT_GE(t.y, cajas.back().y);
+                    EXPECT_LE(t.y + t.alto, cajas.back().y + cajas.back().alto);
+                }
+                if (i > 0) {
+                    EXPECT_FALSE(t.cruza(d.caja(nulos[i - 1])));
+                }
+                EXPECT_LE(t.x + t.ancho, ancho);
+            }
+
+            // The released nodes, drawn apart below the chain and crossed out,
+            // and the sentence about reuse exactly when a node took the address.
+            const std::vector<int> liberados = d.todos("g", "liberado");
+            ASSERT_EQ(liberados.size(), c.liberados.size());
+            const std::vector<int> reusos = d.todos("text", "reuso");
+            std::size_t reusados = 0;
+            for (std::size_t i = 0; i < liberados.size(); i++) {
+                const int g = liberados[i];
+                const int caja = d.dentro(g, "rect", "caja");
+                ASSERT_NE(caja, -1);
+                for (const Rect& r : cajas) {
+                    EXPECT_GT(d.rect(caja).y, r.y + r.alto)
+                        << "the released box is below the chain";
+                }
+                EXPECT_NE(d.dentro(g, "line", "tachado"), -1);
+                const int marca = d.dentro(g, "text", "marca");
+                ASSERT_NE(marca, -1);
+                EXPECT_EQ(d[marca].texto, "liberado");
+                const int ocupante = c.liberados[i];
+                EXPECT_EQ(d[g]["data-ocupante"], ocupante < 0 ? "" : std::to_string(ocupante));
+                for (std::size_t j = 0; j < nodos.size(); j++) {
+                    EXPECT_EQ(d[nodos[j]]["data-reusado-por"],
+                              static_cast<int>(j) == ocupante ? d[g]["data-punteros"] : "");
+                }
+                if (ocupante >= 0) {
+                    ASSERT_LT(reusados, reusos.size());
+                    const Elemento& frase = d[reusos[reusados++]];
+                    EXPECT_EQ(frase["data-ocupante"], std::to_string(ocupante));
+                    EXPECT_EQ(d.contenido(reusos[reusados - 1]),
+                              "esa memoria guarda ahora el " +
+                                  traza::nodoEn(c.foto, static_cast<std::size_t>(ocupante)));
+                }
+            }
+            EXPECT_EQ(reusos.size(), reusados) << "a reuse sentence where no address was reused";
+        }
+}
+
+Donde fuera(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) {
+    Donde d{Donde::fuera, posicion};
+    d.valor = valor;
+    d.enlace = enlace;
+    return d;
+}
+
+// A live node outside the chain (a stop of traza --lineas): one box of its own
+// below the chain, with the names of all its pointers over it, marked «fuera
+// de la cadena», and its prox drawn: an arrow that ends on the node it points
+// at, or the last node's slash.
+TEST(Svg, ANodeOutsideTheChainIsABoxWithItsProxArrow) {
+    struct CasoFuera {
+        const char* caso;
+        Foto foto;
+        const char* punteros;  // over the outside box
+        int hacia;             // the node its prox points at, or -1 for null
+    };
+    const CasoFuera casosFuera[] = {
+        {"a new node, its prox on the first",
+         {{3, 2}, nodo(0), nodo(1), {}, {{"p", fuera(7, Donde::aNodo, 0)}}},
+         "p",
+         0},
+        {"a new node, its prox null",
+         {{3}, nodo(0), nodo(0), {}, {{"p", fuera(7, Donde::aNulo)}}},
+         "p",
+         -1},
+        {"q and p on the node just unlinked, its prox on the new first",
+         {{2, 5, 6, 8, 9, 10, 11},
+          nodo(0),
+          fuera(1, Donde::aNodo, 6),
+          {},
+          {{"p", fuera(1, Donde::aNodo, 6)}}},
+         "q p",
+         6},
+    };
+    for (const int anchoDado : {0, 294})
+        for (const CasoFuera& c : casosFuera) {
+            SCOPED_TRACE(std::string(c.caso) + ", width " + std::to_string(anchoDado));
+            const Dibujo d(traza::dibujarSvg(c.foto, "", anchoDado));
+            const std::vector<int> cajas = d.todos("g", "fuera");
+            ASSERT_EQ(cajas.size(), 1u) << "one box for the node, however many point at it";
+            const int g = cajas[0];
+            EXPECT_EQ(d[g]["data-punteros"], c.punteros);
             const int caja = d.dentro(g, "rect", "caja");
-            ASSERT_NE(caja, -1);
-            for (const Rect& r : cajas) {
-                EXPECT_GT(d.rect(caja).y, r.y + r.alto) << "the released box is below the chain";
-            }
-            EXPECT_NE(d.dentro(g, "line", "tachado"), -1);
+            const int valor = d.dentro(g, "text", "valor");
             const int marca = d.dentro(g, "text", "marca");
+            ASSERT_NE(caja, -1);
+            ASSERT_NE(valor, -1);
             ASSERT_NE(marca, -1);
-            EXPECT_EQ(d[marca].texto, "liberado");
-            const int ocupante = c.liberados[i];
-            EXPECT_EQ(d[g]["data-ocupante"], ocupante < 0 ? "" : std::to_string(ocupante));
-            for (std::size_t j = 0; j < nodos.size(); j++) {
-                EXPECT_EQ(d[nodos[j]]["data-reusado-por"],
-                          static_cast<int>(j) == ocupante ? d[g]["data-punteros"] : "");
+            const Rect r = d.rect(caja);
+            EXPECT_EQ(d[valor].texto, std::to_string(c.foto.locales[0].second.valor));
+            EXPECT_EQ(d[marca].texto, "fuera de la cadena");
+            for (const int n : d.todos("g", "nodo")) {
+                const Rect en = d.rect(d.dentro(n, "rect", "caja"));
+                EXPECT_GT(r.y, en.y + en.alto) << "the outside box is below the chain";
             }
-            if (ocupante >= 0) {
-                ASSERT_LT(reusados, reusos.size());
-                const Elemento& frase = d[reusos[reusados++]];
-                EXPECT_EQ(frase["data-ocupante"], std::to_string(ocupante));
-                EXPECT_EQ(frase.texto,
-                          "esa memoria guarda ahora el " +
-                              traza::nodoEn(c.foto, static_cast<std::size_t>(ocupante)));
+            // Its label's arrow ends on the top of its box.
+            int etiqueta = -1;
+            for (const int p : d.todos("g", "puntero")) {
+                if (d[p]["data-destino"] == "fuera") {
+                    etiqueta = p;
+                }
             }
+            ASSERT_NE(etiqueta, -1);
+            EXPECT_EQ(d[etiqueta]["data-punteros"], c.punteros);
+            const Elemento& flecha = d[d.dentro(etiqueta, "line", "flecha")];
+            EXPECT_EQ(flecha.num("y2"), r.y);
+            EXPECT_TRUE(r.contiene(flecha.num("x2"), flecha.num("y2")));
+            // Its prox.
+            const int enlace = d.dentro(g, "line", "enlace");
+            if (c.hacia < 0) {
+                EXPECT_EQ(enlace, -1);
+                EXPECT_NE(d.dentro(g, "line", "fin"), -1) << "a null prox is crossed out";
+            } else {
+                ASSERT_NE(enlace, -1) << "no prox arrow";
+                EXPECT_EQ(d.dentro(g, "line", "fin"), -1);
+                const int destino = d.todos("g", "nodo").at(static_cast<std::size_t>(c.hacia));
+                const Rect en = d.rect(d.dentro(destino, "rect", "caja"));
+                EXPECT_TRUE(en.contiene(d[enlace].num("x2"), d[enlace].num("y2")))
+                    << "the prox arrow ends at (" << d[enlace]["x2"] << ", " << d[enlace]["y2"]
+                    << "), not on node " << c.hacia;
+                EXPECT_TRUE(d.rect(d.dentro(g, "rect", "prox"))
+                                .contiene(d[enlace].num("x1"), d[enlace].num("y1")))
+                    << "it starts in the box's prox";
+            }
+            // Each pointer's sentence, as the text diagram writes it.
+            const std::vector<int> frases = d.todos("text", "fuera");
+            ASSERT_EQ(frases.size(), c.foto.locales.size() + (c.foto.q.estado == Donde::fuera));
+            EXPECT_EQ(d.contenido(frases.back()),
+                      c.foto.locales[0].first + " = " +
+                          traza::fueraDeLaCadena(c.foto, c.foto.locales[0].second));
+            EXPECT_LE(d[0].num("width"), anchoDado > 0 ? anchoDado : 900);
         }
-        EXPECT_EQ(reusos.size(), reusados) << "a reuse sentence where no address was reused";
-    }
+
+    // Two nodes outside the chain, the second's prox on the first (loBorramos
+    // holding both): the arrow ends on the first one's box.
+    Foto dos{{3},
+             nodo(0),
+             nodo(0),
+             {},
+             {{"p", fuera(4, Donde::aNodo, 0)}, {"s", fuera(9, Donde::aFuera)}}};
+    const Dibujo d(traza::dibujarSvg(dos));
+    const std::vector<int> cajas = d.todos("g", "fuera");
+    ASSERT_EQ(cajas.size(), 2u);
+    const int enlace = d.dentro(cajas[1], "line", "enlace");
+    ASSERT_NE(enlace, -1) << "the second outside node has no prox arrow";
+    EXPECT_TRUE(d.rect(d.dentro(cajas[0], "rect", "caja"))
+                    .contiene(d[enlace].num("x2"), d[enlace].num("y2")))
+        << "its arrow ends at (" << d[enlace]["x2"] << ", " << d[enlace]["y2"] << ")";
 }
 
 // Steps traced one line at a time, as the page traces them.

@@ -3,7 +3,8 @@
 // with a | and a v below it, all in the column of the first character of its
 // node's value; the labels of one node are joined (raiz,q). A null pointer is
 // written beside the chain, and a pointer to a released node, or to a live node
-// outside the chain, below it.
+// outside the chain, below it, the pointers to one such node one after
+// another. Which pointer goes where is plano's, which the SVG writer takes too.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -125,30 +126,59 @@ std::string fueraDeLaCadena(const Foto& foto, const Donde& donde) {
     return texto;
 }
 
-std::string dibujar(const Foto& foto) {
-    std::vector<std::string> nombresDe(foto.valores.size());
-    std::string alLado;
-    std::string debajo;
+Plano plano(const Foto& foto) {
+    Plano plano;
+    plano.sobre.resize(foto.valores.size());
     for (const Puntero& p : punterosDe(foto)) {
         switch (p.donde->estado) {
-            case Donde::nodo: {
-                std::string& nombres = nombresDe.at(p.donde->posicion);
-                nombres += (nombres.empty() ? "" : ",") + std::string(p.nombre);
+            case Donde::nodo:
+                plano.sobre.at(p.donde->posicion).push_back(p.nombre);
                 break;
-            }
             case Donde::nulo:
-                alLado += (alLado.empty() ? "" : "   ") + std::string(p.nombre) + " = null";
+                plano.nulos.push_back(p.nombre);
                 break;
             case Donde::liberado:
-                debajo += p.nombre + std::string(" = liberado: puntero colgante, ") + kYaLiberado;
-                if (p.donde->reusada) {
-                    debajo += ";\n    " + memoriaReusada(foto, p.donde->ocupante);
+            case Donde::fuera: {
+                auto mismo = std::find_if(plano.apartes.begin(), plano.apartes.end(),
+                                          [&](const Aparte& a) { return *a.donde == *p.donde; });
+                if (mismo == plano.apartes.end()) {
+                    plano.apartes.push_back({p.donde, {}});
+                    mismo = plano.apartes.end() - 1;
+                }
+                mismo->nombres.push_back(p.nombre);
+                break;
+            }
+        }
+    }
+    return plano;
+}
+
+std::string dibujar(const Foto& foto) {
+    const Plano plano = traza::plano(foto);
+    std::vector<std::string> nombresDe;
+    for (const auto& nombres : plano.sobre) {
+        std::string juntos;
+        for (const char* nombre : nombres) {
+            juntos += (juntos.empty() ? "" : ",") + std::string(nombre);
+        }
+        nombresDe.push_back(juntos);
+    }
+    std::string alLado;
+    for (const char* nombre : plano.nulos) {
+        alLado += (alLado.empty() ? "" : "   ") + std::string(nombre) + " = null";
+    }
+    std::string debajo;
+    for (const Aparte& a : plano.apartes) {
+        for (const char* nombre : a.nombres) {
+            if (a.donde->estado == Donde::liberado) {
+                debajo += nombre + std::string(" = liberado: puntero colgante, ") + kYaLiberado;
+                if (a.donde->reusada) {
+                    debajo += ";\n    " + memoriaReusada(foto, a.donde->ocupante);
                 }
                 debajo += "\n";
-                break;
-            case Donde::fuera:
-                debajo += p.nombre + std::string(" = ") + fueraDeLaCadena(foto, *p.donde) + "\n";
-                break;
+            } else {
+                debajo += nombre + std::string(" = ") + fueraDeLaCadena(foto, *a.donde) + "\n";
+            }
         }
     }
 

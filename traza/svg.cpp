@@ -1,19 +1,25 @@
-// The diagram of a list as an SVG drawing, from the same Foto as the text
-// diagram: each node a box, its value in a text of its own and its pointer in a
-// cell beside it, an arrow to the next node, a slash in the last node's cell.
-// The labels of one node are joined (raiz,q) above it, with an arrow down to
-// its box; a null pointer is written beside the chain, and a pointer to a
-// released node is drawn apart, below, as a dashed arrow to a crossed-out box.
+// The diagram of a list as an SVG drawing, from the same Foto and the same
+// plano as the text diagram: each node a box, its value in a text of its own
+// and its pointer in a cell beside it, an arrow to the next node, a slash in
+// the last node's cell. The labels of one node are joined (raiz,q) above it,
+// with an arrow down to its box; a null pointer is written beside the chain;
+// each released node, and each live node outside the chain, is one box apart,
+// below, with the names of all its pointers together over it: a dashed arrow
+// to a crossed-out box for a released node, a plain box marked «fuera de la
+// cadena» with its prox arrow (or slash) for a node outside the chain. Given a
+// width, the chain wraps into rows and the sentences into lines to fit it.
 //
 // The page's tests find things by attribute: each node is
 // <g class="nodo" data-nodo="I">, each label <g class="puntero"
 // data-punteros="raiz q" data-destino="I"> whose <line class="flecha"> ends on
 // that node's box; data-destino="liberado" for a released node, whose box is
-// <g class="liberado" data-punteros="q">, with data-ocupante="I" when node I
-// now has its address, and that node then has data-reusado-por="q"; a null
-// pointer is <text class="nulo" data-punteros="q">, and one to a live node
-// outside the chain (only at a stop of traza --lineas) <text class="fuera"
-// data-punteros="p">.
+// <g class="liberado" data-punteros="q p">, with data-ocupante="I" when node I
+// now has its address, and that node then has data-reusado-por="q p";
+// data-destino="fuera" for a node outside the chain, whose box is <g
+// class="fuera" data-punteros="p" data-valor="V">, its prox a <line
+// class="enlace" data-hacia="I"> (or "fuera") or a <line class="fin">; a null
+// pointer is <text class="nulo" data-punteros="q">, and the sentence about a
+// pointer outside the chain <text class="fuera" data-punteros="p">.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -103,43 +109,204 @@ std::string texto(int x, int y, const std::string& contenido, const std::string&
 
 }  // namespace
 
-std::string dibujarSvg(const Foto& foto, const std::string& nota) {
-    const std::size_t cuantos = foto.valores.size();
-    std::vector<Etiqueta> etiquetas;
-    std::vector<std::size_t> etiquetaDe(cuantos, SIZE_MAX);
-    bool hayNulo = false;
-    std::vector<Puntero> liberados;
-    std::vector<Puntero> fueras;
-    for (const Puntero& p : punterosDe(foto)) {
-        switch (p.donde->estado) {
-            case Donde::nodo: {
-                std::size_t& e = etiquetaDe.at(p.donde->posicion);
-                if (e == SIZE_MAX) {
-                    e = etiquetas.size();
-                    etiquetas.push_back({p.donde->posicion, p.nombre, p.nombre});
-                } else {
-                    etiquetas[e].texto += std::string(",") + p.nombre;
-                    etiquetas[e].nombres += std::string(" ") + p.nombre;
-                }
-                break;
+namespace {
+
+// A sentence in lines of at most ancho pixels, cut at spaces (a longer word
+// stays whole); each line but the last keeps its space, so that the text's
+// content is the sentence as the text diagram writes it.
+std::vector<std::string> partir(const std::string& frase, int ancho) {
+    std::vector<std::string> lineas(1);
+    std::size_t desde = 0;
+    while (desde < frase.size()) {
+        std::size_t hasta = frase.find(' ', desde);
+        hasta = hasta == std::string::npos ? frase.size() : hasta + 1;
+        const std::string palabra = frase.substr(desde, hasta - desde);
+        std::string sinEspacio = lineas.back() + palabra;
+        if (!sinEspacio.empty() && sinEspacio.back() == ' ') {
+            sinEspacio.pop_back();
+        }
+        if (ancho > 0 && !lineas.back().empty() && anchoDe(sinEspacio) > ancho) {
+            lineas.push_back("");
+        }
+        lineas.back() += palabra;
+        desde = hasta;
+    }
+    return lineas;
+}
+
+constexpr int kAltoLinea = 20;  // between the lines of one sentence
+
+// A sentence at (x, y), its first baseline, in as many lines as ancho needs;
+// y is moved below it.
+std::string frase(int x, int& y, const std::string& contenido, int ancho,
+                  const std::string& atributos, int& derecha) {
+    const std::vector<std::string> lineas = partir(contenido, ancho);
+    std::string t = "<text x=\"" + n(x) + "\" y=\"" + n(y) +
+                    "\" fill=\"currentColor\" stroke=\"none\" " + atributos + ">";
+    for (std::size_t i = 0; i < lineas.size(); i++) {
+        t += lineas.size() == 1
+                 ? escapar(lineas[i])
+                 : "<tspan x=\"" + n(x) + "\" y=\"" + n(y + static_cast<int>(i) * kAltoLinea) +
+                       "\">" + escapar(lineas[i]) + "</tspan>";
+        const std::string& l = lineas[i];
+        derecha = std::max(
+            derecha, x + anchoDe(!l.empty() && l.back() == ' ' ? l.substr(0, l.size() - 1) : l));
+    }
+    y += static_cast<int>(lineas.size()) * kAltoLinea;
+    return t + "</text>\n";
+}
+
+std::string juntos(const std::vector<const char*>& nombres, const char* entre) {
+    std::string texto;
+    for (const char* nombre : nombres) {
+        texto += (texto.empty() ? "" : entre) + std::string(nombre);
+    }
+    return texto;
+}
+
+// Where the chain's rows go, for the width given.
+struct Rejilla {
+    int anchoDado;           // 0: the default width
+    int tope;                // the right edge nothing may pass
+    int topeFrases;          // and the one sentences wrap within
+    std::size_t porFila;     // nodes a row
+    std::vector<int> yCaja;  // the top of each row's boxes
+    std::size_t filaDe(std::size_t i) const { return i / porFila; }
+    int xDe(std::size_t i) const { return kMargen + static_cast<int>(i % porFila) * kPaso; }
+};
+
+// Each released node and each live node outside the chain, from y down: y
+// is moved below them, and ancho widened to hold them.
+std::string dibujarApartes(const Foto& foto, const Plano& plano, const Rejilla& r, int& y,
+                           int& ancho) {
+    std::string cuerpo;
+    // One box below the rest, its pointers' names together over it, and its sentences beside
+    // it, or under it when the width leaves too little room beside.
+    std::vector<int> yFuera;  // the bottom of each outside box drawn, for aFuera
+    const auto fueras =
+        std::count_if(plano.apartes.begin(), plano.apartes.end(),
+                      [](const Aparte& a) { return a.donde->estado == Donde::fuera; });
+    for (const Aparte& a : plano.apartes) {
+        const bool liberado = a.donde->estado == Donde::liberado;
+        const std::string nombres = juntos(a.nombres, " ");
+        const std::string rotulo = juntos(a.nombres, ",");
+        const int x = kMargen;
+        const int yTexto = y + kLetra;
+        const int yc = yTexto + 4 + kFlecha;
+        cuerpo += std::string("<g class=\"puntero") + (liberado ? " colgante" : "") +
+                  "\" data-punteros=\"" + nombres + "\" data-destino=\"" +
+                  (liberado ? "liberado" : "fuera") + "\">";
+        cuerpo += texto(x + 4, yTexto, rotulo, "class=\"etiqueta\"");
+        cuerpo +=
+            linea(x + 8, yTexto + 4, x + 8, yc,
+                  std::string("class=\"flecha\" ") + (liberado ? "stroke-dasharray=\"5 4\" " : "") +
+                      "marker-end=\"url(#punta)\"");
+        cuerpo += "</g>\n";
+        ancho = std::max(ancho, x + 4 + anchoDe(rotulo));
+        if (liberado) {
+            std::string atributos = "class=\"liberado\" data-punteros=\"" + nombres + "\"";
+            if (a.donde->reusada) {
+                atributos += " data-ocupante=\"" + n(static_cast<long>(a.donde->ocupante)) + "\"";
             }
-            case Donde::nulo:
-                hayNulo = true;
-                break;
-            case Donde::liberado:
-                liberados.push_back(p);
-                break;
-            case Donde::fuera:
-                fueras.push_back(p);
-                break;
+            cuerpo += "<g " + atributos + ">";
+            cuerpo += rect(x, yc, kAnchoCaja, kAltoCaja, "class=\"caja\" stroke-dasharray=\"5 4\"");
+            cuerpo += linea(x, yc, x + kAnchoCaja, yc + kAltoCaja, "class=\"tachado\"");
+            cuerpo += linea(x, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"tachado\"");
+            cuerpo += texto(x + kAnchoCaja / 2, yc + kAltoCaja + 16, "liberado",
+                            "class=\"marca\" text-anchor=\"middle\"");
+            cuerpo += "</g>\n";
+        } else {
+            const int xp = x + kAnchoInfo + kAnchoProx / 2;
+            const int ym = yc + kAltoCaja / 2;
+            cuerpo += "<g class=\"fuera\" data-punteros=\"" + nombres + "\" data-valor=\"" +
+                      n(a.donde->valor) + "\">";
+            cuerpo += rect(x, yc, kAnchoInfo, kAltoCaja, "class=\"caja\"");
+            cuerpo += rect(x + kAnchoInfo, yc, kAnchoProx, kAltoCaja, "class=\"prox\"");
+            cuerpo += texto(x + kAnchoInfo / 2, yc + kAltoCaja / 2 + 6, n(a.donde->valor),
+                            "class=\"valor\" text-anchor=\"middle\"");
+            cuerpo += texto(x, yc + kAltoCaja + 16, "fuera de la cadena", "class=\"marca\"");
+            ancho = std::max(ancho, x + anchoDe("fuera de la cadena"));
+            if (a.donde->enlace == Donde::aNulo) {
+                cuerpo +=
+                    linea(x + kAnchoInfo, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"fin\"");
+            } else if (a.donde->enlace == Donde::aNodo && a.donde->posicion < foto.valores.size()) {
+                // Up to the bottom of the node its prox points at.
+                const std::size_t k = a.donde->posicion;
+                cuerpo += linea(xp, ym, r.xDe(k) + kAnchoInfo / 2, r.yCaja[r.filaDe(k)] + kAltoCaja,
+                                "class=\"enlace\" data-hacia=\"" + n(static_cast<long>(k)) +
+                                    "\" marker-end=\"url(#punta)\"");
+            } else if (a.donde->enlace == Donde::aFuera && yFuera.size() == 1 && fueras == 2) {
+                // Up to the other node outside the chain, when there is only
+                // one other: the records say no more than "another".
+                cuerpo += linea(xp, ym, x + kAnchoInfo / 2, yFuera.back(),
+                                "class=\"enlace\" data-hacia=\"fuera\" marker-end=\"url(#punta)\"");
+            }
+            cuerpo += "</g>\n";
+            yFuera.push_back(yc + kAltoCaja);
+        }
+        // The sentences: beside the box when 24 letters fit there, else under it.
+        int xf = x + kAnchoCaja + 16;
+        int yf = yc + 14;
+        int yFin = yc + kAltoCaja + 16 + kEntreFilas;
+        if (r.anchoDado > 0 && r.tope + kMargen / 2 - xf < 24 * kAnchoLetra) {
+            xf = kMargen;
+            yf = yFin;
+        }
+        const int anchoFrase = r.topeFrases + kMargen / 2 - xf;
+        int derecha = 0;
+        for (const char* nombre : a.nombres) {
+            const std::string dicho =
+                liberado ? std::string(nombre) + " es un puntero colgante: " + kYaLiberado
+                         : std::string(nombre) + " = " + fueraDeLaCadena(foto, *a.donde);
+            cuerpo +=
+                frase(xf, yf, dicho, anchoFrase,
+                      liberado ? "class=\"frase\""
+                               : "class=\"fuera\" data-punteros=\"" + std::string(nombre) + "\"",
+                      derecha);
+        }
+        if (liberado && a.donde->reusada) {
+            cuerpo += frase(
+                xf, yf, memoriaReusada(foto, a.donde->ocupante), anchoFrase,
+                "class=\"reuso\" data-ocupante=\"" + n(static_cast<long>(a.donde->ocupante)) + "\"",
+                derecha);
+        }
+        ancho = std::max(ancho, derecha);
+        y = std::max(yFin, yf - kLetra + kEntreFilas);
+    }
+
+    return cuerpo;
+}
+
+}  // namespace
+
+std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado) {
+    const std::size_t cuantos = foto.valores.size();
+    const Plano plano = traza::plano(foto);
+    // The right edge nothing may pass when a width is given.
+    const int tope = anchoDado > 0 ? anchoDado - kMargen : 1 << 20;
+    // Sentences wrap within the width given, or else within a full row's.
+    const int topeFrases = anchoDado > 0 ? tope : kPorFila * kPaso - kEntreCajas;
+    const std::size_t porFila =
+        anchoDado > 0
+            ? static_cast<std::size_t>(std::max(1, (anchoDado - 2 * kMargen + kEntreCajas) / kPaso))
+            : kPorFila;
+
+    std::vector<Etiqueta> etiquetas;
+    for (std::size_t i = 0; i < cuantos; i++) {
+        if (!plano.sobre[i].empty()) {
+            etiquetas.push_back({i, juntos(plano.sobre[i], ","), juntos(plano.sobre[i], " ")});
         }
     }
-    std::sort(etiquetas.begin(), etiquetas.end(),
-              [](const Etiqueta& a, const Etiqueta& b) { return a.nodo < b.nodo; });
 
-    const std::size_t filas = cuantos == 0 ? 1 : (cuantos + kPorFila - 1) / kPorFila;
-    const auto filaDe = [](std::size_t i) { return i / kPorFila; };
-    const auto xDe = [](std::size_t i) { return kMargen + static_cast<int>(i % kPorFila) * kPaso; };
+    const std::size_t filas = cuantos == 0 ? 1 : (cuantos + porFila - 1) / porFila;
+    const auto filaDe = [&](std::size_t i) { return i / porFila; };
+    const auto xDe = [&](std::size_t i) { return kMargen + static_cast<int>(i % porFila) * kPaso; };
+    // A label starts over its node's box, or further left where it would
+    // pass the right edge.
+    const auto xEtiqueta = [&](const Etiqueta& e) {
+        return std::max(kMargen / 2,
+                        std::min(xDe(e.nodo) + 4, tope + kMargen / 2 - anchoDe(e.texto)));
+    };
 
     // A label climbs a row when it would run into the next label of its row.
     std::vector<int> alturas(filas, -1);
@@ -147,7 +314,7 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota) {
         Etiqueta& e = etiquetas[i];
         for (std::size_t j = i + 1;
              j < etiquetas.size() && filaDe(etiquetas[j].nodo) == filaDe(e.nodo); j++) {
-            if (xDe(e.nodo) + anchoDe(e.texto) + 6 > xDe(etiquetas[j].nodo)) {
+            if (xEtiqueta(e) + anchoDe(e.texto) + 6 > xEtiqueta(etiquetas[j])) {
                 e.altura = std::max(e.altura, etiquetas[j].altura + 1);
             }
         }
@@ -164,10 +331,9 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota) {
     }
 
     std::string cuerpo;
-    int ancho = kMargen +
-                (cuantos == 0 ? 0
-                              : static_cast<int>(std::min<std::size_t>(cuantos, kPorFila)) * kPaso -
-                                    kEntreCajas);
+    int ancho =
+        kMargen +
+        (cuantos == 0 ? 0 : static_cast<int>(std::min(cuantos, porFila)) * kPaso - kEntreCajas);
 
     for (std::size_t i = 0; i < cuantos; i++) {
         const int x = xDe(i);
@@ -175,9 +341,9 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota) {
         const bool ultimo = i + 1 == cuantos;
         // A node at the address of a released one says whose it was.
         std::string reusado;
-        for (const Puntero& p : liberados) {
-            if (p.donde->reusada && p.donde->ocupante == i) {
-                reusado += (reusado.empty() ? "" : " ") + std::string(p.nombre);
+        for (const Aparte& a : plano.apartes) {
+            if (a.donde->estado == Donde::liberado && a.donde->reusada && a.donde->ocupante == i) {
+                reusado += (reusado.empty() ? "" : " ") + juntos(a.nombres, " ");
             }
         }
         cuerpo += "<g class=\"nodo\" data-nodo=\"" + n(static_cast<long>(i)) + "\" data-valor=\"" +
@@ -208,94 +374,60 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota) {
                       " " + n(xd) + "," + n(yb) + " " + n(kMargen / 2) + "," + n(yb) + " " +
                       n(kMargen / 2) + "," + n(ys) + " " + n(kMargen) + "," + n(ys) +
                       "\" class=\"enlace\" marker-end=\"url(#punta)\"/>\n";
+            ancho = std::max(ancho, xd);
         }
     }
 
     for (const Etiqueta& e : etiquetas) {
         const int x = xDe(e.nodo) + 8;
+        const int xt = xEtiqueta(e);
         const int yc = yCaja[filaDe(e.nodo)];
         const int yTexto = yc - kFlecha - e.altura * kAltoEtiqueta - 6;
         cuerpo += "<g class=\"puntero\" data-punteros=\"" + e.nombres + "\" data-destino=\"" +
                   n(static_cast<long>(e.nodo)) + "\">";
-        cuerpo += texto(x - 4, yTexto, e.texto, "class=\"etiqueta\"");
+        cuerpo += texto(xt, yTexto, e.texto, "class=\"etiqueta\"");
         cuerpo += linea(x, yTexto + 4, x, yc, "class=\"flecha\" marker-end=\"url(#punta)\"");
         cuerpo += "</g>\n";
-        ancho = std::max(ancho, x - 4 + anchoDe(e.texto));
+        ancho = std::max(ancho, xt + anchoDe(e.texto));
     }
 
     // The null pointers beside the chain, after its last box, or alone when
-    // it is empty.
+    // it is empty; below the last row when they do not fit beside it.
     int xNulo = cuantos == 0 ? kMargen : xDe(cuantos - 1) + kAnchoCaja + 18;
-    for (const Puntero& p : punterosDe(foto)) {
-        if (p.donde->estado == Donde::nulo) {
-            const std::string nulo = std::string(p.nombre) + " = null";
-            cuerpo += texto(xNulo, yCaja[filas - 1] + kAltoCaja / 2 + 6, nulo,
-                            "class=\"nulo\" data-punteros=\"" + std::string(p.nombre) + "\"") +
-                      "\n";
-            xNulo += anchoDe(nulo) + 3 * static_cast<int>(kAnchoLetra);
-            ancho = std::max(ancho, xNulo);
+    int yNulo = yCaja[filas - 1] + kAltoCaja / 2 + 6;
+    for (const char* nombre : plano.nulos) {
+        const std::string nulo = std::string(nombre) + " = null";
+        if (xNulo + anchoDe(nulo) > tope + kMargen / 2 && xNulo > kMargen) {
+            xNulo = kMargen;
+            yNulo += kAltoCaja;
+            y += kAltoCaja;
         }
+        cuerpo += texto(xNulo, yNulo, nulo,
+                        "class=\"nulo\" data-punteros=\"" + std::string(nombre) + "\"") +
+                  "\n";
+        ancho = std::max(ancho, xNulo + anchoDe(nulo));
+        xNulo += anchoDe(nulo) + 3 * static_cast<int>(kAnchoLetra);
     }
-    if (cuantos == 0 && !hayNulo) {
+    if (cuantos == 0 && plano.nulos.empty()) {
         y = kMargen + kAltoCaja + kEntreFilas;
     }
 
-    for (const Puntero& p : liberados) {
-        // Apart from the chain: the label, a dashed arrow, a crossed-out box.
-        const int x = kMargen;
-        const int yTexto = y + kLetra;
-        const int yc = yTexto + 4 + kFlecha;
-        cuerpo += "<g class=\"puntero colgante\" data-punteros=\"" + std::string(p.nombre) +
-                  "\" data-destino=\"liberado\">";
-        cuerpo += texto(x + 4, yTexto, p.nombre, "class=\"etiqueta\"");
-        cuerpo += linea(x + 8, yTexto + 4, x + 8, yc,
-                        "class=\"flecha\" stroke-dasharray=\"5 4\" marker-end=\"url(#punta)\"");
-        cuerpo += "</g>\n";
-        std::string atributos =
-            "class=\"liberado\" data-punteros=\"" + std::string(p.nombre) + "\"";
-        if (p.donde->reusada) {
-            atributos += " data-ocupante=\"" + n(static_cast<long>(p.donde->ocupante)) + "\"";
-        }
-        cuerpo += "<g " + atributos + ">";
-        cuerpo += rect(x, yc, kAnchoCaja, kAltoCaja, "class=\"caja\" stroke-dasharray=\"5 4\"");
-        cuerpo += linea(x, yc, x + kAnchoCaja, yc + kAltoCaja, "class=\"tachado\"");
-        cuerpo += linea(x, yc + kAltoCaja, x + kAnchoCaja, yc, "class=\"tachado\"");
-        cuerpo += texto(x + kAnchoCaja / 2, yc + kAltoCaja + 16, "liberado",
-                        "class=\"marca\" text-anchor=\"middle\"");
-        cuerpo += "</g>\n";
-        const int xf = x + kAnchoCaja + 16;
-        const std::string frase = std::string(p.nombre) + " es un puntero colgante: " + kYaLiberado;
-        cuerpo += texto(xf, yc + 14, frase, "class=\"frase\"") + "\n";
-        ancho = std::max(ancho, xf + anchoDe(frase));
-        if (p.donde->reusada) {
-            const std::string reuso = memoriaReusada(foto, p.donde->ocupante);
-            cuerpo += texto(xf, yc + 34, reuso,
-                            "class=\"reuso\" data-ocupante=\"" +
-                                n(static_cast<long>(p.donde->ocupante)) + "\"") +
-                      "\n";
-            ancho = std::max(ancho, xf + anchoDe(reuso));
-        }
-        y = yc + kAltoCaja + 16 + kEntreFilas;
-    }
-
-    for (const Puntero& p : fueras) {
-        // Only a stop of traza --lineas has one: a sentence below the rest.
-        const std::string frase = std::string(p.nombre) + " = " + fueraDeLaCadena(foto, *p.donde);
-        cuerpo += texto(kMargen, y + kLetra, frase,
-                        "class=\"fuera\" data-punteros=\"" + std::string(p.nombre) + "\"") +
-                  "\n";
-        ancho = std::max(ancho, kMargen + anchoDe(frase));
-        y += kLetra + kEntreFilas;
-    }
+    cuerpo +=
+        dibujarApartes(foto, plano, Rejilla{anchoDado, tope, topeFrases, porFila, yCaja}, y, ancho);
 
     if (!nota.empty()) {
-        const std::string entreParentesis = "(" + nota + ")";
-        cuerpo += texto(kMargen, y + kLetra, entreParentesis, "class=\"nota\"") + "\n";
-        ancho = std::max(ancho, kMargen + anchoDe(entreParentesis));
-        y += kLetra + 8 + kEntreFilas;
+        int yNota = y + kLetra;
+        int derecha = 0;
+        cuerpo += frase(kMargen, yNota, "(" + nota + ")", topeFrases - kMargen, "class=\"nota\"",
+                        derecha);
+        ancho = std::max(ancho, derecha);
+        y = yNota - kAltoLinea + 8 + kEntreFilas;
     }
 
-    ancho += kMargen;
+    // The right margin: within the width given, unless one box or one word
+    // is wider than it.
+    ancho = anchoDado > 0 && ancho + kMargen / 2 <= anchoDado ? std::min(anchoDado, ancho + kMargen)
+                                                              : ancho + kMargen;
     const int alto = y - kEntreFilas + kMargen;
     const std::string descripcion = escapar(alternativa(foto, nota));
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dibujo\" width=\"" + n(ancho) +

@@ -126,11 +126,30 @@ struct Puntero {
 };
 std::vector<Puntero> punterosDe(const Foto& foto);
 
+// Where a picture puts its pointers, decided once for the text and the SVG
+// writers: the names over each node of the chain, the null ones beside it, and
+// one place apart, below, for each released node and each live node outside
+// the chain, with the names of every pointer to it together. Names keep the
+// order of punterosDe. The records carry no address: pointers whose Donde
+// compare equal are taken to point at the same node.
+struct Aparte {
+    const Donde* donde;
+    std::vector<const char*> nombres;
+};
+struct Plano {
+    std::vector<std::vector<const char*>> sobre;  // per node of the chain
+    std::vector<const char*> nulos;
+    std::vector<Aparte> apartes;  // in the order of their first pointer
+};
+Plano plano(const Foto& foto);
+
 // The same diagram as an SVG drawing (an <svg> element), for the web page and
 // traza --svg; svg.cpp says how it is drawn and how its parts are marked.
 // nota, if given, is written below it: how enlacecl's list differs, in the
-// words of the text diagram.
-std::string dibujarSvg(const Foto& foto, const std::string& nota = "");
+// words of the text diagram. ancho, if not 0, is the width in pixels the
+// drawing must fit: the chain wraps into rows and sentences into lines to fit
+// it, as the text diagram wraps at 80 columns; 0 draws six nodes a row.
+std::string dibujarSvg(const Foto& foto, const std::string& nota = "", int ancho = 0);
 
 // The drawing's text alternative: the chain, and where raiz, q and the result
 // point, in Spanish sentences; then nota, if given.

@@ -15,6 +15,9 @@
 //   m.archivos()       [{archivo, texto}]: every file read from the source
 //                      tree at build time, as it was then (the staleness
 //                      check of the committed page compares them)
+//   m.ponerAncho(px)   the width, in pixels, that the drawings of paso(i) and
+//                      dibujarParada fit from then on (0, the start: six
+//                      nodes a row, as traza --svg draws them)
 //   m.dibujarParada(valores, punteros)
 //                      {svg, alternativa} of a stop of traza --lineas, as
 //                      the page's recordings (lineas.js) hold it
@@ -58,6 +61,9 @@ using emscripten::val;
 // The page traces at most this many steps: each step keeps its picture, and
 // the page redraws the whole chain at every step. traza has no such limit.
 constexpr int kTope = 2000;
+
+// The width the page gives its drawings; see ponerAncho above.
+int anchoDelDibujo = 0;
 
 const char* textoDe(const std::string& archivo) {
     for (std::size_t i = 0; i < motor::kCuantosTextos; i++) {
@@ -208,7 +214,7 @@ public:
         v.set("llamada", p.llamada);
         v.set("devuelve", p.devuelve);
         v.set("texto", p.texto);
-        v.set("svg", p.svg());
+        v.set("svg", traza::dibujarSvg(p.foto, p.nota, anchoDelDibujo));
         v.set("alternativa", p.alternativa());
         return v;
     }
@@ -280,7 +286,7 @@ val dibujarParada(const val& valores, const val& punteros) {
         }
     }
     val dibujo = val::object();
-    dibujo.set("svg", traza::dibujarSvg(foto));
+    dibujo.set("svg", traza::dibujarSvg(foto, "", anchoDelDibujo));
     dibujo.set("alternativa", traza::alternativa(foto));
     return dibujo;
 }
@@ -303,6 +309,8 @@ std::string demostracion() { return traza::kDemostracion; }
 
 int tope() { return kTope; }
 
+void ponerAncho(int ancho) { anchoDelDibujo = ancho > 0 ? ancho : 0; }
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(motor) {
@@ -312,6 +320,7 @@ EMSCRIPTEN_BINDINGS(motor) {
     emscripten::function("tope", &tope);
     emscripten::function("archivos", &archivos);
     emscripten::function("notaDeLineas", &notaDeLineas);
+    emscripten::function("ponerAncho", &ponerAncho);
     emscripten::function("dibujarParada", &dibujarParada);
     emscripten::class_<Sesion>("Sesion")
         .constructor<const val&>()

@@ -1,13 +1,17 @@
 // Helpers shared by the page's browser tests and the benchmark: where the
-// built page and native traza are, how Chromium is found and started, and how
-// a copy of the page is opened from file://.
-import { spawnSync } from "node:child_process";
+// built page and native traza are, how a copy of the page is opened from
+// file://, and one small API over three browser engines (Chromium, Firefox,
+// WebKit) so that each test is written once. The Playwright helpers below it
+// (abrirNavegador, abrirPagina, ...) are Chromium only.
+import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
+import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
+import puppeteer from "puppeteer-core";
 
 export const raiz = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const carpetaWeb = process.env.ENLACE_BUILD_WEB || path.join(raiz, "build-web");
@@ -124,4 +128,359 @@ export function pasosDe(salida) {
 
 export async function contador(pagina) {
   return (await pagina.textContent("#contador")).trim();
+}
+
+// ---------------------------------------------------------------------------
+// The three engines behind one API. Chromium (Debian's chromium, over CDP) and
+// Firefox (Debian's firefox-esr, over WebDriver BiDi) are driven by
+// puppeteer-core; WebKit (Debian's webkit2gtk-driver, whose WebKitWebDriver
+// starts MiniBrowser) by plain W3C WebDriver over HTTP, and it needs a display
+// (xvfb-run -a). ENLACE_MOTORES=chromium,firefox runs a subset.
+
+export const motores = (process.env.ENLACE_MOTORES || "chromium,firefox,webkit").split(",");
+
+// What an engine cannot do, by name; a test that needs it says so and skips.
+export const limites = {
+  webkit: {
+    // MiniBrowser's window does not get narrower than this.
+    anchoMinimo: 447,
+    consola: "WebKitWebDriver gives no console log: only errors after the page loaded are seen",
+    // WebKit maps a <select> to a popup button, as VoiceOver announces it.
+    rolDelMenu: "button",
+  },
+};
+
+export function anchoMinimo(motor) {
+  return limites[motor]?.anchoMinimo ?? 0;
+}
+
+const teclasWebDriver = {
+  ArrowLeft: "\uE012",
+  ArrowUp: "\uE013",
+  ArrowRight: "\uE014",
+  ArrowDown: "\uE015",
+  Enter: "\uE007",
+  Tab: "\uE004",
+  Home: "\uE011",
+  End: "\uE010",
+};
+
+// Where the driver reports no console (WebKit), this is installed in the page
+// once it has loaded: uncaught errors and console errors and warnings from
+// then on.
+function vigilar() {
+  if (window.__errores) return;
+  window.__errores = [];
+  addEventListener("error", (e) => window.__errores.push(`uncaught: ${e.message}`));
+  addEventListener("unhandledrejection", (e) => window.__errores.push(`unhandled rejection: ${e.reason}`));
+  for (const tipo of ["error", "warn"]) {
+    const original = console[tipo];
+    console[tipo] = (...a) => {
+      window.__errores.push(`console.${tipo}: ${a.join(" ")}`);
+      original.apply(console, a);
+    };
+  }
+}
+
+// What every engine's tab has, built on evaluar: all reads go through the page.
+class Pestana {
+  constructor(motor) {
+    this.motor = motor;
+  }
+  async esperar(fn, arg, tiempo = 30000) {
+    const hasta = Date.now() + tiempo;
+    for (;;) {
+      const valor = await this.evaluar(fn, arg);
+      if (valor) return valor;
+      if (Date.now() > hasta) throw new Error(`${this.motor}: waited ${tiempo} ms for ${fn}`);
+      await new Promise((r) => setTimeout(r, 25));
+    }
+  }
+  // Clicks as a user can: once the control is shown and enabled, as
+  // Playwright waits, so that a click never lands on a disabled button.
+  async clic(sel) {
+    await this.esperar((s) => {
+      const e = document.querySelector(s);
+      return !!e && !e.disabled && e.getClientRects().length > 0;
+    }, sel, 10000);
+    await this.pulsar(sel);
+  }
+  texto(sel) {
+    return this.evaluar((s) => document.querySelector(s)?.textContent ?? null, sel);
+  }
+  valor(sel) {
+    return this.evaluar((s) => document.querySelector(s).value, sel);
+  }
+  atributo(sel, nombre) {
+    return this.evaluar((s, a) => document.querySelector(s).getAttribute(a), sel, nombre);
+  }
+  visible(sel) {
+    return this.evaluar((s) => {
+      const e = document.querySelector(s);
+      return !!e && e.getClientRects().length > 0 && getComputedStyle(e).visibility !== "hidden";
+    }, sel);
+  }
+  desactivado(sel) {
+    return this.evaluar((s) => document.querySelector(s).disabled, sel);
+  }
+  caja(sel) {
+    return this.evaluar((s) => {
+      const r = document.querySelector(s).getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    }, sel);
+  }
+  enfocar(sel) {
+    return this.evaluar((s) => document.querySelector(s).focus(), sel);
+  }
+  foco() {
+    return this.evaluar(() => document.activeElement.id || document.activeElement.tagName.toLowerCase());
+  }
+  // Sets a field's value as a paste would, without typing it (typing is
+  // quadratic in newlines).
+  poner(sel, valor) {
+    return this.evaluar((s, v) => {
+      const campo = document.querySelector(s);
+      campo.value = v;
+      campo.dispatchEvent(new Event("input", { bubbles: true }));
+    }, sel, valor);
+  }
+  elegir(sel, indice) {
+    return this.evaluar((s, i) => {
+      const menu = document.querySelector(s);
+      menu.selectedIndex = i;
+      menu.dispatchEvent(new Event("input", { bubbles: true }));
+      menu.dispatchEvent(new Event("change", { bubbles: true }));
+    }, sel, indice);
+  }
+  async errores() {
+    const dentro = await this.evaluar(() => window.__errores || []);
+    return [...(this.erroresDelMotor || []), ...dentro];
+  }
+}
+
+class PestanaPuppeteer extends Pestana {
+  constructor(motor, pagina) {
+    super(motor);
+    this.pagina = pagina;
+    this.erroresDelMotor = [];
+    pagina.on("console", (m) => {
+      if (m.type() === "error" || m.type() === "warn") {
+        this.erroresDelMotor.push(`console.${m.type()}: ${m.text()}`);
+      }
+    });
+    pagina.on("pageerror", (e) => this.erroresDelMotor.push(`uncaught: ${e.message}`));
+    pagina.on("requestfailed", (p) => this.erroresDelMotor.push(`request failed: ${p.url()}`));
+  }
+  async ir(direccion) {
+    await this.pagina.goto(direccion);
+  }
+  evaluar(fn, ...args) {
+    return this.pagina.evaluate(fn, ...args);
+  }
+  pulsar(sel) {
+    return this.pagina.click(sel);
+  }
+  tecla(nombre) {
+    return this.pagina.keyboard.press(nombre);
+  }
+  tamano(ancho, alto) {
+    return this.pagina.setViewport({ width: ancho, height: alto });
+  }
+  captura(ruta, entera = true) {
+    return this.pagina.screenshot({ path: ruta, fullPage: entera });
+  }
+  async contarPorRol(rol, nombre) {
+    return (await this.pagina.$$(`::-p-aria([name="${nombre}"][role="${rol}"])`)).length;
+  }
+  cerrar() {
+    return this.pagina.close();
+  }
+}
+
+// Plain W3C WebDriver: one session, one window, navigated afresh by each abrir.
+class PestanaWebDriver extends Pestana {
+  constructor(motor, sesion) {
+    super(motor);
+    this.sesion = sesion;
+  }
+  pedir(metodo, ruta, cuerpo) {
+    return this.sesion.pedir(metodo, ruta, cuerpo);
+  }
+  async ir(direccion) {
+    await this.pedir("POST", "/url", { url: direccion });
+    await this.evaluar(vigilar);
+  }
+  evaluar(fn, ...args) {
+    return this.pedir("POST", "/execute/sync", {
+      script: `return (${fn}).apply(null, arguments);`,
+      args,
+    });
+  }
+  async elemento(sel) {
+    const e = await this.pedir("POST", "/element", { using: "css selector", value: sel });
+    return Object.values(e)[0];
+  }
+  async pulsar(sel) {
+    await this.pedir("POST", `/element/${await this.elemento(sel)}/click`, {});
+  }
+  async tecla(nombre) {
+    const valor = teclasWebDriver[nombre] ?? nombre;
+    await this.pedir("POST", "/actions", {
+      actions: [
+        { type: "key", id: "teclado", actions: [{ type: "keyDown", value: valor }, { type: "keyUp", value: valor }] },
+      ],
+    });
+  }
+  async tamano(ancho, alto) {
+    // The window's rectangle includes MiniBrowser's frame: ask, measure, adjust.
+    const medir = () => this.evaluar(() => [innerWidth, innerHeight]);
+    await this.pedir("POST", "/window/rect", { width: ancho, height: alto });
+    const [w, h] = await medir();
+    await this.pedir("POST", "/window/rect", { width: 2 * ancho - w, height: 2 * alto - h });
+    const [w2, h2] = await medir();
+    if (w2 !== ancho || h2 !== alto) {
+      throw new Error(`${this.motor}: asked for a ${ancho}×${alto} viewport, got ${w2}×${h2}`);
+    }
+  }
+  async captura(ruta) {
+    fs.writeFileSync(ruta, Buffer.from(await this.pedir("GET", "/screenshot"), "base64"));
+  }
+  async contarPorRol(rol, nombre) {
+    const todos = await this.pedir("POST", "/elements", {
+      using: "css selector",
+      value: "button, select, textarea, input, a, summary, [role]",
+    });
+    let cuantos = 0;
+    for (const e of todos) {
+      const id = Object.values(e)[0];
+      if (
+        (await this.pedir("GET", `/element/${id}/computedrole`)) === rol &&
+        (await this.pedir("GET", `/element/${id}/computedlabel`)) === nombre
+      ) {
+        cuantos++;
+      }
+    }
+    return cuantos;
+  }
+  async cerrar() {}
+}
+
+function puertoLibre() {
+  return new Promise((listo, falla) => {
+    const s = net.createServer();
+    s.on("error", falla);
+    s.listen(0, "127.0.0.1", () => {
+      const { port } = s.address();
+      s.close(() => listo(port));
+    });
+  });
+}
+
+async function abrirWebKit() {
+  if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
+    throw new Error("WebKit needs a display: run the tests under xvfb-run -a");
+  }
+  const puerto = await puertoLibre();
+  const driver = spawn(process.env.WEBKIT_WEBDRIVER || "WebKitWebDriver", [`--port=${puerto}`], {
+    stdio: "ignore",
+  });
+  const base = `http://127.0.0.1:${puerto}`;
+  const pedir = async (metodo, ruta, cuerpo) => {
+    const r = await fetch(base + ruta, {
+      method: metodo,
+      headers: { "content-type": "application/json" },
+      body: cuerpo === undefined ? undefined : JSON.stringify(cuerpo),
+    });
+    const j = await r.json();
+    if (j.value?.error) throw new Error(`WebKitWebDriver ${metodo} ${ruta}: ${j.value.error}: ${j.value.message}`);
+    return j.value;
+  };
+  let sesion;
+  for (let intento = 0; !sesion; intento++) {
+    try {
+      sesion = await pedir("POST", "/session", { capabilities: { alwaysMatch: { browserName: "MiniBrowser" } } });
+    } catch (e) {
+      if (intento > 100) throw e;
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  }
+  const id = sesion.sessionId;
+  const laSesion = { pedir: (m, ruta, c) => pedir(m, `/session/${id}${ruta}`, c) };
+  let ocupada = false;
+  return {
+    nombre: "webkit",
+    version: sesion.capabilities.browserVersion,
+    async abrir(direccion, ancho, alto) {
+      if (ocupada) throw new Error("webkit: one tab at a time");
+      ocupada = true;
+      const p = new PestanaWebDriver("webkit", laSesion);
+      p.cerrar = async () => {
+        ocupada = false;
+      };
+      await p.tamano(ancho, alto);
+      await p.ir(direccion);
+      return p;
+    },
+    async cerrar() {
+      await pedir("DELETE", `/session/${id}`).catch(() => {});
+      driver.kill();
+    },
+  };
+}
+
+async function abrirPuppeteer(motor) {
+  const navegador = await puppeteer.launch(
+    motor === "firefox"
+      ? { browser: "firefox", executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr", headless: true }
+      : {
+          browser: "chrome",
+          executablePath: buscarChromium(),
+          headless: true,
+          // As playwright-core starts it: no sandbox, which refuses root.
+          args: [
+            "--no-sandbox",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
+            "--no-first-run",
+          ],
+        },
+  );
+  return {
+    nombre: motor,
+    version: await navegador.version(),
+    async abrir(direccion, ancho, alto) {
+      const p = new PestanaPuppeteer(motor, await navegador.newPage());
+      await p.tamano(ancho, alto);
+      await p.ir(direccion);
+      return p;
+    },
+    cerrar: () => navegador.close(),
+  };
+}
+
+// Starts one engine: chromium, firefox or webkit.
+export function abrirMotor(motor) {
+  if (motor === "webkit") return abrirWebKit();
+  if (motor === "chromium" || motor === "firefox") return abrirPuppeteer(motor);
+  throw new Error(`unknown engine ${motor}`);
+}
+
+// Opens the copy of the page (or another address) at the given viewport, and
+// waits, unless told not to, until its first trace is done.
+export async function abrirEn(motor, copia, { ancho = 1280, alto = 900, direccion: d, esperar = true } = {}) {
+  const p = await motor.abrir(d || direccion(copia), ancho, alto);
+  if (esperar) await esperarTrazaEn(p);
+  return p;
+}
+
+export function esperarTrazaEn(p, tiempo = 30000) {
+  return p.esperar(() => document.querySelector("#pasos")?.getAttribute("aria-busy") === "false", undefined, tiempo);
+}
+
+// Puts a script in the field, presses «Trazar» and waits for the trace to end.
+export async function trazarEn(p, texto, tiempo = 30000) {
+  await p.poner("#operaciones", texto);
+  await p.clic("#trazar");
+  await esperarTrazaEn(p, tiempo);
 }

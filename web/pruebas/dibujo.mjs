@@ -3,7 +3,8 @@
 // compare the two.
 
 // The text diagram of one step: the values of the chain, in order, and the
-// node each label points at (its index from 0), or "liberado" or "null".
+// node each label points at (its index from 0), or "liberado", "fuera" (a
+// live node outside the chain) or "null".
 export function leerTexto(paso) {
   const lineas = paso.split("\n");
   const valores = [];
@@ -28,14 +29,16 @@ export function leerTexto(paso) {
     }
   }
   // raiz, q and resultado, and at a stop of traza --lineas the function's own (p).
-  for (const m of paso.matchAll(/\b(raiz|q|resultado|p) = (null|liberado)/g)) destinos[m[1]] = m[2];
+  for (const m of paso.matchAll(/\b(raiz|q|resultado|p) = (null|liberado|fuera)\b/g)) destinos[m[1]] = m[2];
   return { valores, destinos };
 }
 
 // The same, read in the page from the SVG on show: each label's arrow is
-// followed to the box that holds its end point.
+// followed to the box that holds its end point. pagina is a tab of comun.mjs's
+// engines (evaluar) or a Playwright page (evaluate).
 export function leerSvg(pagina, donde = "#dibujo svg") {
-  return pagina.evaluate((donde) => {
+  const evaluar = pagina.evaluar ? pagina.evaluar.bind(pagina) : pagina.evaluate.bind(pagina);
+  return evaluar((donde) => {
     const svg = document.querySelector(donde);
     if (!svg) return null;
     const punto = (linea) => {
@@ -50,6 +53,7 @@ export function leerSvg(pagina, donde = "#dibujo svg") {
     };
     const nodos = [...svg.querySelectorAll("g.nodo")];
     const liberados = [...svg.querySelectorAll("g.liberado")];
+    const fueras = [...svg.querySelectorAll("g.fuera")];
     const valores = nodos.map((g) => Number(g.querySelector("text").textContent));
     const destinos = {};
     for (const g of svg.querySelectorAll("g.puntero")) {
@@ -59,6 +63,9 @@ export function leerSvg(pagina, donde = "#dibujo svg") {
       if (destino === -1 && liberados.some((l) => dentro(fin, l.querySelector("rect")))) {
         destino = "liberado";
       }
+      if (destino === -1 && fueras.some((f) => dentro(fin, f.querySelector("rect")))) {
+        destino = "fuera";
+      }
       if (destino === -1) destino = `nowhere (${Math.round(fin.x)}, ${Math.round(fin.y)})`;
       for (const nombre of nombres) destinos[nombre] = destino;
     }
@@ -66,6 +73,6 @@ export function leerSvg(pagina, donde = "#dibujo svg") {
       for (const m of t.textContent.matchAll(/\b(raiz|q|resultado|p) = null/g)) destinos[m[1]] = "null";
     }
     const textos = [...svg.querySelectorAll("text")].map((t) => t.textContent);
-    return { valores, destinos, textos, liberados: liberados.length };
+    return { valores, destinos, textos, liberados: liberados.length, fueras: fueras.length };
   }, donde);
 }

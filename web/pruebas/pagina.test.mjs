@@ -1,22 +1,26 @@
-// The page in headless Chromium, opened from file:// in a copy of the built
-// folder, checked against native traza and the native programs.
+// The page in three browser engines (Chromium, Firefox, WebKit), opened from
+// file:// in a copy of the built folder, checked against native traza and the
+// native programs. Each test is written once, on comun.mjs's API, and runs in
+// every engine; where one cannot make a check, the test says so by name.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 import {
-  abrirNavegador,
-  abrirPagina,
+  abrirEn,
+  abrirMotor,
+  anchoMinimo,
   carpetaNativa,
   carpetaWeb,
-  contador,
   copiarPagina,
-  esperarTraza,
+  esperarTrazaEn,
+  limites,
+  motores,
   pasosDe,
   raiz,
-  trazar,
+  trazarEn,
   trazarNativo,
   trazaNativa,
 } from "./comun.mjs";
@@ -24,50 +28,64 @@ import { leerSvg, leerTexto } from "./dibujo.mjs";
 
 const docs = (nombre) => fs.readFileSync(path.join(raiz, "docs", nombre), "utf8");
 
-let navegador;
 let copia;
-const abiertas = [];
 
 // Opens the «texto» view; the page fills it once the view is open.
 async function abrirTexto(pagina) {
-  await pagina.click("#vista-texto summary");
-  await pagina.waitForFunction(() => document.getElementById("texto").textContent !== "");
+  await pagina.clic("#vista-texto summary");
+  await pagina.esperar(() => document.getElementById("texto").textContent !== "");
 }
 
-async function abrir(ancho, alto) {
-  const abierta = await abrirPagina(navegador, copia, ancho, alto);
-  abiertas.push(abierta);
-  return abierta;
-}
+const contador = async (pagina) => (await pagina.texto("#contador")).trim();
 
-before(async () => {
+before(() => {
   copia = copiarPagina();
-  navegador = await abrirNavegador();
 });
 
-after(async () => {
-  await navegador?.close();
+after(() => {
   if (copia) fs.rmSync(copia, { recursive: true, force: true });
 });
 
-describe("the page", () => {
+for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => {
+  let motor;
+  const abiertas = [];
+  const abrir = async (opciones) => {
+    const pagina = await abrirEn(motor, copia, opciones);
+    abiertas.push(pagina);
+    return pagina;
+  };
+  const sinErrores = async (pagina) => assert.deepEqual(await pagina.errores(), []);
+
+  before(async () => {
+    motor = await abrirMotor(nombreMotor);
+  });
+  afterEach(async () => {
+    while (abiertas.length) await abiertas.pop().cerrar();
+  });
+  after(async () => {
+    await motor?.cerrar();
+  });
+  if (limites[nombreMotor]?.consola) {
+    test.skip(`console errors before the page has loaded: ${limites[nombreMotor].consola}`);
+  }
+
   test("opens from file:// with the demonstration traced and drawn", async () => {
-    const { pagina, errores } = await abrir();
-    const demostracion = trazarNativo(await pagina.inputValue("#operaciones"));
+    const pagina = await abrir();
+    const demostracion = trazarNativo(await pagina.valor("#operaciones"));
     assert.equal(demostracion.estado, 0);
     const nativo = spawnSync(path.join(carpetaNativa, "traza"), [], { encoding: "utf8" });
     assert.equal(demostracion.salida, nativo.stdout, "the field holds the demonstration's operations");
     const pasos = pasosDe(nativo.stdout).length - 1;
     assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
-    assert.ok(await pagina.isVisible("#dibujo svg"));
+    assert.ok(await pagina.visible("#dibujo svg"));
     // The controls by their accessible names, as a screen reader announces them.
-    assert.equal(await pagina.getByRole("textbox", { name: "Operaciones", exact: true }).count(), 1);
+    assert.equal(await pagina.contarPorRol("textbox", "Operaciones"), 1);
     const botones = ["Trazar", "Primero", "Anterior", "Siguiente", "Último", "Ejecutar enlacepr", "Ejecutar enlacecl"];
     for (const boton of botones) {
-      assert.equal(await pagina.getByRole("button", { name: boton, exact: true }).count(), 1, boton);
+      assert.equal(await pagina.contarPorRol("button", boton), 1, boton);
     }
-    assert.equal(await pagina.getByRole("combobox", { name: "Ejemplos", exact: true }).count(), 1);
-    assert.deepEqual(errores, []);
+    assert.equal(await pagina.contarPorRol(limites[nombreMotor]?.rolDelMenu ?? "combobox", "Ejemplos"), 1);
+    await sinErrores(pagina);
   });
 
   test("opens from a static web server as well", async () => {
@@ -84,76 +102,66 @@ describe("the page", () => {
     });
     await new Promise((listo) => servidor.listen(0, "127.0.0.1", listo));
     try {
-      const pagina = await navegador.newPage();
-      const errores = [];
-      pagina.on("console", (m) => m.type() === "error" && errores.push(m.text()));
-      pagina.on("pageerror", (e) => errores.push(e.message));
-      await pagina.goto(`http://127.0.0.1:${servidor.address().port}/`);
-      await esperarTraza(pagina);
+      const pagina = await abrir({ direccion: `http://127.0.0.1:${servidor.address().port}/` });
       assert.match(await contador(pagina), /^paso 0 de [1-9]/);
-      assert.ok(await pagina.isVisible("#dibujo svg"));
-      await pagina.click("#ejecutar-enlacecl");
-      await pagina.waitForFunction(
-        () => document.getElementById("estado-enlacecl").textContent === "estado de salida 1",
-      );
-      assert.deepEqual(errores, []);
-      await pagina.close();
+      assert.ok(await pagina.visible("#dibujo svg"));
+      await pagina.clic("#ejecutar-enlacecl");
+      await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent === "estado de salida 1");
+      await sinErrores(pagina);
     } finally {
       servidor.close();
     }
   });
 
   test("steps with the buttons and the keys, showing each call and result as traza writes them", async () => {
-    const { pagina, errores } = await abrir();
+    const pagina = await abrir();
     const script = "insPrimero 4\ninsUltimo 5\nloEncuentro 5\nvacia\n";
-    await pagina.fill("#operaciones", script);
-    await pagina.click("#trazar");
-    await esperarTraza(pagina);
+    await trazarEn(pagina, script);
     const nativos = pasosDe(trazarNativo(script).salida);
     const ultimo = nativos.length - 1;
     const enPantalla = async (i) => {
       assert.equal(await contador(pagina), `paso ${i} de ${ultimo}`);
       const [llamada, devuelve] = nativos[i].split("\n");
-      assert.equal(`${i}. ${await pagina.textContent("#llamada")}`, llamada);
-      if (i > 0) assert.equal(await pagina.textContent("#devuelve"), devuelve);
+      assert.equal(`${i}. ${await pagina.texto("#llamada")}`, llamada);
+      if (i > 0) assert.equal(await pagina.texto("#devuelve"), devuelve);
     };
     await enPantalla(0);
-    assert.ok(await pagina.isDisabled("#anterior"));
-    assert.ok(await pagina.isDisabled("#primero"));
+    assert.ok(await pagina.desactivado("#anterior"));
+    assert.ok(await pagina.desactivado("#primero"));
     for (let i = 1; i <= ultimo; i++) {
-      await pagina.click("#siguiente");
+      await pagina.clic("#siguiente");
       await enPantalla(i);
     }
-    assert.ok(await pagina.isDisabled("#siguiente"));
-    assert.ok(await pagina.isDisabled("#ultimo"));
-    await pagina.click("#primero");
+    assert.ok(await pagina.desactivado("#siguiente"));
+    assert.ok(await pagina.desactivado("#ultimo"));
+    await pagina.clic("#primero");
     await enPantalla(0);
-    await pagina.click("#ultimo");
+    await pagina.clic("#ultimo");
     await enPantalla(ultimo);
-    await pagina.click("#anterior");
+    await pagina.clic("#anterior");
     await enPantalla(ultimo - 1);
 
     // The keys step from anywhere but the text field, where they move the caret.
-    await pagina.focus("#primero");
-    await pagina.keyboard.press("ArrowLeft");
+    await pagina.enfocar("#primero");
+    await pagina.tecla("ArrowLeft");
     await enPantalla(ultimo - 2);
-    await pagina.keyboard.press("ArrowRight");
+    await pagina.tecla("ArrowRight");
     await enPantalla(ultimo - 1);
-    await pagina.focus("#operaciones");
-    await pagina.keyboard.press("ArrowLeft");
+    await pagina.enfocar("#operaciones");
+    await pagina.tecla("ArrowLeft");
     await enPantalla(ultimo - 1);
-    assert.equal(await pagina.inputValue("#operaciones"), script, "the keys did not change the text");
+    assert.equal(await pagina.valor("#operaciones"), script, "the keys did not change the text");
 
     // Enter held on «Siguiente» past the last step stays there, focus included.
-    await pagina.click("#primero");
-    await pagina.focus("#siguiente");
-    for (let i = 0; i < ultimo + 3; i++) await pagina.keyboard.press("Enter");
+    await pagina.clic("#primero");
+    await pagina.enfocar("#siguiente");
+    for (let i = 0; i < ultimo + 3; i++) await pagina.tecla("Enter");
     await enPantalla(ultimo);
-    assert.equal(await pagina.evaluate(() => document.activeElement.id), "siguiente");
+    assert.equal(await pagina.foco(), "siguiente");
 
     // The code of the call just made, from both programs.
-    const pr = await pagina.textContent("#codigo-pr");
-    const cl = await pagina.textContent("#codigo-cl");
+    const pr = await pagina.texto("#codigo-pr");
+    const cl = await pagina.texto("#codigo-cl");
     const fuentePr = fs.readFileSync(path.join(raiz, "enlacepr", "enlacepr.cpp"), "utf8");
     const fuenteCl = fs.readFileSync(path.join(raiz, "enlacecl", "enlacecl.cpp"), "utf8");
     assert.match(pr, /\bvacia\b/);
@@ -164,11 +172,11 @@ describe("the page", () => {
       for (const l of sinSangria(codigo)) assert.ok(lineas.includes(l), `«${l}» is not in the program`);
     }
     assert.notEqual(pr, cl);
-    assert.deepEqual(errores, []);
+    await sinErrores(pagina);
   });
 
   test("an example's call plays line by line, forward and back, as native traza --lineas prints it", async () => {
-    const { pagina, errores } = await abrir();
+    const pagina = await abrir();
     // Native traza --lineas: step 4 (insUltimo 7) is its call's line, then
     // each stop after an empty line: "enlacepr.cpp:51 | ..." and its diagram.
     const nativo = spawnSync(trazaNativa, ["--lineas"], { encoding: "utf8" });
@@ -176,11 +184,11 @@ describe("the page", () => {
     const paso4 = nativo.stdout.split(/\n\n(?=\d+\. )/)[4].split("\n\n");
     const paradas = paso4.slice(1, -1).map((p) => p.replace(/\n$/, ""));
     assert.ok(paradas.length > 10);
-    for (let i = 0; i < 4; i++) await pagina.click("#siguiente");
+    for (let i = 0; i < 4; i++) await pagina.clic("#siguiente");
     assert.equal(await contador(pagina), "paso 4 de 7");
     const enPantalla = async (j) => {
-      assert.equal(await pagina.textContent("#contador-lineas"), `parada ${j + 1} de ${paradas.length}`);
-      const cabecera = await pagina.textContent("#linea-actual");
+      assert.equal(await pagina.texto("#contador-lineas"), `parada ${j + 1} de ${paradas.length}`);
+      const cabecera = await pagina.texto("#linea-actual");
       const [cabeceraNativa, ...dibujoNativo] = paradas[j].split("\n");
       assert.equal(cabecera, cabeceraNativa);
       // The SVG's arrows end where the text diagram's do, p included.
@@ -191,63 +199,137 @@ describe("the page", () => {
       const fuera = dibujoNativo.find((l) => l.startsWith("p = fuera de la cadena"));
       assert.equal(visto.textos.find((t) => t.startsWith("p = fuera")), fuera, paradas[j]);
       // The marked line of the program's file is the line about to run.
-      const marcada = await pagina.textContent("#fuente-linea mark");
+      const marcada = await pagina.texto("#fuente-linea mark");
       const [, numero, texto] = /^[a-z]+\.cpp:(\d+) \| (.*)$/.exec(cabecera);
       assert.equal(marcada.replace(/\n$/, "").replace(/^ *\d+ {2}/, ""), texto);
       assert.equal(Number(/^ *(\d+)/.exec(marcada)[1]), Number(numero));
     };
     await enPantalla(0);
-    assert.match(await pagina.textContent("#alternativa-linea"), /raiz apunta al nodo \[3\|\*\]/);
-    assert.ok(await pagina.isDisabled("#linea-anterior"));
+    assert.match(await pagina.texto("#alternativa-linea"), /raiz apunta al nodo \[3\|\*\]/);
+    assert.ok(await pagina.desactivado("#linea-anterior"));
     for (let j = 1; j < paradas.length; j++) {
-      await pagina.click("#linea-siguiente");
+      await pagina.clic("#linea-siguiente");
       await enPantalla(j);
     }
-    assert.ok(await pagina.isDisabled("#linea-siguiente"));
-    await pagina.click("#linea-anterior");
+    assert.ok(await pagina.desactivado("#linea-siguiente"));
+    await pagina.clic("#linea-anterior");
     await enPantalla(paradas.length - 2);
     // The next step starts again at its first line.
-    await pagina.click("#siguiente");
-    assert.match(await pagina.textContent("#contador-lineas"), /^parada 1 de \d+$/);
+    await pagina.clic("#siguiente");
+    assert.match(await pagina.texto("#contador-lineas"), /^parada 1 de \d+$/);
 
     // Operations of the student's own have no recording: one step per call.
-    await trazar(pagina, "insPrimero 4\ninsUltimo 5\n");
-    await pagina.click("#siguiente");
-    assert.ok(await pagina.isHidden("#con-lineas"));
-    assert.match(await pagina.textContent("#nota-lineas"), /un paso por llamada/);
-    assert.deepEqual(errores, []);
+    await trazarEn(pagina, "insPrimero 4\ninsUltimo 5\n");
+    await pagina.clic("#siguiente");
+    assert.ok(!(await pagina.visible("#con-lineas")));
+    assert.match(await pagina.texto("#nota-lineas"), /un paso por llamada/);
+    await sinErrores(pagina);
+  });
+
+  test("one node, one box: q and p on a freed node share a «liberado» box; an unlinked node has its own", async () => {
+    const pagina = await abrir();
+    const script = docs("quitar-el-primero.txt");
+    const nativo = spawnSync(trazaNativa, ["--lineas", path.join(raiz, "docs", "quitar-el-primero.txt")], {
+      encoding: "utf8",
+    });
+    assert.equal(nativo.status, 0, nativo.stderr);
+    // Step 3 removes the first node: its stops after the call's own line.
+    const paradas = nativo.stdout.split(/\n\n(?=\d+\. )/)[3].split("\n\n").slice(1, -1);
+    await trazarEn(pagina, script);
+    for (let i = 0; i < 3; i++) await pagina.clic("#siguiente");
+    let juntosLiberados = 0;
+    let juntosFuera = 0;
+    for (let j = 0; j < paradas.length; j++) {
+      if (j > 0) await pagina.clic("#linea-siguiente");
+      const liberados = [...paradas[j].matchAll(/^(\w+) = liberado/gm)].map((m) => m[1]);
+      // "p = fuera de la cadena: apunta al nodo [1|*], cuyo prox apunta al nodo [2|/] (posición 1)"
+      const caja = "\\[(-?\\d+)\\|([*/])\\]";
+      const prox = ", cuyo prox apunta al nodo \\[-?\\d+\\|[*/]\\] \\(posición (\\d+)\\)";
+      const frase = new RegExp(`^(\\w+) = fuera de la cadena: apunta al nodo ${caja}(?:${prox})?`, "gm");
+      const fuera = [...paradas[j].matchAll(frase)];
+      const visto = await pagina.evaluar(() => {
+        const svg = document.querySelector("#dibujo-linea svg");
+        const dentro = (linea, rect) => {
+          const m = linea.getScreenCTM();
+          const p = svg.createSVGPoint();
+          p.x = linea.x2.baseVal.value;
+          p.y = linea.y2.baseVal.value;
+          const f = p.matrixTransform(m);
+          const r = rect.getBoundingClientRect();
+          return f.x >= r.left - 2 && f.x <= r.right + 2 && f.y >= r.top - 2 && f.y <= r.bottom + 2;
+        };
+        return {
+          liberados: [...svg.querySelectorAll("g.liberado")].map((g) => g.getAttribute("data-punteros")),
+          etiquetas: [...svg.querySelectorAll("g.puntero")].map((g) => g.textContent),
+          fuera: [...svg.querySelectorAll("g.fuera")].map((g) => {
+            const enlace = g.querySelector("line.enlace");
+            const nodo = enlace && svg.querySelector(`g.nodo[data-nodo="${enlace.getAttribute("data-hacia")}"] rect`);
+            return {
+              punteros: g.getAttribute("data-punteros"),
+              valor: g.getAttribute("data-valor"),
+              marca: g.querySelector("text.marca")?.textContent,
+              hacia: enlace && nodo && dentro(enlace, nodo) ? Number(enlace.getAttribute("data-hacia")) : null,
+              fin: !!g.querySelector("line.fin"),
+            };
+          }),
+        };
+      });
+      const donde = paradas[j];
+      if (liberados.length) {
+        assert.deepEqual(visto.liberados, [liberados.join(" ")], donde);
+        assert.ok(visto.etiquetas.includes(liberados.join(",")), donde);
+        juntosLiberados += liberados.length > 1;
+      } else {
+        assert.deepEqual(visto.liberados, [], donde);
+      }
+      assert.equal(visto.fuera.length, fuera.length ? 1 : 0, donde);
+      if (fuera.length) {
+        const [, , valor, prox, posicion] = fuera[0];
+        assert.deepEqual(
+          visto.fuera[0],
+          {
+            punteros: fuera.map((m) => m[1]).join(" "),
+            valor,
+            marca: "fuera de la cadena",
+            hacia: prox === "*" ? Number(posicion) - 1 : null,
+            fin: prox === "/",
+          },
+          donde,
+        );
+        juntosFuera += fuera.length > 1;
+      }
+    }
+    assert.ok(juntosLiberados > 0, "no stop has two pointers on the freed node");
+    assert.ok(juntosFuera > 0, "no stop has two pointers on the unlinked node");
+    await sinErrores(pagina);
   });
 
   test("the «texto» view is native traza's output, and leaves the drawing in view", async () => {
-    const { pagina, errores } = await abrir();
+    const pagina = await abrir();
     await abrirTexto(pagina);
-    const nombres = await pagina.$$eval("#ejemplos option:not([disabled])", (os) => os.map((o) => o.textContent));
-    assert.ok(nombres.length >= 5, `the menu has ${nombres.length} examples`);
-    for (let i = 0; i < nombres.length; i++) {
-      await pagina.selectOption("#ejemplos", { index: i });
-      await esperarTraza(pagina);
-      const script = await pagina.inputValue("#operaciones");
-      const nativo = trazarNativo(script);
-      assert.equal(await pagina.textContent("#texto"), nativo.salida, nombres[i]);
-      assert.ok(await pagina.isVisible("#dibujo svg"), `${nombres[i]}: the drawing is hidden`);
-    }
-    const textos = await Promise.all(
-      ["quitar-el-primero.txt", "ejercicio-1.txt", "ejercicio-2.txt", "ejercicio-3.txt"].map(docs),
+    const nombres = await pagina.evaluar(() =>
+      [...document.querySelectorAll("#ejemplos option:not([disabled])")].map((o) => o.textContent),
     );
+    assert.ok(nombres.length >= 5, `the menu has ${nombres.length} examples`);
     const delMenu = [];
     for (let i = 0; i < nombres.length; i++) {
-      await pagina.selectOption("#ejemplos", { index: i });
-      await esperarTraza(pagina);
-      delMenu.push(await pagina.inputValue("#operaciones"));
+      await pagina.elegir("#ejemplos", i);
+      await esperarTrazaEn(pagina);
+      const script = await pagina.valor("#operaciones");
+      delMenu.push(script);
+      const nativo = trazarNativo(script);
+      assert.equal(await pagina.texto("#texto"), nativo.salida, nombres[i]);
+      assert.ok(await pagina.visible("#dibujo svg"), `${nombres[i]}: the drawing is hidden`);
     }
+    const textos = ["quitar-el-primero.txt", "ejercicio-1.txt", "ejercicio-2.txt", "ejercicio-3.txt"].map(docs);
     for (const t of textos) assert.ok(delMenu.includes(t), `the menu lacks:\n${t}`);
-    assert.deepEqual(errores, []);
+    await sinErrores(pagina);
   });
 
   test("each label's arrow ends at the box that traza's text diagram shows", async () => {
-    const { pagina, errores } = await abrir();
+    const pagina = await abrir();
     const scripts = [
-      await pagina.inputValue("#operaciones"),
+      await pagina.valor("#operaciones"),
       docs("quitar-el-primero.txt"),
       docs("ejercicio-1.txt"),
       docs("ejercicio-2.txt"),
@@ -256,10 +338,10 @@ describe("the page", () => {
         "loEncuentro 5\nborrLista\ninsPrimero 0\n",
     ];
     for (const script of scripts) {
-      await trazar(pagina, script);
+      await trazarEn(pagina, script);
       const nativos = pasosDe(trazarNativo(script).salida);
       for (let i = 0; i < nativos.length; i++) {
-        if (i > 0) await pagina.click("#siguiente");
+        if (i > 0) await pagina.clic("#siguiente");
         const esperado = leerTexto(nativos[i]);
         const visto = await leerSvg(pagina);
         const donde = `step ${i} of\n${script}`;
@@ -271,19 +353,19 @@ describe("the page", () => {
         assert.equal(reuso, reusoNativo?.[0], donde);
       }
     }
-    assert.deepEqual(errores, []);
+    await sinErrores(pagina);
   });
 
   test("q is over 8 after appending 9, and «liberado» only once the first node is removed", async () => {
-    const { pagina, errores } = await abrir();
+    const pagina = await abrir();
     const paso = async (script, i) => {
-      await trazar(pagina, script);
-      for (let k = 0; k < i; k++) await pagina.keyboard.press("ArrowRight");
-      assert.match(await pagina.textContent("#contador"), new RegExp(`^paso ${i} de`));
+      await trazarEn(pagina, script);
+      await pagina.enfocar("#primero");
+      for (let k = 0; k < i; k++) await pagina.tecla("ArrowRight");
+      assert.match(await pagina.texto("#contador"), new RegExp(`^paso ${i} de`));
       return leerSvg(pagina);
     };
-    await pagina.focus("#primero");
-    const demostracion = await pagina.inputValue("#operaciones");
+    const demostracion = await pagina.valor("#operaciones");
     const tras9 = await paso(demostracion, 6);
     assert.equal(tras9.valores[tras9.destinos.q], 8, JSON.stringify(tras9));
 
@@ -306,14 +388,15 @@ describe("the page", () => {
     const frase = conReuso.textos.find((t) => t.startsWith("esa memoria"));
     assert.ok(frase, JSON.stringify(conReuso.textos));
     assert.match(frase, /\[5\|\*\] \(posición 1\)/);
-    assert.match(await pagina.textContent("#alternativa"), /esa memoria guarda ahora/);
-    assert.deepEqual(errores, []);
+    assert.match(await pagina.texto("#alternativa"), /esa memoria guarda ahora/);
+    await sinErrores(pagina);
   });
 
   test("the drawing has a Spanish text alternative saying where raiz and q point", async () => {
-    const { pagina, errores } = await abrir();
-    await pagina.click("#ultimo");
-    const nombre = await pagina.$eval("#dibujo svg", (svg) => {
+    const pagina = await abrir();
+    await pagina.clic("#ultimo");
+    const nombre = await pagina.evaluar(() => {
+      const svg = document.querySelector("#dibujo svg");
       const ids = (svg.getAttribute("aria-labelledby") || "").split(" ").filter(Boolean);
       const desde = ids.map((id) => document.getElementById(id)?.textContent || "").join(" ");
       return { rol: svg.getAttribute("role"), nombre: desde || svg.getAttribute("aria-label") };
@@ -321,7 +404,7 @@ describe("the page", () => {
     assert.equal(nombre.rol, "img");
     assert.match(nombre.nombre, /raiz apunta/);
     assert.match(nombre.nombre, /\bq\b/);
-    assert.deepEqual(errores, []);
+    await sinErrores(pagina);
   });
 
   const malas = [
@@ -333,113 +416,129 @@ describe("the page", () => {
   ];
   for (const [caso, script] of malas) {
     test(`a bad line (${caso}) gets traza's message at that line, and the steps before it stay`, async () => {
-      const { pagina, errores } = await abrir();
-      await pagina.fill("#operaciones", script);
-      await pagina.click("#trazar");
-      await esperarTraza(pagina);
+      const pagina = await abrir();
+      await trazarEn(pagina, script);
       const nativo = trazarNativo(script);
       assert.equal(nativo.estado, 2);
       const mensaje = nativo.error.replace(/\n$/, "");
       const linea = Number(mensaje.match(/línea (\d+)/)[1]);
-      assert.equal(await pagina.textContent("#error"), mensaje);
-      assert.ok(await pagina.isVisible("#error"));
-      assert.equal(await pagina.textContent("#numeros mark"), String(linea));
-      assert.ok(await pagina.isVisible("#marca"));
+      assert.equal(await pagina.texto("#error"), mensaje);
+      assert.ok(await pagina.visible("#error"));
+      assert.equal(await pagina.texto("#numeros mark"), String(linea));
+      assert.ok(await pagina.visible("#marca"));
       // The number and the band behind the text are on the same line, in view.
-      const numero = await pagina.locator("#numeros mark").boundingBox();
-      const banda = await pagina.locator("#marca").boundingBox();
-      const campo = await pagina.locator("#operaciones").boundingBox();
+      const numero = await pagina.caja("#numeros mark");
+      const banda = await pagina.caja("#marca");
+      const campo = await pagina.caja("#operaciones");
       const medio = (caja) => caja.y + caja.height / 2;
       assert.ok(Math.abs(medio(numero) - medio(banda)) < 4, JSON.stringify({ numero, banda }));
       assert.ok(banda.y >= campo.y && banda.y + banda.height <= campo.y + campo.height, "the bad line is in view");
-      assert.equal(await pagina.inputValue("#operaciones"), script, "the typed text stays");
+      assert.equal(await pagina.valor("#operaciones"), script, "the typed text stays");
       const pasos = pasosDe(nativo.salida).length - 1;
       assert.equal(await contador(pagina), `paso 0 de ${pasos}`);
       await abrirTexto(pagina);
-      assert.equal(await pagina.textContent("#texto"), nativo.salida);
+      assert.equal(await pagina.texto("#texto"), nativo.salida);
       if (pasos > 0) {
-        await pagina.click("#ultimo");
+        await pagina.clic("#ultimo");
         const llamada = pasosDe(nativo.salida)[pasos].split("\n")[0];
-        assert.equal(`${pasos}. ${await pagina.textContent("#llamada")}`, llamada);
+        assert.equal(`${pasos}. ${await pagina.texto("#llamada")}`, llamada);
       }
       // «Ir a la línea» selects the bad line for mending.
-      await pagina.click("#ir-a-la-linea");
-      const elegida = await pagina.$eval("#operaciones", (c) => c.value.slice(c.selectionStart, c.selectionEnd));
+      await pagina.clic("#ir-a-la-linea");
+      const elegida = await pagina.evaluar(() => {
+        const c = document.querySelector("#operaciones");
+        return c.value.slice(c.selectionStart, c.selectionEnd);
+      });
       assert.equal(elegida, script.split("\n")[linea - 1]);
-      assert.deepEqual(errores, []);
+      await sinErrores(pagina);
     });
   }
 
   for (const programa of ["enlacepr", "enlacecl"]) {
     test(`«Ejecutar ${programa}» shows the real program's transcript and its exit status`, async () => {
-      const { pagina, errores } = await abrir();
+      const pagina = await abrir();
       const nativo = spawnSync(path.join(carpetaNativa, programa), [], { encoding: "utf8" });
       assert.equal(nativo.status, 1);
-      await pagina.click(`#ejecutar-${programa}`);
-      await pagina.waitForFunction(
+      await pagina.clic(`#ejecutar-${programa}`);
+      await pagina.esperar(
         (p) => document.getElementById(`estado-${p}`).textContent.startsWith("estado de salida"),
         programa,
       );
-      assert.equal(await pagina.textContent(`#estado-${programa}`), "estado de salida 1");
-      assert.equal(await pagina.textContent(`#salida-${programa}`), nativo.stdout.replace(/\n$/, ""));
+      assert.equal(await pagina.texto(`#estado-${programa}`), "estado de salida 1");
+      assert.equal(await pagina.texto(`#salida-${programa}`), nativo.stdout.replace(/\n$/, ""));
       // Once more: each run is a fresh program.
-      await pagina.click(`#ejecutar-${programa}`);
-      await pagina.waitForFunction(
+      await pagina.clic(`#ejecutar-${programa}`);
+      await pagina.esperar(
         (p) => document.getElementById(`estado-${p}`).textContent === "estado de salida 1",
         programa,
       );
-      assert.equal(await pagina.textContent(`#salida-${programa}`), nativo.stdout.replace(/\n$/, ""));
-      assert.deepEqual(errores, []);
+      assert.equal(await pagina.texto(`#salida-${programa}`), nativo.stdout.replace(/\n$/, ""));
+      await sinErrores(pagina);
     });
   }
 
   test("a 100,000-line script is traced in slices, stops at the cap with a message, and the page answers", async () => {
-    const { pagina, errores } = await abrir();
+    const pagina = await abrir();
     const lineas = [];
     for (let i = 0; i < 100000; i++) lineas.push(i % 3 === 2 ? `loBorramos ${i - 1}` : `insUltimo ${i}`);
     const script = lineas.join("\n") + "\n";
-    await pagina.$eval("#operaciones", (c, v) => {
-      c.value = v;
+    await pagina.evaluar((v) => {
+      document.querySelector("#operaciones").value = v;
     }, script);
-    await pagina.click("#trazar");
-    assert.equal(await pagina.getAttribute("#pasos", "aria-busy"), "true", "traced in one go");
+    await pagina.clic("#trazar");
+    assert.equal(await pagina.atributo("#pasos", "aria-busy"), "true", "traced in one go");
     // While it traces, the buttons work, and a frame is drawn within a second.
-    await pagina.click("#siguiente");
+    // By key: the cap's message may move the button under a pointer's click.
+    await pagina.esperar(() => !document.querySelector("#siguiente").disabled);
+    await pagina.enfocar("#siguiente");
+    await pagina.tecla("Enter");
     assert.match(await contador(pagina), /^paso 1 de \d+$/);
     let peor = 0;
-    while ((await pagina.getAttribute("#pasos", "aria-busy")) === "true") {
-      const desde = Date.now();
-      await pagina.evaluate(() => new Promise((listo) => requestAnimationFrame(() => listo())));
-      peor = Math.max(peor, Date.now() - desde);
+    while ((await pagina.atributo("#pasos", "aria-busy")) === "true") {
+      // Timed inside the page: a driver's round trip is not the page's frame.
+      peor = Math.max(
+        peor,
+        await pagina.evaluar(
+          () =>
+            new Promise((listo) => {
+              const desde = performance.now();
+              requestAnimationFrame(() => listo(performance.now() - desde));
+            }),
+        ),
+      );
     }
-    assert.ok(peor < 1000, `the page froze for ${peor} ms`);
-    const aviso = await pagina.textContent("#aviso");
-    assert.ok(await pagina.isVisible("#aviso"));
+    assert.ok(peor < 1000, `the page froze for ${Math.round(peor)} ms`);
+    const aviso = await pagina.texto("#aviso");
+    assert.ok(await pagina.visible("#aviso"));
     assert.match(aviso, /traza/);
     const [, , ultimo] = (await contador(pagina)).match(/^paso (\d+) de (\d+)$/).map(Number);
     assert.ok(ultimo >= 2000, `only ${ultimo} steps`);
     const desde = Date.now();
-    await pagina.click("#ultimo");
+    await pagina.clic("#ultimo");
     assert.equal(await contador(pagina), `paso ${ultimo} de ${ultimo}`);
     assert.ok(Date.now() - desde < 3000, `the last step took ${Date.now() - desde} ms`);
     const nativos = pasosDe(trazarNativo(lineas.slice(0, 3000).join("\n")).salida);
-    assert.equal(`${ultimo}. ${await pagina.textContent("#llamada")}`, nativos[ultimo].split("\n")[0]);
-    assert.equal(await pagina.inputValue("#operaciones"), script);
-    assert.deepEqual(errores, []);
+    assert.equal(`${ultimo}. ${await pagina.texto("#llamada")}`, nativos[ultimo].split("\n")[0]);
+    assert.equal(await pagina.valor("#operaciones"), script);
+    await sinErrores(pagina);
   });
 
   test("every control is reached by Tab and shows where the focus is", async () => {
-    const { pagina, errores } = await abrir();
-    await pagina.click("#ejecutar-enlacepr");
-    await pagina.click("#siguiente");
-    const controles = await pagina.$$eval("button:not([hidden]):not(:disabled), select, textarea, summary", (cs) =>
-      cs.filter((c) => c.offsetParent !== null).map((c) => c.id || c.tagName.toLowerCase()),
+    const pagina = await abrir();
+    await pagina.clic("#ejecutar-enlacepr");
+    await pagina.clic("#siguiente");
+    const controles = await pagina.evaluar(() =>
+      [...document.querySelectorAll("button:not([hidden]):not(:disabled), select, textarea, summary")]
+        .filter((c) => c.offsetParent !== null)
+        .map((c) => c.id || c.tagName.toLowerCase()),
     );
+    // From the top of the page down to its end, once: after Tab wraps round
+    // through the browser's own toolbar, headless Firefox shows no focus ring.
     const alcanzados = new Set();
-    await pagina.focus("body");
+    await pagina.clic("h1");
     for (let i = 0; i < 40; i++) {
-      await pagina.keyboard.press("Tab");
-      const foco = await pagina.evaluate(() => {
+      await pagina.tecla("Tab");
+      const foco = await pagina.evaluar(() => {
         const e = document.activeElement;
         // The text field shows its focus on the frame around it.
         const marco = e.tagName === "TEXTAREA" ? e.closest(".editor") : e;
@@ -449,29 +548,28 @@ describe("the page", () => {
           visible: estilo.outlineStyle !== "none" && parseFloat(estilo.outlineWidth) >= 2,
         };
       });
-      if (foco.id === "body") continue;
+      if (foco.id === "body") break;
       assert.ok(foco.visible, `${foco.id} shows no focus`);
       alcanzados.add(foco.id);
     }
     for (const c of controles) assert.ok(alcanzados.has(c), `${c} is not reached by Tab`);
-    assert.deepEqual(errores, []);
+    await sinErrores(pagina);
   });
 
-  for (const [ancho, archivo] of [
-    [1280, "pagina-1280.png"],
-    [390, "pagina-390.png"],
-  ]) {
-    test(`at ${ancho} px only the drawing and the code scroll sideways, and body text is at least 16 px`, async () => {
-      const { pagina, errores } = await abrir(ancho, 844);
+  for (const ancho of [1280, 390]) {
+    const nota = ancho < anchoMinimo(nombreMotor) && `${nombreMotor}'s window is never ${ancho} px wide`;
+    const nombre = `at ${ancho} px only the drawing and the code scroll sideways, and body text is at least 16 px`;
+    test(nombre, { skip: nota }, async () => {
+      const pagina = await abrir({ ancho, alto: 844 });
       const largo =
         Array.from({ length: 12 }, (_, i) => `insUltimo ${-32768 + i}`).join("\n") + "\nloEncuentro -32760\n";
-      await trazar(pagina, largo);
-      await pagina.click("#ultimo");
+      await trazarEn(pagina, largo);
+      await pagina.clic("#ultimo");
       await abrirTexto(pagina);
-      await pagina.click("#ejecutar-enlacepr");
-      await pagina.click("#ejecutar-enlacecl");
-      await pagina.waitForFunction(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado"));
-      const medidas = await pagina.evaluate(() => ({
+      await pagina.clic("#ejecutar-enlacepr");
+      await pagina.clic("#ejecutar-enlacecl");
+      await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado"));
+      const medidas = await pagina.evaluar(() => ({
         pagina: document.documentElement.scrollWidth,
         ventana: document.documentElement.clientWidth,
         letra: Math.min(
@@ -491,8 +589,138 @@ describe("the page", () => {
       // in their own boxes; so does the text field, on a line longer than itself.
       const permitidos = /^(div#dibujo\.|pre#\.desliza|pre#texto\.|textarea#operaciones\.|pre#numeros\.)/;
       for (const a of medidas.anchos) assert.match(a, permitidos, `${a} scrolls sideways`);
-      await pagina.screenshot({ path: path.join(carpetaWeb, archivo), fullPage: true });
-      assert.deepEqual(errores, []);
+      await pagina.captura(path.join(carpetaWeb, `pagina-${nombreMotor}-${ancho}.png`));
+      await sinErrores(pagina);
     });
   }
+
+  // The whole drawing at every size: each node's box and each label inside the
+  // window's width with nothing scrolled sideways, values at 12 px or more.
+  const tamanos = [
+    [320, 800],
+    [360, 800],
+    [390, 844],
+    [414, 896],
+    [480, 800],
+    [600, 900],
+    [768, 1024],
+    [1024, 768],
+    [1280, 800],
+    [1366, 768],
+    [1440, 900],
+    [1920, 1080],
+    [2560, 1440],
+  ];
+  const capturas = [390, 1280, 1920];
+  const estrechos = tamanos.filter(([ancho]) => ancho < anchoMinimo(nombreMotor)).map(([a]) => a);
+  test(
+    "the whole drawing fits the window's width at every size, its values at 12 px or more",
+    { skip: estrechos.length === tamanos.length && `${nombreMotor} makes none of the sizes` },
+    async (t) => {
+      if (estrechos.length) t.diagnostic(`${nombreMotor}'s window is never ${estrechos.join(", ")} px wide`);
+      const pagina = await abrir({ ancho: 1280, alto: 800 });
+      const demostracion = await pagina.valor("#operaciones");
+      const dosMil = Array.from({ length: 2000 }, (_, i) => `insUltimo ${i - 1000}`).join("\n") + "\n";
+      const casos = [
+        ["the demonstration's last step", demostracion, "#ultimo", "#dibujo"],
+        ["q left on the freed first node", docs("quitar-el-primero.txt"), 3, "#dibujo"],
+        ["2,000 nodes", dosMil, "#ultimo", "#dibujo"],
+        ["a line stop in the middle of insUltimo 7", demostracion, 4, "#dibujo-linea"],
+      ];
+      for (const [caso, script, paso, donde] of casos) {
+        await pagina.tamano(1280, 800);
+        await trazarEn(pagina, script);
+        if (paso === "#ultimo") await pagina.clic("#ultimo");
+        else for (let i = 0; i < paso; i++) await pagina.clic("#siguiente");
+        if (donde === "#dibujo-linea") {
+          const [, paradas] = (await pagina.texto("#contador-lineas")).match(/de (\d+)$/).map(Number);
+          for (let j = 1; j < paradas / 2; j++) await pagina.clic("#linea-siguiente");
+        }
+        for (const [ancho, alto] of tamanos) {
+          if (estrechos.includes(ancho)) continue;
+          await pagina.tamano(ancho, alto);
+          // The page draws again on resize: wait up to 5 s for the drawing to
+          // fit its box; the checks below say what is wrong if it never does.
+          await pagina.esperar(
+            (d) => {
+              const caja = document.querySelector(d);
+              const svg = caja.querySelector("svg");
+              return svg && svg.getBoundingClientRect().width <= caja.clientWidth + 1;
+            },
+            donde,
+            5000,
+          ).catch(() => {});
+          const visto = await pagina.evaluar((d) => {
+            const caja = document.querySelector(d);
+            caja.scrollIntoView({ block: "start" });
+            const svg = caja.querySelector("svg");
+            const partes = [
+              ...svg.querySelectorAll("g.nodo rect.caja, g.liberado rect.caja, g.fuera rect.caja"),
+              ...svg.querySelectorAll("text.etiqueta, text.nulo"),
+            ];
+            const fuera = [];
+            for (const e of partes) {
+              const r = e.getBoundingClientRect();
+              if (r.left < 0 || r.right > innerWidth) {
+                const nombre =
+                  e.tagName === "rect" ? `box of ${e.parentNode.getAttribute("data-valor")}` : `«${e.textContent}»`;
+                fuera.push(`${nombre} from ${Math.round(r.left)} to ${Math.round(r.right)}`);
+              }
+            }
+            const escala = svg.getScreenCTM().a;
+            const letras = [...svg.querySelectorAll("text.valor")].map(
+              (v) => escala * parseFloat(getComputedStyle(v).fontSize),
+            );
+            return {
+              partes: partes.length,
+              fuera: fuera.slice(0, 5),
+              letra: Math.min(...letras),
+              pagina: document.documentElement.scrollWidth - document.documentElement.clientWidth,
+              desplazada: scrollX,
+              caja: caja.scrollWidth - caja.clientWidth,
+            };
+          }, donde);
+          const en = `${caso}, at ${ancho}×${alto} in ${nombreMotor}`;
+          assert.ok(visto.partes > 0, `${en}: nothing drawn`);
+          assert.deepEqual(visto.fuera, [], `${en}: outside the window`);
+          assert.ok(visto.letra >= 12, `${en}: values at ${visto.letra.toFixed(1)} px`);
+          assert.equal(visto.pagina, 0, `${en}: the page is wider than the window`);
+          assert.equal(visto.desplazada, 0, `${en}: the page is scrolled sideways`);
+          assert.ok(visto.caja <= 1, `${en}: the drawing's box scrolls ${visto.caja} px sideways`);
+          if (caso === casos[0][0]) {
+            // The code below: whole 80-column lines from 1280 px up; narrower,
+            // a pane scrolls inside itself and takes the focus, so keys scroll it.
+            const panel = await pagina.evaluar(() =>
+              [...document.querySelectorAll("#codigo pre")].map((p) => {
+                // One column's width, from the longest line as drawn.
+                const largo = Math.max(...p.textContent.split("\n").map((l) => l.length));
+                const columna = p.querySelector("code").getBoundingClientRect().width / largo;
+                const relleno = parseFloat(getComputedStyle(p).paddingLeft) * 2;
+                return {
+                  sobra: p.scrollWidth - p.clientWidth,
+                  columnas: Math.floor((p.clientWidth - relleno) / columna),
+                  desliza: getComputedStyle(p).overflowX,
+                  foco: p.tabIndex,
+                };
+              }),
+            );
+            for (const p of panel) {
+              if (ancho >= 1280) {
+                assert.ok(p.sobra <= 0, `${en}: a code pane cuts its lines (${p.sobra} px more)`);
+                assert.ok(p.columnas >= 80, `${en}: a code pane holds ${p.columnas} columns`);
+              } else {
+                assert.equal(p.desliza, "auto", `${en}: a code pane does not scroll`);
+                assert.equal(p.foco, 0, `${en}: a code pane takes no focus`);
+              }
+            }
+          }
+          if (capturas.includes(ancho) && (caso === casos[0][0] || caso === casos[3][0])) {
+            const nombre = caso === casos[0][0] ? "paso" : "linea";
+            await pagina.captura(path.join(carpetaWeb, `dibujo-${nombre}-${nombreMotor}-${ancho}.png`), false);
+          }
+        }
+      }
+      await sinErrores(pagina);
+    },
+  );
 });
