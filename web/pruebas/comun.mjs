@@ -197,11 +197,12 @@ class Pestana {
     }
   }
   // Clicks as a user can: once the control is shown and enabled, as
-  // Playwright waits, so that a click never lands on a disabled button.
+  // Playwright waits, so that a click never lands on a disabled button. The
+  // step buttons say they are off with aria-disabled, and keep the focus.
   async clic(sel) {
     await this.esperar((s) => {
       const e = document.querySelector(s);
-      return !!e && !e.disabled && e.getClientRects().length > 0;
+      return !!e && !e.disabled && e.getAttribute("aria-disabled") !== "true" && e.getClientRects().length > 0;
     }, sel, 10000);
     await this.pulsar(sel);
   }
@@ -221,7 +222,10 @@ class Pestana {
     }, sel);
   }
   desactivado(sel) {
-    return this.evaluar((s) => document.querySelector(s).disabled, sel);
+    return this.evaluar((s) => {
+      const e = document.querySelector(s);
+      return e.disabled || e.getAttribute("aria-disabled") === "true";
+    }, sel);
   }
   caja(sel) {
     return this.evaluar((s) => {
