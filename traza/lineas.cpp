@@ -52,18 +52,29 @@ int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<P
 }
 
 int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
-                 std::ostream& salida, std::ostream& errores) {
+                 std::ostream& salida, std::ostream& errores, Depurador depurador) {
     std::vector<Parada> paradas;
-    const int estado = paradasDe(lineas, programa, paradas, errores);
+    const int estado = paradasDe(lineas, programa, paradas, errores, depurador);
     return estado != kBien ? estado : trazarConParadas(lineas, paradas, salida, errores);
+}
+
+// gdb's way, below for each system.
+int paradasConGdb(const std::vector<std::string>& lineas, const std::string& programa,
+                  std::vector<Parada>& paradas, std::ostream& errores);
+
+int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
+              std::vector<Parada>& paradas, std::ostream& errores, Depurador depurador) {
+    return depurador == Depurador::sondas ? paradasConSondas(lineas, paradas, errores)
+                                          : paradasConGdb(lineas, programa, paradas, errores);
 }
 
 #ifdef _WIN32
 
-int paradasDe(const std::vector<std::string>&, const std::string&, std::vector<Parada>&,
-              std::ostream& errores) {
-    errores << "traza: --lineas no está disponible en Windows: necesita gdb, que sigue el "
-               "programa línea por línea en Linux. Sin --lineas, traza funciona igual.\n";
+int paradasConGdb(const std::vector<std::string>&, const std::string&, std::vector<Parada>&,
+                  std::ostream& errores) {
+    errores << "traza: --depurador gdb no está disponible en Windows: gdb sigue el programa "
+               "línea por línea en Linux. Sin --depurador gdb, --lineas usa las sondas de "
+               "traza.\n";
     return kSinDepurador;
 }
 
@@ -136,8 +147,8 @@ std::string queDijoGdb(const std::string& bitacora) {
 
 }  // namespace
 
-int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
-              std::vector<Parada>& paradas, std::ostream& errores) {
+int paradasConGdb(const std::vector<std::string>& lineas, const std::string& programa,
+                  std::vector<Parada>& paradas, std::ostream& errores) {
     const std::string carpeta = carpetaDeTraza(programa);
     const std::string objetivo = carpeta + "/traza-objetivo";
     const std::string guion = carpeta + "/traza-lineas.py";

@@ -19,6 +19,12 @@ namespace traza {
 // --lineas at all.
 constexpr int kSinDepurador = 4;
 
+// What follows the lines: the probes in the copies of the programs that
+// traza's CMake build runs (sondeo.cpp), or gdb on traza-objetivo. The probes
+// are the default where the build has them; the one-line build has none.
+enum class Depurador { sondas, gdb };
+Depurador depuradorPorDefecto();
+
 // One stop: the line about to run, in which program's file, and the list.
 struct Parada {
     int paso = 0;         // the step whose call it is in
@@ -44,16 +50,22 @@ bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde);
 bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error);
 
 // The trace of lineas (the operations, one per line) with every step's stops,
-// written to salida; the stops come from running gdb. programa is argv[0], to
-// find traza-objetivo and traza-lineas.py beside traza. Returns the exit
-// status: that of the trace, or kSinDepurador with a message on errores.
+// written to salida; the stops come from depurador. programa is argv[0], to
+// find traza-objetivo and traza-lineas.py beside traza for gdb. Returns the
+// exit status: that of the trace, or kSinDepurador with a message on errores.
 int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
-                 std::ostream& salida, std::ostream& errores);
+                 std::ostream& salida, std::ostream& errores,
+                 Depurador depurador = depuradorPorDefecto());
 
-// Runs gdb for the stops of every call of lineas. Returns kBien, or
+// The stops of every call of lineas, from depurador. Returns kBien, or
 // kSinDepurador with a message on errores.
 int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
-              std::vector<Parada>& paradas, std::ostream& errores);
+              std::vector<Parada>& paradas, std::ostream& errores,
+              Depurador depurador = depuradorPorDefecto());
+
+// The same from the probes alone (sondeo.cpp).
+int paradasConSondas(const std::vector<std::string>& lineas, std::vector<Parada>& paradas,
+                     std::ostream& errores);
 
 // The stops of lineas as JSON, for the web page, which plays them:
 // {"operaciones": the lines, "paradas": [{paso, archivo, linea, texto,

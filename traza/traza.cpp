@@ -223,7 +223,8 @@ int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPa
 // traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
 // every operation is read first, even at a terminal. With --json, only the
 // stops, as the web page plays them.
-int conLineas(std::vector<std::string> argumentos, const char* programa) {
+int conLineas(std::vector<std::string> argumentos, const char* programa,
+              traza::Depurador depurador) {
     const bool json = argumentos.size() >= 2 && argumentos[1] == "--json";
     if (json) {
         argumentos.erase(argumentos.begin() + 1);
@@ -252,10 +253,10 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
         return traza::kEntradaMala;
     }
     if (!json) {
-        return traza::trazarLineas(lineas, programa, std::cout, std::cerr);
+        return traza::trazarLineas(lineas, programa, std::cout, std::cerr, depurador);
     }
     std::vector<traza::Parada> paradas;
-    const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr);
+    const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr, depurador);
     if (estado == traza::kBien) {
         std::cout << traza::grabacion(lineas, paradas);
     }
@@ -273,9 +274,16 @@ int main(int argc, char** argv) {
         std::cout << ayudaDelPrograma();
         return traza::kBien;
     }
+    // --lineas --depurador gdb: gdb follows the lines instead of traza's probes.
+    traza::Depurador depurador = traza::depuradorPorDefecto();
+    if (argumentos.size() >= 3 && argumentos[0] == "--lineas" && argumentos[1] == "--depurador" &&
+        argumentos[2] == "gdb") {
+        depurador = traza::Depurador::gdb;
+        argumentos.erase(argumentos.begin() + 1, argumentos.begin() + 3);
+    }
     if (!argumentos.empty() && argumentos[0] == "--lineas" &&
         (argumentos.size() <= 2 || (argumentos.size() == 3 && argumentos[1] == "--json"))) {
-        return conLineas(argumentos, argv[0]);
+        return conLineas(argumentos, argv[0], depurador);
     }
     // --svg DIR: each step's drawing also goes to DIR/paso-N.svg.
     traza::TextoDelPaso textoDelPaso;
