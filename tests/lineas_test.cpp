@@ -429,8 +429,8 @@ TEST(LineasSinGdbTest, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
         {carpeta, {"gdb no pudo seguir el programa", "ptrace", "SYS_PTRACE"}},
     };
     for (const auto& caso : casos) {
-        const Salida salida =
-            salidaDe("PATH='" + caso.path + "' '" + std::string(ENLACE_TRAZA) + "' --lineas 2>&1");
+        const Salida salida = salidaDe("PATH='" + caso.path + "' '" + std::string(ENLACE_TRAZA) +
+                                       "' --lineas --depurador gdb 2>&1");
         EXPECT_EQ(estadoDe(salida), traza::kSinDepurador) << caso.path;
         for (const char* frase : caso.dice) {
             EXPECT_NE(salida.texto.find(frase), std::string::npos) << frase << "\n" << salida.texto;

@@ -38,6 +38,10 @@ ENTRADAS = {"insPrimero", "insUltimo", "loEncuentro", "loBorramos", "vacia", "im
 SALTADAS = {"getInfo", "getProx", "setInfo", "vacia", "Nodo::Nodo", "Nodo::getInfo",
             "Nodo::getProx", "Nodo::setInfo", "Lista::vacia", "Lista::Lista", "main"}
 NODO = "Nodo *"
+# What a refusal calls the constructs it meets most.
+NOMBRES = {"DoStmt": "un do ... while", "SwitchStmt": "un switch", "GotoStmt": "un goto",
+           "LabelStmt": "una etiqueta", "CXXTryStmt": "un try", "LambdaExpr": "una lambda",
+           "StmtExpr": "una expresión con sentencias", "CXXForRangeStmt": "un for de rango"}
 R = "::traza::sondas::"
 
 
@@ -246,7 +250,7 @@ class Funcion:
             c.poner(inicio(n), self.sonda_en(n) + "; ", orden=5)
             self.expresiones(n)
         else:
-            c.rechazar(inicio(n), "un " + k)
+            c.rechazar(inicio(n), NOMBRES.get(k, "un " + k))
 
     def expresiones(self, n):
         """Wraps new and delete so the probes know which nodes a call made and
@@ -255,7 +259,7 @@ class Funcion:
             return
         k = n.get("kind", "")
         if k in ("LambdaExpr", "StmtExpr"):
-            self.copia.rechazar(inicio(n), "un " + k)
+            self.copia.rechazar(inicio(n), NOMBRES[k])
         if k == "CXXNewExpr":
             self.copia.poner(inicio(n), R + "nuevo(", orden=2)
             self.copia.poner(fin(n), ")", orden=-2)
