@@ -204,10 +204,10 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
         const Parada& enSetProx = paradas[13];
         ASSERT_EQ(enSetProx.linea, r.setProx);
         EXPECT_EQ(enSetProx.foto.q, enNodo(2));
-        ASSERT_TRUE(local(enSetProx, "p"));
-        EXPECT_EQ(local(enSetProx, "p")->estado, Donde::fuera);
-        EXPECT_EQ(local(enSetProx, "p")->valor, 7);
-        EXPECT_EQ(local(enSetProx, "p")->enlace, Donde::aNulo);
+        ASSERT_TRUE(local(enSetProx, "p (de setProx)"));
+        EXPECT_EQ(local(enSetProx, "p (de setProx)")->estado, Donde::fuera);
+        EXPECT_EQ(local(enSetProx, "p (de setProx)")->valor, 7);
+        EXPECT_EQ(local(enSetProx, "p (de setProx)")->enlace, Donde::aNulo);
     }
 }
 

@@ -21,6 +21,18 @@ extern char** environ;
 #endif
 
 namespace traza {
+
+namespace {
+
+// Said once in each call, below its first stop.
+constexpr const char* kAntesDeLaLinea =
+    "(cada dibujo es la lista antes de que se ejecute su línea)\n";
+// Below ~Lista's last stop.
+constexpr const char* kCierreDeLista =
+    "(en la } de ~Lista ya no se ve p; en la de borrLista, p es null)\n";
+
+}  // namespace
+
 int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas,
                      std::ostream& salida, std::ostream& errores) {
     std::size_t leidas = 0;
@@ -36,11 +48,23 @@ int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<P
     std::size_t siguiente = 0;
     const auto conParadas = [&](const Paso& paso) {
         std::string paradasDelPaso;
+        const Parada* cierre = nullptr;  // enlacecl's last stop, if at a closing brace
         while (siguiente < paradas.size() && paradas[siguiente].paso <= paso.numero) {
-            if (paradas[siguiente].paso == paso.numero) {
-                paradasDelPaso += "\n" + textoDe(paradas[siguiente]);
+            const Parada& parada = paradas[siguiente];
+            if (parada.paso == paso.numero) {
+                paradasDelPaso +=
+                    "\n" + textoDe(parada) + (paradasDelPaso.empty() ? kAntesDeLaLinea : "");
+                const std::size_t llave = parada.texto.find_first_not_of(' ');
+                const bool esCierre =
+                    llave != std::string::npos && parada.texto.substr(llave) == "}";
+                cierre = parada.archivo == "enlacecl.cpp" && esCierre ? &parada : nullptr;
             }
             siguiente++;
+        }
+        // gdb reads no local at a destructor's closing brace, and the probes
+        // do as gdb: there ~Lista shows no p, where borrLista shows p = null.
+        if (cierre != nullptr && paso.operacion == "borrLista") {
+            paradasDelPaso += kCierreDeLista;
         }
         std::string texto = paso.texto;
         if (!paradasDelPaso.empty()) {

@@ -149,8 +149,10 @@ class Llamada:
         escribir("valores", *valores)
         escribir("puntero", "raiz", self.donde(raiz))
         escribir("puntero", "q", self.donde(int(self.lista["q"])))
+        # A called function's pointers are named with it: «p (de setProx)».
+        de = "" if frame == self.base else " (de %s)" % nombre_de(frame).split("(")[0].split("::")[-1]
         for nombre, valor, direccion in self.locales(frame, marco[1]):
-            escribir("puntero", nombre, self.donde(direccion, valor))
+            escribir("puntero", nombre + de, self.donde(direccion, valor))
 
     def es_liberado(self, direccion):
         return direccion in self.liberados or (self.marca is not None and direccion == self.marca)

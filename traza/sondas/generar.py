@@ -134,11 +134,12 @@ class Funcion:
     def generar(self):
         c = self.copia
         abre = inicio(self.cuerpo) + 1
+        corto = self.nombre.split("::")[-1]
         if self.lista is None:
-            marco = "%sMarco sondaMarco(sondaArchivo, %s);" % (R, self.clase)
+            marco = '%sMarco sondaMarco(sondaArchivo, "%s", %s);' % (R, corto, self.clase)
         else:
-            marco = "%sMarco sondaMarco(sondaArchivo, %s, &%sraiz, &%sq);" % (
-                R, self.clase, self.lista, self.lista)
+            marco = '%sMarco sondaMarco(sondaArchivo, "%s", %s, &%sraiz, &%sq);' % (
+                R, corto, self.clase, self.lista, self.lista)
         c.poner(abre, " " + marco)
         self.bloque(self.cuerpo, funcion=True)
 

@@ -132,6 +132,7 @@ void Marco::entrar(Clase clase, const void* raiz, const void* q, const Lector& l
     } else if (clase == kSoloTrazada) {
         return;
     }
+    anidado = e.profundidad > 0;
     e.profundidad++;
     activo = true;
 }
@@ -196,6 +197,12 @@ void escribirLocal(const Marco& marco, const Local& local) {
     }
     escribir("puntero\t");
     escribir(local.nombre);
+    if (marco.anidado) {
+        // A called function's pointers are named with it: «p (de setProx)».
+        escribir(" (de ");
+        escribir(marco.funcion);
+        escribir(")");
+    }
     escribir("\t");
     escribirDonde(estado().puntero(local.variable));
     escribir("\n");

@@ -79,11 +79,13 @@ Estado& estado();
 class Marco {
 public:
     template <class Nodo>
-    Marco(const Archivo& archivo, Clase clase, Nodo* const* raiz, Nodo* const* q)
-        : archivo(archivo) {
+    Marco(const Archivo& archivo, const char* funcion, Clase clase, Nodo* const* raiz,
+          Nodo* const* q)
+        : archivo(archivo), funcion(funcion) {
         entrar(clase, raiz, q, Lector{&leerPuntero<Nodo>, &leerInfo<Nodo>, &leerProx<Nodo>});
     }
-    Marco(const Archivo& archivo, Clase clase) : archivo(archivo) {
+    Marco(const Archivo& archivo, const char* funcion, Clase clase)
+        : archivo(archivo), funcion(funcion) {
         entrar(clase, nullptr, nullptr, Lector{});
     }
     ~Marco() {
@@ -95,8 +97,10 @@ public:
     Marco& operator=(const Marco&) = delete;
 
     const Archivo& archivo;
+    const char* funcion;  // its name, without its class
     bool activo = false;
-    long ultima = 0;  // the line of this frame's last stop
+    bool anidado = false;  // called by the traced call, not by traza
+    long ultima = 0;       // the line of this frame's last stop
     // The lines this frame has stopped at before its last stop.
     static constexpr std::size_t kLineas = 256;
     long vistas[kLineas] = {};
