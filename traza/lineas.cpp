@@ -88,8 +88,16 @@ int paradasConGdb(const std::vector<std::string>& lineas, const std::string& pro
 
 int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
               std::vector<Parada>& paradas, std::ostream& errores, Depurador depurador) {
-    return depurador == Depurador::sondas ? paradasConSondas(lineas, paradas, errores)
-                                          : paradasConGdb(lineas, programa, paradas, errores);
+    if (depurador == Depurador::sondas) {
+        return paradasConSondas(lineas, paradas, errores);
+    }
+    const int estado = paradasConGdb(lineas, programa, paradas, errores);
+    if (estado != kBien && depuradorPorDefecto() == Depurador::sondas) {
+        errores << "traza: sin --depurador gdb, --lineas sigue las líneas con sus sondas.\n";
+    } else if (estado != kBien) {
+        paradasConSondas(lineas, paradas, errores);  // a build without probes: it says so
+    }
+    return estado;
 }
 
 #ifdef _WIN32

@@ -37,7 +37,7 @@ namespace {
 
 // --help: the usage, the operations, the prompt and the exit statuses.
 std::string ayudaDelPrograma() {
-    std::string texto = R"(Uso: traza [--svg CARPETA | --lineas] [ARCHIVO | -]
+    std::string texto = R"(Uso: traza [--svg CARPETA | --lineas [--depurador gdb]] [ARCHIVO | -]
 
 Sin argumentos, traza las operaciones de la demostración: tres insPrimero,
 tres insUltimo y loBorramos(7). Con un ARCHIVO, o con - para la entrada
@@ -80,8 +80,9 @@ muestra la página web.
 
 Con --lineas, muestra además, dentro de cada llamada, cada línea que ejecuta
 el programa, primero en enlacepr y después en enlacecl, con la lista como
-está en ese momento. Lee todas las operaciones antes de empezar, y necesita
-gdb: si falta, lo dice y termina con estado de salida 4.
+está antes de esa línea. Lee todas las operaciones antes de empezar. Las
+paradas las ponen sondas en una copia de cada programa; con --depurador gdb
+las encuentra gdb, y si falta, lo dice y termina con estado de salida 4.
 
 Ejemplo, quitar el primer nodo:
   printf 'insUltimo 1\ninsUltimo 2\nloBorramos 1\n' | traza -
@@ -305,8 +306,8 @@ int main(int argc, char** argv) {
     }
     if (argumentos.size() > 1 ||
         (argumentos.size() == 1 && argumentos[0].size() > 1 && argumentos[0][0] == '-')) {
-        std::cerr << "traza: uso: traza [--svg CARPETA | --lineas] [ARCHIVO | -]   (traza --help "
-                     "lo explica)\n";
+        std::cerr << "traza: uso: traza [--svg CARPETA | --lineas [--depurador gdb]] [ARCHIVO | -]"
+                     "   (traza --help lo explica)\n";
         return traza::kEntradaMala;
     }
     const int estado = trazarLo(argumentos.empty() ? nullptr : &argumentos[0], textoDelPaso);
