@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """traza/sondas/generar.py on small programs: every probe stands on the line
 it names, so an edited program is probed where it now is; and a construct
-whose stops it does not know is refused with the file and line.
+whose stops it does not know is refused with the file and line, and the copy is then the program as it is.
 
     sondas_generar_test.py GENERAR.py PROGRAMA.cpp   (ctest passes both)
 """
@@ -85,10 +85,12 @@ class Generar(unittest.TestCase):
                                 if l.startswith("void insPrimero("))
                 estado, mensaje, copia = generar(
                     self.programa.replace(original, cuerpo % codigo))
-                self.assertNotEqual(estado, 0, "accepted:\n" + codigo)
-                self.assertIsNone(copia, "a copy was written for:\n" + codigo)
+                self.assertEqual(estado, 0, mensaje)
                 self.assertIn("enlacepr.cpp:%d: no se pueden poner sondas en" % linea, mensaje)
                 self.assertIn(motivo, mensaje)
+                # The copy is the program as it is, and says why.
+                self.assertNotIn("parada(", copia, "probes written for:\n" + codigo)
+                self.assertIn("SinSondas sondaRechazo(\"enlacepr.cpp:%d: " % linea, copia)
 
 
 if __name__ == "__main__":

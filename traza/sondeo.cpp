@@ -27,6 +27,11 @@ int paradasConSondas(const std::vector<std::string>& lineas, std::vector<Parada>
     std::size_t texto = std::size_t{1} << 20;
     std::size_t nodos = 1024;
     constexpr std::size_t kMucho = std::size_t{1} << 31;
+    if (sondas::SinSondas::sin() != nullptr) {
+        errores << "traza: no se pudieron poner sondas en el programa (" << sondas::SinSondas::sin()
+                << "); con --depurador gdb, gdb sigue sus líneas.\n";
+        return kSinDepurador;
+    }
     for (;;) {
         paradas.clear();
         std::string error;

@@ -21,7 +21,8 @@ the file itself. What the probes copy from g++ and gdb:
   closing brace only the function's own; none at ~Lista's (gdb reads none).
 A construct whose stops it does not know (do, switch, goto, try, a lambda, a
 statement over several lines, a loop or if whose body has no braces) is
-refused with the file and line, and no copy is written.
+refused with the file and line: the copy is then the program as it is,
+without probes, and traza --lineas says why it has no stops.
 """
 import bisect
 import json
@@ -339,6 +340,17 @@ def generar(ruta, clang):
     return cabecera.encode("utf-8") + escrito + pie.encode("utf-8")
 
 
+def sin_sondas(ruta, motivo):
+    """The program as it is, and the reason it has no probes."""
+    with open(ruta, "rb") as f:
+        texto = f.read()
+    return ("// Written by traza/sondas/generar.py from %s, without probes: %s\n"
+            "#line 1 \"%s\"\n" % (os.path.basename(ruta), motivo, os.path.abspath(ruta))
+            ).encode("utf-8") + texto + (
+            "\nstatic const %sSinSondas sondaRechazo(\"%s\");\n" %
+            (R, literal(motivo.encode("utf-8")))).encode("utf-8")
+
+
 def literal(linea):
     """A line's bytes as the inside of a C++ string literal."""
     escrito = ""
@@ -356,7 +368,11 @@ def main():
     try:
         escrito = generar(sys.argv[1], sys.argv[3] if len(sys.argv) == 4 else "clang++")
     except Rechazo as e:
-        sys.exit("generar.py: " + str(e))
+        # The program is still built, as it is and without probes, so that
+        # its tests run; traza --lineas then says why it has no stops.
+        print("generar.py: %s; traza --lineas no lo seguirá sin --depurador gdb" % e,
+              file=sys.stderr)
+        escrito = sin_sondas(sys.argv[1], str(e))
     with open(sys.argv[2] + ".tmp", "wb") as f:
         f.write(escrito)
     os.replace(sys.argv[2] + ".tmp", sys.argv[2])

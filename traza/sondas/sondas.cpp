@@ -234,6 +234,19 @@ void notarLiberado(const void* p) {
     }
 }
 
+namespace {
+
+const char*& motivoSinSondas() {
+    static const char* motivo = nullptr;
+    return motivo;
+}
+
+}  // namespace
+
+SinSondas::SinSondas(const char* motivo) { motivoSinSondas() = motivo; }
+
+const char* SinSondas::sin() { return motivoSinSondas(); }
+
 Grabacion::Grabacion(std::size_t texto, std::size_t nodos) : texto(texto), nodos(nodos) {
     Estado& e = estado();
     e = Estado{};

@@ -174,6 +174,14 @@ T* liberado(T* p) {
     return p;
 }
 
+// A copy that the generator wrote without probes says why, before main runs:
+// traza --lineas then says it (sin() is null when both copies have probes).
+class SinSondas {
+public:
+    explicit SinSondas(const char* motivo);
+    static const char* sin();
+};
+
 // While it lives, the probes record: into room for texto bytes of records
 // per call and chains of nodos nodes. vaciar hands over what they recorded
 // since the last time; it must not run inside a list's call.
