@@ -75,8 +75,13 @@ def comparar(traza, archivo, texto):
         return None
     ps, pg = json.loads(s)["paradas"], json.loads(g)["paradas"]
     i = next((i for i, (a, b) in enumerate(zip(ps, pg)) if a != b), min(len(ps), len(pg)))
-    ver = lambda p: "(ninguna)" if p is None else "paso %d %s:%d %s" % (
-        p["paso"], p["archivo"], p["linea"], p["punteros"])
+    ver = lambda p: "(ninguna)" if p is None else "paso %d %s:%d %s %s" % (
+        p["paso"], p["archivo"], p["linea"], p["valores"], p["punteros"])
+    if i < len(ps) and i < len(pg):
+        distintos = [k for k in ps[i] if ps[i][k] != pg[i].get(k)]
+        ver_ = ver
+        ver = lambda p: ver_(p) + "\n          " + "; ".join(
+            "%s: %r" % (k, p[k]) for k in distintos if k != "dibujo")
     return "%s:\n%s  parada %d de %d (sondas) y %d (gdb)\n  sondas: %s\n  gdb:    %s" % (
         nombre, texto, i + 1, len(ps), len(pg), ver(ps[i] if i < len(ps) else None),
         ver(pg[i] if i < len(pg) else None))

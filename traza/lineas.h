@@ -1,7 +1,9 @@
 // traza --lineas: the same trace, and inside each call every line that the
 // programs run, first in enlacepr, then in enlacecl, as gdb steps the real
-// code (traza-objetivo, built -O0 -g, driven by traza-lineas.py; both beside
-// traza). Each stop is the line about to run and the list as it stands then.
+// code: found by the probes in traza's copies of the programs (sondeo.cpp),
+// or by gdb itself (traza-objetivo, built -O0 -g, driven by traza-lineas.py;
+// both beside traza). Each stop is the line about to run and the list as it
+// stands then.
 #ifndef ENLACE_TRAZA_LINEAS_H
 #define ENLACE_TRAZA_LINEAS_H
 

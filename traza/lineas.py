@@ -79,7 +79,7 @@ def en_curso():
     return gdb.parse_and_eval("traza::llamadaEnCurso")
 
 
-def lado_de(frame):
+def lado_de():
     """For a call of a program's function made by traza: the core's word on
     it; None for any other call (the lists' destructors at exit)."""
     llamada = en_curso()
@@ -264,7 +264,7 @@ def principal():
         return
     while vivo():
         frame = gdb.selected_frame()
-        lado = lado_de(frame) if archivo_de(frame) is not None else None
+        lado = lado_de() if archivo_de(frame) is not None else None
         if lado is not None:
             for b in entradas:
                 b.enabled = False

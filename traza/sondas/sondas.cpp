@@ -8,6 +8,8 @@
 #include <new>
 #include <string>
 
+#include "../traza.h"
+
 namespace traza {
 namespace sondas {
 

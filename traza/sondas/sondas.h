@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <string>
 
-#include "../traza.h"
-
 namespace traza {
 namespace sondas {
 
