@@ -147,6 +147,16 @@ TEST(ParadasTest, TheRecordingReadsBackAsJson) {
                                traza::dibujar(parada.foto));
 }
 
+// The probes are built where CMake found clang++ and Python 3.
+class SondasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef ENLACE_CON_SONDAS
+        GTEST_SKIP() << "this build has no probes: CMake found no clang++ or no Python 3";
+#endif
+    }
+};
+
 const char* const kEjemplos[][2] = {{"demostracion", ""},
                                     {"quitar-el-primero", "docs/quitar-el-primero.txt"},
                                     {"ejercicio-1", "docs/ejercicio-1.txt"},
@@ -163,7 +173,7 @@ std::string traza(const std::string& argumentos, const std::string& path = "",
 
 // docs/lineas/ holds what gdb recorded (docs/lineas/grabar.sh): the probes
 // give the same, byte for byte, with no gdb on the PATH.
-TEST(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
+TEST_F(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
     for (const auto& ejemplo : kEjemplos) {
         const Salida sondas =
             salidaDe(traza(std::string("--lineas --json ") + ejemplo[1], "/nonexistent"));
@@ -179,7 +189,7 @@ TEST(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
 
 // The text trace is the same either way, nodes outside the chain with the
 // extreme values and a dangling cursor included.
-TEST(SondasTest, TheSameTraceAsUnderGdb) {
+TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
     if (!ENLACE_CON_GDB || !ENLACE_CON_GXX) {
         GTEST_SKIP() << "needs gdb, and traza-objetivo built by g++ (clang places some stops "
                         "at closing braces elsewhere; the probes follow g++)";
@@ -198,6 +208,30 @@ TEST(SondasTest, TheSameTraceAsUnderGdb) {
         EXPECT_TRUE(sondas.texto == gdb.texto)
             << guion << ": the probes' trace is not gdb's; tests/sondas_contra_gdb.py names "
             << "the first stop where they part";
+    }
+}
+
+// A chain longer than the probes' first room (1024 nodes, 1 MiB of records
+// a call) is recorded whole: the trace runs again with the room it needed.
+TEST_F(SondasTest, AChainLongerThanTheirRoomIsRecordedWhole) {
+    const std::size_t n = 1030;
+    std::vector<std::string> lineas(n, "insPrimero 1");
+    lineas.push_back("insUltimo 2");
+    std::vector<Parada> paradas;
+    std::ostringstream errores;
+    ASSERT_EQ(traza::paradasConSondas(lineas, paradas, errores), traza::kBien) << errores.str();
+    for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+        std::vector<const Parada*> ultimo;
+        for (const Parada& p : paradas) {
+            if (p.paso == static_cast<int>(n) + 1 && p.archivo == archivo) {
+                ultimo.push_back(&p);
+            }
+        }
+        // The walk's three lines for each node, and six around it.
+        EXPECT_EQ(ultimo.size(), 3 * n + 6) << archivo;
+        ASSERT_FALSE(ultimo.empty()) << archivo;
+        EXPECT_EQ(ultimo.back()->foto.valores.size(), n + 1) << archivo;
+        EXPECT_EQ(ultimo.back()->foto.valores.back(), 2) << archivo;
     }
 }
 
