@@ -78,10 +78,10 @@ def comparar(traza, archivo, texto):
     ver = lambda p: "(ninguna)" if p is None else "paso %d %s:%d %s %s" % (
         p["paso"], p["archivo"], p["linea"], p["valores"], p["punteros"])
     if i < len(ps) and i < len(pg):
-        distintos = [k for k in ps[i] if ps[i][k] != pg[i].get(k)]
-        ver_ = ver
-        ver = lambda p: ver_(p) + "\n          " + "; ".join(
-            "%s: %r" % (k, p[k]) for k in distintos if k != "dibujo")
+        # Beyond what ver shows: the line's text (the drawing follows the rest).
+        if ps[i]["texto"] != pg[i]["texto"]:
+            ver_ = ver
+            ver = lambda p: ver_(p) + "\n          texto: %r" % p["texto"]
     return "%s:\n%s  parada %d de %d (sondas) y %d (gdb)\n  sondas: %s\n  gdb:    %s" % (
         nombre, texto, i + 1, len(ps), len(pg), ver(ps[i] if i < len(ps) else None),
         ver(pg[i] if i < len(pg) else None))
@@ -100,11 +100,14 @@ def main():
             f.write(texto)
         casos.append((ruta, texto))
     try:
-        with concurrent.futures.ThreadPoolExecutor(2) as hilos:
+        hilos = concurrent.futures.ThreadPoolExecutor(2)
+        try:
             for diferencia in hilos.map(lambda c: comparar(traza, *c), casos):
                 if diferencia:
                     print("Las sondas y gdb no paran igual en " + diferencia)
                     return 1
+        finally:
+            hilos.shutdown(cancel_futures=True)  # a difference ends it at once
     finally:
         for archivo in os.listdir(carpeta):
             os.unlink(os.path.join(carpeta, archivo))
