@@ -12,12 +12,23 @@
 #include <iostream>
 #include <optional>
 
+// traza's CMake build includes instead the copies with a probe before each
+// line (traza/sondas/generar.py writes them into the build folder).
+#ifdef ENLACE_CON_SONDAS
+#include "../traza/sondas/sondas.h"
+#define ENLACE_PR "sondas/enlacepr.cpp"
+#define ENLACE_CL "sondas/enlacecl.cpp"
+#else
+#define ENLACE_PR "../enlacepr/enlacepr.cpp"
+#define ENLACE_CL "../enlacecl/enlacecl.cpp"
+#endif
+
 namespace pr {
-#include "../enlacepr/enlacepr.cpp"
+#include ENLACE_PR
 }
 
 namespace cl {
-#include "../enlacecl/enlacecl.cpp"
+#include ENLACE_CL
 
 // cl::Lista keeps raiz and q private. The tests read them without a hook in
 // the program: an explicit instantiation may name private members, and the

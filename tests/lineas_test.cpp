@@ -211,10 +211,10 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
         const Parada& enSetProx = paradas[13];
         ASSERT_EQ(enSetProx.linea, r.setProx);
         EXPECT_EQ(enSetProx.foto.q, enNodo(2));
-        ASSERT_TRUE(local(enSetProx, "p"));
-        EXPECT_EQ(local(enSetProx, "p")->estado, Donde::fuera);
-        EXPECT_EQ(local(enSetProx, "p")->valor, 7);
-        EXPECT_EQ(local(enSetProx, "p")->enlace, Donde::aNulo);
+        ASSERT_TRUE(local(enSetProx, "p (de setProx)"));
+        EXPECT_EQ(local(enSetProx, "p (de setProx)")->estado, Donde::fuera);
+        EXPECT_EQ(local(enSetProx, "p (de setProx)")->valor, 7);
+        EXPECT_EQ(local(enSetProx, "p (de setProx)")->enlace, Donde::aNulo);
     }
 }
 
@@ -430,7 +430,8 @@ TEST_F(LineasTest, EveryNameReachesGdbWhole) {
     const std::string& carpeta = temporal.ruta;
     const std::string ejercicio = std::string(ENLACE_FUENTES) + "/docs/ejercicio-1.txt";
     const std::string traza = ENLACE_TRAZA;
-    const Salida referencia = salidaDe("'" + traza + "' --lineas '" + ejercicio + "'");
+    const Salida referencia =
+        salidaDe("'" + traza + "' --lineas --depurador gdb '" + ejercicio + "'");
     ASSERT_EQ(estadoDe(referencia), 0);
     ASSERT_GT(paradasEn(referencia.texto), 100u);
     ASSERT_EQ(
@@ -439,14 +440,14 @@ TEST_F(LineasTest, EveryNameReachesGdbWhole) {
                      "/t m/un ejercicio.txt' && ln -s '" + traza + "' '" + carpeta + "/otra/traza'")
                         .c_str()),
         0);
-    const std::string t = "'" + traza + "' --lineas ";
+    const std::string t = "'" + traza + "' --lineas --depurador gdb ";
     const std::vector<std::pair<const char*, std::string>> casos = {
         {"TMPDIR with a space", "TMPDIR='" + carpeta + "/t m' " + t + "'" + ejercicio + "'"},
         {"TMPDIR with a quote", "TMPDIR='" + carpeta + "/it\"s' " + t + "'" + ejercicio + "'"},
         {"TMPDIR with a backslash", "TMPDIR='" + carpeta + "/b\\a' " + t + "'" + ejercicio + "'"},
         {"a file name with a space", t + "'" + carpeta + "/t m/un ejercicio.txt'"},
         {"through a link in another folder",
-         "'" + carpeta + "/otra/traza' --lineas '" + ejercicio + "'"},
+         "'" + carpeta + "/otra/traza' --lineas --depurador gdb '" + ejercicio + "'"},
     };
     for (const auto& [caso, orden] : casos) {
         SCOPED_TRACE(caso);
@@ -465,20 +466,24 @@ TEST_F(LineasTest, TheStopsAreCappedAndTrazaSaysWhere) {
     const std::string aviso =
         "traza: --lineas muestra como mucho 30 paradas, y esta traza tiene más: se detuvo en el "
         "paso 4. Sin --lineas, traza sigue todas las operaciones.\n";
-    const Salida texto = salidaDe("TRAZA_LINEAS_TOPE=30 '" + traza + "' --lineas 2>&1");
-    EXPECT_EQ(estadoDe(texto), traza::kEntradaMala);
-    EXPECT_EQ(paradasEn(texto.texto), 30u);
-    ASSERT_GE(texto.texto.size(), aviso.size());
-    EXPECT_EQ(texto.texto.substr(texto.texto.size() - aviso.size()), aviso);
-    EXPECT_NE(texto.texto.find("\n4. insUltimo(7, lista);"), std::string::npos);
-    EXPECT_EQ(texto.texto.find("\n5. "), std::string::npos) << "a step past the cut is shown";
-    const Salida json = salidaDe("TRAZA_LINEAS_TOPE=30 '" + traza + "' --lineas --json");
-    EXPECT_EQ(estadoDe(json), traza::kEntradaMala);
-    EXPECT_EQ(json.texto.rfind("{\"operaciones\": \"insPrimero 1\\ninsPrimero 2\\ninsPrimero "
-                               "3\\ninsUltimo 7\\n\",\n",
-                               0),
-              0u)
-        << json.texto.substr(0, 300);
+    for (const char* depurador : {"", " --depurador gdb"}) {
+        SCOPED_TRACE(*depurador ? depurador : "the probes");
+        const std::string orden = "TRAZA_LINEAS_TOPE=30 '" + traza + "' --lineas" + depurador;
+        const Salida texto = salidaDe(orden + " 2>&1");
+        EXPECT_EQ(estadoDe(texto), traza::kEntradaMala);
+        EXPECT_EQ(paradasEn(texto.texto), 30u);
+        ASSERT_GE(texto.texto.size(), aviso.size());
+        EXPECT_EQ(texto.texto.substr(texto.texto.size() - aviso.size()), aviso);
+        EXPECT_NE(texto.texto.find("\n4. insUltimo(7, lista);"), std::string::npos);
+        EXPECT_EQ(texto.texto.find("\n5. "), std::string::npos) << "a step past the cut is shown";
+        const Salida json = salidaDe(orden + " --json");
+        EXPECT_EQ(estadoDe(json), traza::kEntradaMala);
+        EXPECT_EQ(json.texto.rfind("{\"operaciones\": \"insPrimero 1\\ninsPrimero 2\\ninsPrimero "
+                                   "3\\ninsUltimo 7\\n\",\n",
+                                   0),
+                  0u)
+            << json.texto.substr(0, 300);
+    }
 }
 
 // Runs orden through the shell with ptrace refused by a seccomp filter, as
@@ -538,14 +543,15 @@ TEST_F(LineasTest, EachObstacleIsNamed) {
               0);
 
     // LeakSanitizer, in the sanitizer presets, needs ptrace itself at exit.
-    const Salida negado =
-        conPtraceNegado("ASAN_OPTIONS=detect_leaks=0 '" + traza + "' --lineas 2>&1");
+    const Salida negado = conPtraceNegado("ASAN_OPTIONS=detect_leaks=0 '" + traza +
+                                          "' --lineas --depurador gdb 2>&1");
     EXPECT_EQ(estadoDe(negado), traza::kSinDepurador) << negado.texto;
     for (const char* frase : {"ptrace: Operation not permitted", "SYS_PTRACE"}) {
         EXPECT_NE(negado.texto.find(frase), std::string::npos) << frase << "\n" << negado.texto;
     }
 
-    const Salida viejo = salidaDe("'" + carpeta + "/traza' --lineas 2>&1 >/dev/null");
+    const Salida viejo =
+        salidaDe("'" + carpeta + "/traza' --lineas --depurador gdb 2>&1 >/dev/null");
     EXPECT_EQ(estadoDe(viejo), 0);
     for (const char* programa : {"/enlacepr/enlacepr.cpp", "/enlacecl/enlacecl.cpp"}) {
         EXPECT_NE(viejo.texto.find("traza: aviso: " + fuentes + programa +
@@ -558,8 +564,9 @@ TEST_F(LineasTest, EachObstacleIsNamed) {
     if (std::system("unshare -m true 2>/dev/null") != 0) {
         GTEST_SKIP() << "no mount namespace here (it needs root) to hide the programs' files";
     }
-    const Salida sinFuentes = salidaDe("unshare -m sh -c \"mount --bind '" + carpeta + "/vacia' '" +
-                                       fuentes + "/enlacepr' && '" + traza + "' --lineas\" 2>&1");
+    const Salida sinFuentes =
+        salidaDe("unshare -m sh -c \"mount --bind '" + carpeta + "/vacia' '" + fuentes +
+                 "/enlacepr' && '" + traza + "' --lineas --depurador gdb\" 2>&1");
     EXPECT_EQ(estadoDe(sinFuentes), traza::kSinDepurador);
     EXPECT_NE(sinFuentes.texto.find("no está " + fuentes +
                                     "/enlacepr/enlacepr.cpp, el archivo del programa"),
@@ -651,8 +658,8 @@ TEST(LineasSinGdbTest, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
         {carpeta, {"gdb no pudo seguir el programa", "ptrace", "SYS_PTRACE"}},
     };
     for (const auto& caso : casos) {
-        const Salida salida =
-            salidaDe("PATH='" + caso.path + "' '" + std::string(ENLACE_TRAZA) + "' --lineas 2>&1");
+        const Salida salida = salidaDe("PATH='" + caso.path + "' '" + std::string(ENLACE_TRAZA) +
+                                       "' --lineas --depurador gdb 2>&1");
         EXPECT_EQ(estadoDe(salida), traza::kSinDepurador) << caso.path;
         for (const char* frase : caso.dice) {
             EXPECT_NE(salida.texto.find(frase), std::string::npos) << frase << "\n" << salida.texto;

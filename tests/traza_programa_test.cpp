@@ -542,7 +542,8 @@ TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
     for (const Corte& c : {Corte{"Ctrl-C", SIGINT, true}, Corte{"SIGTERM", SIGTERM, false},
                            Corte{"SIGHUP", SIGHUP, false}}) {
         SCOPED_TRACE(c.caso);
-        Terminal terminal(TRAZA_PATH, {"--lineas", carpeta.ruta + "/largo.txt"});
+        Terminal terminal(TRAZA_PATH,
+                          {"--lineas", "--depurador", "gdb", carpeta.ruta + "/largo.txt"});
         // gdb and all it started, once the program it follows runs.
         std::vector<pid_t> procesos;
         bool objetivo = false;

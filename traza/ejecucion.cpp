@@ -37,6 +37,8 @@ class Lado {
 public:
     using Nodo = typename L::Nodo;
 
+    explicit Lado(const char* programa) : programa(programa) {}
+
     Efecto ejecutar(const Orden& orden) {
         // A dangling q is parked on a marker of traza's for the call. The
         // programs only ever write such a q, so if the marker is still there
@@ -51,6 +53,9 @@ public:
         std::optional<Nodo*> devuelto;
         std::optional<int> vacia;
         std::string escrito;
+        llamadaEnCurso.programa = programa;
+        llamadaEnCurso.marca = qColgante ? marca() : nullptr;
+        llamadaEnCurso.colgante = colgante;
         if (orden.operacion == Operacion::imprimir) {
             Captura captura;
             lista.imprimir();
@@ -80,6 +85,7 @@ public:
                     break;
             }
         }
+        llamadaEnCurso.programa = nullptr;
 
         Efecto efecto;
         efecto.devuelve = "no devuelve nada";
@@ -122,6 +128,7 @@ public:
     }
 
 private:
+    const char* programa;
     Reciclaje reciclaje;  // declared first, so that it outlives the list
     L lista;
     bool qColgante = false;
@@ -220,9 +227,11 @@ std::string comparar(const Efecto& pr, const Efecto& cl) {
 }
 
 struct Traza::Lados {
-    Lado<EnlacePr> pr;
-    Lado<EnlaceCl> cl;
+    Lado<EnlacePr> pr{"enlacepr"};
+    Lado<EnlaceCl> cl{"enlacecl"};
 };
+
+LlamadaEnCurso llamadaEnCurso;
 
 Traza::Traza() : lados(new Lados) {}
 
@@ -236,6 +245,7 @@ Paso Traza::inicio() const {
 }
 
 std::optional<Paso> Traza::paso(const Orden& orden, std::string& desacuerdo) {
+    llamadaEnCurso.paso = pasos + 1;
     Efecto pr = lados->pr.ejecutar(orden);
     const Efecto cl = lados->cl.ejecutar(orden);
     pasos++;

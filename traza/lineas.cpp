@@ -25,6 +25,18 @@ extern char** environ;
 #endif
 
 namespace traza {
+
+namespace {
+
+// Said once in each call, below its first stop.
+constexpr const char* kAntesDeLaLinea =
+    "(cada dibujo es la lista antes de que se ejecute su línea)\n";
+// Below ~Lista's last stop.
+constexpr const char* kCierreDeLista =
+    "(en la } de ~Lista ya no se ve p; en la de borrLista, p es null)\n";
+
+}  // namespace
+
 int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas,
                      std::ostream& salida, std::ostream& errores) {
     std::size_t leidas = 0;
@@ -41,11 +53,23 @@ int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<P
     std::size_t siguiente = 0;
     const auto conParadas = [&](const Paso& paso) {
         std::string paradasDelPaso;
+        const Parada* cierre = nullptr;  // enlacecl's last stop, if at a closing brace
         while (siguiente < paradas.size() && paradas[siguiente].paso <= paso.numero) {
-            if (paradas[siguiente].paso == paso.numero) {
-                paradasDelPaso += "\n" + textoDe(paradas[siguiente]);
+            const Parada& parada = paradas[siguiente];
+            if (parada.paso == paso.numero) {
+                paradasDelPaso +=
+                    "\n" + textoDe(parada) + (paradasDelPaso.empty() ? kAntesDeLaLinea : "");
+                const std::size_t llave = parada.texto.find_first_not_of(' ');
+                const bool esCierre =
+                    llave != std::string::npos && parada.texto.substr(llave) == "}";
+                cierre = parada.archivo == "enlacecl.cpp" && esCierre ? &parada : nullptr;
             }
             siguiente++;
+        }
+        // gdb reads no local at a destructor's closing brace, and the probes
+        // do as gdb: there ~Lista shows no p, where borrLista shows p = null.
+        if (cierre != nullptr && paso.operacion == "borrLista") {
+            paradasDelPaso += kCierreDeLista;
         }
         std::string texto = paso.texto;
         if (!paradasDelPaso.empty()) {
@@ -54,14 +78,6 @@ int trazarConParadas(const std::vector<std::string>& lineas, const std::vector<P
         return texto;
     };
     return trazar(siguienteLinea, salida, errores, false, conParadas);
-}
-
-std::size_t topeDeParadas() {
-    const char* texto = std::getenv("TRAZA_LINEAS_TOPE");
-    const long tope = texto != nullptr ? std::atol(texto) : 0;
-    return tope > 0 && static_cast<std::size_t>(tope) < kTopeDeParadas
-               ? static_cast<std::size_t>(tope)
-               : kTopeDeParadas;
 }
 
 namespace {
@@ -96,9 +112,9 @@ std::size_t lineasCubiertas(const std::vector<std::string>& lineas, std::vector<
 }
 
 int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
-                 std::ostream& salida, std::ostream& errores) {
+                 std::ostream& salida, std::ostream& errores, Depurador depurador) {
     std::vector<Parada> paradas;
-    const int estado = paradasDe(lineas, programa, paradas, errores);
+    const int estado = paradasDe(lineas, programa, paradas, errores, depurador);
     if (estado != kBien) {
         return estado;
     }
@@ -114,12 +130,31 @@ int trazarLineas(const std::vector<std::string>& lineas, const std::string& prog
     return hasta != kBien ? hasta : kEntradaMala;
 }
 
+// gdb's way, below for each system.
+int paradasConGdb(const std::vector<std::string>& lineas, const std::string& programa,
+                  std::vector<Parada>& paradas, std::ostream& errores);
+
+int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
+              std::vector<Parada>& paradas, std::ostream& errores, Depurador depurador) {
+    if (depurador == Depurador::sondas) {
+        return paradasConSondas(lineas, paradas, errores);
+    }
+    const int estado = paradasConGdb(lineas, programa, paradas, errores);
+    if (estado != kBien && depuradorPorDefecto() == Depurador::sondas) {
+        errores << "traza: sin --depurador gdb, --lineas sigue las líneas con sus sondas.\n";
+    } else if (estado != kBien) {
+        paradasConSondas(lineas, paradas, errores);  // a build without probes: it says so
+    }
+    return estado;
+}
+
 #ifdef _WIN32
 
-int paradasDe(const std::vector<std::string>&, const std::string&, std::vector<Parada>&,
-              std::ostream& errores) {
-    errores << "traza: --lineas no está disponible en Windows: necesita gdb, que sigue el "
-               "programa línea por línea en Linux. Sin --lineas, traza funciona igual.\n";
+int paradasConGdb(const std::vector<std::string>&, const std::string&, std::vector<Parada>&,
+                  std::ostream& errores) {
+    errores << "traza: --depurador gdb no está disponible en Windows: gdb sigue el programa "
+               "línea por línea en Linux. Sin --depurador gdb, --lineas usa las sondas de "
+               "traza.\n";
     return kSinDepurador;
 }
 
@@ -314,8 +349,8 @@ std::string queDijoGdb(const std::string& bitacora) {
 
 }  // namespace
 
-int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
-              std::vector<Parada>& paradas, std::ostream& errores) {
+int paradasConGdb(const std::vector<std::string>& lineas, const std::string& programa,
+                  std::vector<Parada>& paradas, std::ostream& errores) {
     const std::string carpeta = carpetaDeTraza(programa);
     const std::string objetivo = carpeta + "/traza-objetivo";
     const std::string guion = carpeta + "/traza-lineas.py";

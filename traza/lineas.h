@@ -1,7 +1,9 @@
 // traza --lineas: the same trace, and inside each call every line that the
 // programs run, first in enlacepr, then in enlacecl, as gdb steps the real
-// code (traza-objetivo, built -O0 -g, driven by traza-lineas.py; both beside
-// traza). Each stop is the line about to run and the list as it stands then.
+// code: found by the probes in traza's copies of the programs (sondeo.cpp),
+// or by gdb itself (traza-objetivo, built -O0 -g, driven by traza-lineas.py;
+// both beside traza). Each stop is the line about to run and the list as it
+// stands then.
 #ifndef ENLACE_TRAZA_LINEAS_H
 #define ENLACE_TRAZA_LINEAS_H
 
@@ -26,6 +28,12 @@ constexpr std::size_t kTopeDeParadas = 20000;
 // kTopeDeParadas, or a lower cap that TRAZA_LINEAS_TOPE gives in traza's
 // environment, so that a test reaches the cap in a second.
 std::size_t topeDeParadas();
+
+// What follows the lines: the probes in the copies of the programs that
+// traza's CMake build runs (sondeo.cpp), or gdb on traza-objetivo. The probes
+// are the default where the build has them; the one-line build has none.
+enum class Depurador { sondas, gdb };
+Depurador depuradorPorDefecto();
 
 // One stop: the line about to run, in which program's file, and the list.
 struct Parada {
@@ -52,16 +60,22 @@ bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde);
 bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error);
 
 // The trace of lineas (the operations, one per line) with every step's stops,
-// written to salida; the stops come from running gdb. programa is argv[0], to
-// find traza-objetivo and traza-lineas.py beside traza. Returns the exit
-// status: that of the trace, or kSinDepurador with a message on errores.
+// written to salida; the stops come from depurador. programa is argv[0], to
+// find traza-objetivo and traza-lineas.py beside traza for gdb. Returns the
+// exit status: that of the trace, or kSinDepurador with a message on errores.
 int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
-                 std::ostream& salida, std::ostream& errores);
+                 std::ostream& salida, std::ostream& errores,
+                 Depurador depurador = depuradorPorDefecto());
 
-// Runs gdb for the stops of every call of lineas. Returns kBien, or
+// The stops of every call of lineas, from depurador. Returns kBien, or
 // kSinDepurador with a message on errores.
 int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,
-              std::vector<Parada>& paradas, std::ostream& errores);
+              std::vector<Parada>& paradas, std::ostream& errores,
+              Depurador depurador = depuradorPorDefecto());
+
+// The same from the probes alone (sondeo.cpp).
+int paradasConSondas(const std::vector<std::string>& lineas, std::vector<Parada>& paradas,
+                     std::ostream& errores);
 
 // The stops of lineas as JSON, for the web page, which plays them:
 // {"operaciones": the lines, "paradas": [{paso, archivo, linea, texto,

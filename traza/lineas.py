@@ -98,27 +98,19 @@ def es_asignador(frame):
     return nombre.startswith("operator new") or nombre.startswith("operator delete")
 
 
-def lado_de(frame):
-    """For a call of a program's function made by traza: the step's number
-    and which program; None for any other call (the lists' destructors at
-    exit, or a program's function calling another)."""
-    lado = None
-    f = frame.older()
-    for _ in range(12):
-        if f is None:
-            return None
-        nombre = nombre_de(f)
-        if archivo_de(f) is not None:
-            return None
-        if "Lado<EnlacePr>::ejecutar" in nombre:
-            lado = ("pr", f)
-        elif "Lado<EnlaceCl>::ejecutar" in nombre:
-            lado = ("cl", f)
-        elif nombre.startswith("traza::Traza::paso(") and lado is not None:
-            pasos = int(f.read_var("this").dereference()["pasos"])
-            return pasos + 1, lado[0], lado[1]
-        f = f.older()
-    return None
+def en_curso():
+    """What traza's core says of the list's call now running: all that this
+    script reads of the core, by this one name (traza.h's LlamadaEnCurso)."""
+    return gdb.parse_and_eval("traza::llamadaEnCurso")
+
+
+def lado_de():
+    """For a call of a program's function made by traza: the core's word on
+    it; None for any other call (the lists' destructors at exit)."""
+    llamada = en_curso()
+    if int(llamada["programa"]) == 0:
+        return None
+    return llamada
 
 
 def es_nodo(tipo):
@@ -133,22 +125,21 @@ class Llamada:
     """One traced call of a program's function, from its first line to its
     return, and the frames of the program's functions it has entered."""
 
-    def __init__(self, paso, programa, base, lado):
-        self.paso = paso
-        self.programa = programa
+    def __init__(self, base, llamada):
+        self.paso = int(llamada["paso"])
+        self.programa = llamada["programa"].string()
         self.base = base
         # pr's functions take the list by reference (imprimir and vacia by
         # value, which they do not change); cl's are its members.
-        lista = base.read_var("lista") if programa == "pr" else base.read_var("this")
+        lista = base.read_var("lista") if self.programa == "enlacepr" else base.read_var("this")
         codigo = lista.type.strip_typedefs().code
         if codigo == gdb.TYPE_CODE_REF:
             lista = lista.referenced_value()
         elif codigo == gdb.TYPE_CODE_PTR:
             lista = lista.dereference()
         self.lista = lista
-        self.colgante = bool(lado.read_var("this").dereference()["qColgante"])
-        self.anterior = int(lado.read_var("colgante")) if self.colgante else 0
-        self.marca = int(self.lista["q"]) if self.colgante else None
+        self.marca = int(llamada["marca"]) or None
+        self.anterior = int(llamada["colgante"])
         self.liberados = set()
         self.marcos = []  # [frame, lines run, last stop line]
 
@@ -188,8 +179,10 @@ class Llamada:
         escribir("valores", *valores)
         escribir("puntero", "raiz", self.donde(raiz))
         escribir("puntero", "q", self.donde(int(self.lista["q"])))
+        # A called function's pointers are named with it: «p (de setProx)».
+        de = "" if frame == self.base else " (de %s)" % nombre_de(frame).split("(")[0].split("::")[-1]
         for nombre, valor, direccion in self.locales(frame, marco[1]):
-            escribir("puntero", nombre, self.donde(direccion, valor))
+            escribir("puntero", nombre + de, self.donde(direccion, valor))
 
     def es_liberado(self, direccion):
         return direccion in self.liberados or (self.marca is not None and direccion == self.marca)
@@ -304,11 +297,11 @@ def principal():
     try:
         while vivo():
             frame = gdb.selected_frame()
-            lado = lado_de(frame) if archivo_de(frame) is not None else None
+            lado = lado_de() if archivo_de(frame) is not None else None
             if lado is not None:
                 for b in entradas:
                     b.enabled = False
-                seguir(Llamada(lado[0], lado[1], frame, lado[2]))
+                seguir(Llamada(frame, lado))
                 for b in entradas:
                     b.enabled = True
             gdb.execute("continue", to_string=True)

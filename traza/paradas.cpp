@@ -42,6 +42,15 @@ bool numero(const std::string& texto, long& valor) {
 
 }  // namespace
 
+// Both engines stop recording here, gdb's driver through its environment.
+std::size_t topeDeParadas() {
+    const char* texto = std::getenv("TRAZA_LINEAS_TOPE");
+    const long tope = texto != nullptr ? std::atol(texto) : 0;
+    return tope > 0 && static_cast<std::size_t>(tope) < kTopeDeParadas
+               ? static_cast<std::size_t>(tope)
+               : kTopeDeParadas;
+}
+
 bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde) {
     std::istringstream palabras(texto);
     std::vector<std::string> p;

@@ -43,7 +43,7 @@ namespace {
 
 // --help: the usage, the operations, the prompt and the exit statuses.
 std::string ayudaDelPrograma() {
-    std::string texto = R"(Uso: traza [--svg CARPETA | --lineas] [ARCHIVO | -]
+    std::string texto = R"(Uso: traza [--svg CARPETA | --lineas [--depurador gdb]] [ARCHIVO | -]
 
 Sin argumentos, traza las operaciones de la demostración: tres insPrimero,
 tres insUltimo y loBorramos(7). Con un ARCHIVO, o con - para la entrada
@@ -88,11 +88,13 @@ escribió.
 
 Con --lineas, muestra además, dentro de cada llamada, cada línea que ejecuta
 el programa, primero en enlacepr y después en enlacecl, con la lista como
-está en ese momento. Lee todas las operaciones antes de empezar, y necesita
-gdb: si falta, lo dice y termina con estado de salida 4. Muestra como mucho
-)" + std::to_string(traza::kTopeDeParadas) +
-             R"( paradas: en una traza más larga se detiene en el paso que llega
-allí, lo dice y termina con estado 2.
+está antes de esa línea. Lee todas las operaciones antes de empezar. Las
+paradas las ponen sondas en una copia de cada programa; con --depurador gdb
+las encuentra gdb, y si falta, lo dice y termina con estado de salida 4.
+Muestra como mucho )" +
+             std::to_string(traza::kTopeDeParadas) +
+             R"( paradas: en una traza más larga se detiene en el
+paso que llega allí, lo dice y termina con estado 2.
 
 Ejemplo, quitar el primer nodo:
   printf 'insUltimo 1\ninsUltimo 2\nloBorramos 1\n' | traza -
@@ -387,7 +389,8 @@ int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPa
 // traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
 // every operation is read first, even at a terminal. With --json, only the
 // stops, as the web page plays them.
-int conLineas(std::vector<std::string> argumentos, const char* programa) {
+int conLineas(std::vector<std::string> argumentos, const char* programa,
+              traza::Depurador depurador) {
     const bool json = argumentos.size() >= 2 && argumentos[1] == "--json";
     if (json) {
         argumentos.erase(argumentos.begin() + 1);
@@ -415,10 +418,10 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
         return traza::kEntradaMala;
     }
     if (!json) {
-        return traza::trazarLineas(lineas, programa, std::cout, std::cerr);
+        return traza::trazarLineas(lineas, programa, std::cout, std::cerr, depurador);
     }
     std::vector<traza::Parada> paradas;
-    const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr);
+    const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr, depurador);
     if (estado != traza::kBien) {
         return estado;
     }
@@ -593,9 +596,16 @@ int main(int argc, char** argv) {
         std::cout << ayudaDelPrograma();
         return alTerminar(traza::kBien);
     }
+    // --lineas --depurador gdb: gdb follows the lines instead of traza's probes.
+    traza::Depurador depurador = traza::depuradorPorDefecto();
+    if (argumentos.size() >= 3 && argumentos[0] == "--lineas" && argumentos[1] == "--depurador" &&
+        argumentos[2] == "gdb") {
+        depurador = traza::Depurador::gdb;
+        argumentos.erase(argumentos.begin() + 1, argumentos.begin() + 3);
+    }
     if (!argumentos.empty() && argumentos[0] == "--lineas" &&
         (argumentos.size() <= 2 || (argumentos.size() == 3 && argumentos[1] == "--json"))) {
-        return alTerminar(conLineas(argumentos, argv[0]));
+        return alTerminar(conLineas(argumentos, argv[0], depurador));
     }
     // --svg DIR: each step's drawing also goes to DIR/paso-N.svg.
     traza::TextoDelPaso textoDelPaso;
@@ -610,8 +620,8 @@ int main(int argc, char** argv) {
     }
     if (argumentos.size() > 1 ||
         (argumentos.size() == 1 && argumentos[0].size() > 1 && argumentos[0][0] == '-')) {
-        std::cerr << "traza: uso: traza [--svg CARPETA | --lineas] [ARCHIVO | -]   (traza --help "
-                     "lo explica)\n";
+        std::cerr << "traza: uso: traza [--svg CARPETA | --lineas [--depurador gdb]] [ARCHIVO | -]"
+                     "   (traza --help lo explica)\n";
         return traza::kEntradaMala;
     }
     if (dibujos && !dibujos->puedeEscribir()) {

@@ -208,6 +208,19 @@ private:
     int pasos = 0;
 };
 
+// What a stepping engine reads of a list's call, and all it reads of the
+// core: traza-lineas.py reads it through gdb by this one name, and the probes
+// in the copies of the programs that traza runs (sondas/sondas.h) read it
+// directly. Traza::paso and the execution of each call (ejecucion.cpp) fill
+// it; nothing else writes it.
+struct LlamadaEnCurso {
+    int paso = 0;                    // the step whose calls run, set before them
+    const char* programa = nullptr;  // "enlacepr" or "enlacecl" while its call runs
+    const void* marca = nullptr;     // a dangling q is parked here for the call, or null
+    const void* colgante = nullptr;  // the address that dangling q held
+};
+extern LlamadaEnCurso llamadaEnCurso;
+
 // The demonstration's list operations, in the order its main makes them, one
 // per line: what traza traces with no argument.
 extern const char* const kDemostracion;

@@ -1,0 +1,238 @@
+// traza --lineas without gdb: the stop records read from made-up text, each
+// malformed one with its message, the page's JSON read back, and the probes'
+// stops against those gdb recorded (docs/lineas/) and against gdb itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../traza/lineas.h"
+#include "salida.h"
+
+namespace {
+
+using traza::Donde;
+using traza::Parada;
+
+int estadoDe(const Salida& salida) {
+    return WIFEXITED(salida.estado) ? WEXITSTATUS(salida.estado) : -1;
+}
+
+std::string leido(const std::string& ruta) {
+    std::ifstream archivo(ruta);
+    std::ostringstream texto;
+    texto << archivo.rdbuf();
+    return texto.str();
+}
+
+bool leer(const std::string& registros, std::vector<Parada>& paradas, std::string& error) {
+    std::istringstream entrada(registros);
+    return traza::leerParadas(entrada, paradas, error);
+}
+
+Donde fuera(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) {
+    Donde donde{Donde::fuera, posicion};
+    donde.valor = valor;
+    donde.enlace = enlace;
+    return donde;
+}
+
+// Every WHERE that a record may say, on a chain of two nodes.
+TEST(ParadasTest, ReadsEveryPlaceAPointerCanBe) {
+    Donde reusada{Donde::liberado};
+    reusada.reusada = true;
+    reusada.ocupante = 1;
+    const struct {
+        const char* escrito;
+        Donde donde;
+    } casos[] = {
+        {"nulo", Donde{}},
+        {"nodo 1", Donde{Donde::nodo, 1}},
+        {"liberado", Donde{Donde::liberado}},
+        {"liberado 1", reusada},
+        {"fuera -32768 nulo", fuera(-32768, Donde::aNulo)},
+        {"fuera 32767 nodo 1", fuera(32767, Donde::aNodo, 1)},
+        {"fuera 0 fuera", fuera(0, Donde::aFuera)},
+    };
+    std::string registros =
+        "parada\t3\tenlacecl.cpp\t62\t    while (p != nullptr) {\t// tab\n"
+        "valores\t-32768\t32767\npuntero\traiz\tnodo 0\npuntero\tq\tnulo\n";
+    for (const auto& caso : casos) {
+        registros += std::string("puntero\tp\t") + caso.escrito + "\n";
+    }
+    std::vector<Parada> paradas;
+    std::string error;
+    ASSERT_TRUE(leer(registros + "fin\n", paradas, error)) << error;
+    ASSERT_EQ(paradas.size(), 1u);
+    const Parada& p = paradas[0];
+    EXPECT_EQ(p.paso, 3);
+    EXPECT_EQ(p.archivo, "enlacecl.cpp");
+    EXPECT_EQ(p.linea, 62);
+    EXPECT_EQ(p.texto, "    while (p != nullptr) {\t// tab");
+    EXPECT_EQ(p.foto.valores, (std::vector<std::int16_t>{-32768, 32767}));
+    EXPECT_EQ(p.foto.raiz, (Donde{Donde::nodo, 0}));
+    EXPECT_EQ(p.foto.q, Donde{});
+    ASSERT_EQ(p.foto.locales.size(), std::size(casos));
+    for (std::size_t i = 0; i < std::size(casos); i++) {
+        EXPECT_EQ(p.foto.locales[i].second, casos[i].donde) << casos[i].escrito;
+    }
+}
+
+TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
+    const std::string parada = "parada\t1\tenlacepr.cpp\t47\tx\n";
+    const std::string bien = parada + "valores\t1\npuntero\traiz\tnodo 0\n";
+    const struct {
+        std::string registros;
+        const char* error;
+    } casos[] = {
+        {"", "gdb terminó antes de que terminaran las operaciones"},
+        {bien, "gdb terminó antes de que terminaran las operaciones"},
+        {"error\tptrace: Operation not permitted.\n", "ptrace: Operation not permitted."},
+        {"parada\t0\tenlacepr.cpp\t47\tx\nfin\n", "registro 1 mal formado"},
+        {"parada\t1\tenlacepr.cpp\tcuarenta\tx\nfin\n", "registro 1 mal formado"},
+        {"parada\t1\tenlacepr.cpp\n", "registro 1 mal formado"},
+        {"valores\t1\nfin\n", "registro 1 mal formado"},
+        {parada + "valores\t32768\nfin\n", "registro 2 mal formado"},
+        {parada + "valores\t1x\nfin\n", "registro 2 mal formado"},
+        {bien + "puntero\tq\tnodo 1\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tq\tliberado 1\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tp\tfuera 32768 nulo\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tp\tfuera 1 nodo 5\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tp\tfuera 1\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tp\tcerca\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tp\nfin\n", "registro 4 mal formado"},
+        {bien + "otra\tcosa\nfin\n", "registro 4 mal formado"},
+    };
+    for (const auto& caso : casos) {
+        std::vector<Parada> paradas;
+        std::string error;
+        EXPECT_FALSE(leer(caso.registros, paradas, error)) << caso.registros;
+        EXPECT_EQ(error, caso.error) << "the records were:\n" << caso.registros;
+    }
+}
+
+// The page's JSON, read back by Python's json module: a line's text keeps
+// its quotes, backslashes, tabs, control bytes and accents.
+TEST(ParadasTest, TheRecordingReadsBackAsJson) {
+    const std::string texto = "  std::cout << \"a\\\\b\" << '\t' << \x01 << \"ñ\";";
+    Parada parada;
+    parada.paso = 2;
+    parada.archivo = "enlacepr.cpp";
+    parada.linea = 96;
+    parada.texto = texto;
+    parada.foto.valores = {7, -1};
+    parada.foto.raiz = Donde{Donde::nodo, 0};
+    parada.foto.q = Donde{Donde::liberado};
+    parada.foto.locales = {{"p", fuera(5, Donde::aNodo, 1)}};
+    const std::string json = traza::grabacion({"insPrimero 7", "# \"ñ\""}, {parada, parada});
+    char ruta[] = "/tmp/sondas_test-XXXXXX";
+    const int descriptor = mkstemp(ruta);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    std::ofstream(ruta) << json;
+    const Salida leida = salidaDe(
+        "python3 -c 'import json, sys; g = json.load(open(sys.argv[1])); p = g[\"paradas\"]; "
+        "sys.stdout.write(\"%d|%s|%s|%s|%s|%s|%s\" % (len(p), g[\"operaciones\"], p[1][\"texto\"], "
+        "p[1][\"valores\"], p[1][\"punteros\"], p[1][\"paso\"], p[1][\"dibujo\"]))' " +
+        std::string(ruta));
+    std::remove(ruta);
+    ASSERT_EQ(estadoDe(leida), 0) << "Python could not read the JSON:\n" << json;
+    EXPECT_EQ(leida.texto, "2|insPrimero 7\n# \"ñ\"\n|" + texto +
+                               "|[7, -1]|[['raiz', 'nodo 0'], ['q', 'liberado'], "
+                               "['p', 'fuera 5 nodo 1']]|2|" +
+                               traza::dibujar(parada.foto));
+}
+
+// The probes are built where CMake found clang++ and Python 3.
+class SondasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef ENLACE_CON_SONDAS
+        GTEST_SKIP() << "this build has no probes: CMake found no clang++ or no Python 3";
+#endif
+    }
+};
+
+const char* const kEjemplos[][2] = {{"demostracion", ""},
+                                    {"quitar-el-primero", "docs/quitar-el-primero.txt"},
+                                    {"ejercicio-1", "docs/ejercicio-1.txt"},
+                                    {"ejercicio-2", "docs/ejercicio-2.txt"},
+                                    {"ejercicio-3", "docs/ejercicio-3.txt"}};
+
+// traza run from the sources' folder, with PATH set if path is given, and
+// the operations guion (printf's form) on its standard input if given.
+std::string traza(const std::string& argumentos, const std::string& path = "",
+                  const std::string& guion = "") {
+    return "cd '" ENLACE_FUENTES "' && " + (guion.empty() ? "" : "printf '" + guion + "' | ") +
+           (path.empty() ? "" : "PATH='" + path + "' ") + "'" ENLACE_TRAZA "' " + argumentos;
+}
+
+// docs/lineas/ holds what gdb recorded (docs/lineas/grabar.sh): the probes
+// give the same, byte for byte, with no gdb on the PATH.
+TEST_F(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
+    for (const auto& ejemplo : kEjemplos) {
+        const Salida sondas =
+            salidaDe(traza(std::string("--lineas --json ") + ejemplo[1], "/nonexistent"));
+        ASSERT_EQ(estadoDe(sondas), 0) << ejemplo[0];
+        const std::string grabada =
+            leido(std::string(ENLACE_FUENTES) + "/docs/lineas/" + ejemplo[0] + ".json");
+        EXPECT_TRUE(sondas.texto == grabada)
+            << "docs/lineas/" << ejemplo[0] << ".json, recorded under gdb, is not what the "
+            << "probes give: run docs/lineas/grabar.sh if the programs changed; else "
+            << "tests/sondas_contra_gdb.py names the first stop where they part";
+    }
+}
+
+// The text trace is the same either way, nodes outside the chain with the
+// extreme values and a dangling cursor included.
+TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
+    if (!ENLACE_CON_GDB || !ENLACE_CON_GXX) {
+        GTEST_SKIP() << "needs gdb, and traza-objetivo built by g++ (clang places some stops "
+                        "at closing braces elsewhere; the probes follow g++)";
+    }
+    const char* const guiones[] = {
+        "insPrimero 32767\\ninsPrimero -32768\\nloBorramos -32768\\ninsPrimero 0\\n",
+        "insUltimo 1\\nloBorramos 1\\nloBorramos 1\\nborrLista\\ninsUltimo 2\\nimprimir\\n",
+        "insUltimo 1\\ninsUltimo 2\\nloBorramos 2\\ninsUltimo 3\\nloEncuentro 9\\nvacia\\n",
+    };
+    for (const char* guion : guiones) {
+        const Salida sondas = salidaDe(traza("--lineas -", "", guion));
+        const Salida gdb = salidaDe(traza("--lineas --depurador gdb -", "", guion));
+        ASSERT_EQ(estadoDe(sondas), 0) << guion;
+        ASSERT_EQ(estadoDe(gdb), 0) << guion;
+        ASSERT_NE(sondas.texto.find("enlacecl.cpp:"), std::string::npos) << sondas.texto;
+        EXPECT_TRUE(sondas.texto == gdb.texto)
+            << guion << ": the probes' trace is not gdb's; tests/sondas_contra_gdb.py names "
+            << "the first stop where they part";
+    }
+}
+
+// A chain longer than the probes' first room (1024 nodes, 1 MiB of records
+// a call) is recorded whole: the trace runs again with the room it needed.
+TEST_F(SondasTest, AChainLongerThanTheirRoomIsRecordedWhole) {
+    const std::size_t n = 1030;
+    std::vector<std::string> lineas(n, "insPrimero 1");
+    lineas.push_back("insUltimo 2");
+    std::vector<Parada> paradas;
+    std::ostringstream errores;
+    ASSERT_EQ(traza::paradasConSondas(lineas, paradas, errores), traza::kBien) << errores.str();
+    for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+        std::vector<const Parada*> ultimo;
+        for (const Parada& p : paradas) {
+            if (p.paso == static_cast<int>(n) + 1 && p.archivo == archivo) {
+                ultimo.push_back(&p);
+            }
+        }
+        // The walk's three lines for each node, and six around it.
+        EXPECT_EQ(ultimo.size(), 3 * n + 6) << archivo;
+        ASSERT_FALSE(ultimo.empty()) << archivo;
+        EXPECT_EQ(ultimo.back()->foto.valores.size(), n + 1) << archivo;
+        EXPECT_EQ(ultimo.back()->foto.valores.back(), 2) << archivo;
+    }
+}
+
+}  // namespace

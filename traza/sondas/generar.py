@@ -1,0 +1,382 @@
+#!/usr/bin/env python3
+"""Writes, from one of the programs' files, the copy that traza --lineas runs:
+the same code with a probe before every line where g++ -O0 and gdb would stop,
+found from clang's view of the file (its JSON AST), not from its layout.
+
+    generar.py PROGRAMA.cpp COPIA.cpp [CLANG++]
+
+Every probe goes on the line of the code it stands before, so the copy's
+lines are the file's lines, and a #line makes the compiler's messages name
+the file itself. What the probes copy from g++ and gdb:
+- a stop at the first line of a function, and at its closing brace once its
+  body is done or after return (return E computes E, stops at }, returns);
+- one stop per line: a line entered again without leaving it gives none, and
+  neither does coming back to a line from a call made in it;
+- a while stops at each test of its condition; a for before its init and at
+  each increment (its test shares the line);
+- the functions that gdb skips (the accessors, the constructors) get no
+  probes; vacia stops only when it is the traced call;
+- a function's node pointers are shown once their declaration's line has had
+  a stop and execution moved on, and only where they are in scope; at the
+  closing brace only the function's own; none at ~Lista's (gdb reads none).
+A construct whose stops it does not know (do, switch, goto, try, a lambda, a
+statement over several lines, a loop or if whose body has no braces) is
+refused with the file and line: the copy is then the program as it is,
+without probes, and traza --lineas says why it has no stops.
+"""
+import bisect
+import json
+import os
+import subprocess
+import sys
+
+# The calls that traza makes (gdb's breakpoints), and the functions that gdb
+# steps over: the same lists as traza-lineas.py's ENTRADAS and SALTADAS, per
+# program. The proof against gdb (.ci/sondas) fails if they part.
+ENTRADAS = {"insPrimero", "insUltimo", "loEncuentro", "loBorramos", "vacia", "imprimir",
+            "borrLista", "Lista::insPrimero", "Lista::insUltimo", "Lista::loEncuentro",
+            "Lista::loBorramos", "Lista::vacia", "Lista::imprimir", "Lista::~Lista"}
+SALTADAS = {"getInfo", "getProx", "setInfo", "vacia", "Nodo::Nodo", "Nodo::getInfo",
+            "Nodo::getProx", "Nodo::setInfo", "Lista::vacia", "Lista::Lista", "main"}
+NODO = "Nodo *"
+# What a refusal calls the constructs it meets most.
+NOMBRES = {"DoStmt": "un do ... while", "SwitchStmt": "un switch", "GotoStmt": "un goto",
+           "LabelStmt": "una etiqueta", "CXXTryStmt": "un try", "LambdaExpr": "una lambda",
+           "StmtExpr": "una expresión con sentencias", "CXXForRangeStmt": "un for de rango"}
+R = "::traza::sondas::"
+
+
+class Rechazo(Exception):
+    pass
+
+
+class Copia:
+    """The file's bytes (clang's offsets count bytes) and the changes to make."""
+
+    def __init__(self, ruta, texto):
+        self.ruta = ruta
+        self.texto = texto
+        self.inicios = [0] + [i + 1 for i, c in enumerate(texto) if c == 0x0A]
+        # (offset, order, text, end of what it replaces): at one offset, a
+        # larger order goes further left, so wrappers nest.
+        self.cambios = []
+
+    def linea(self, offset):
+        return bisect.bisect_right(self.inicios, offset)
+
+    def rechazar(self, offset, que):
+        raise Rechazo("%s:%d: no se pueden poner sondas en %s" %
+                      (self.ruta, self.linea(offset), que))
+
+    def poner(self, offset, texto, orden=0, hasta=None):
+        self.cambios.append((offset, orden, texto, offset if hasta is None else hasta))
+
+    def escrito(self):
+        partes, pos = [], 0
+        for offset, _, texto, hasta in sorted(self.cambios, key=lambda c: (c[0], -c[1])):
+            partes.append(self.texto[pos:offset])
+            partes.append(texto.encode("utf-8"))
+            pos = max(pos, hasta)
+        partes.append(self.texto[pos:])
+        return b"".join(partes)
+
+
+def inicio(n):
+    b = n["range"]["begin"]
+    if "expansionLoc" in b or "spellingLoc" in b:
+        raise Rechazo(None)
+    return b["offset"]
+
+
+def fin(n):
+    """The offset just past the node's last token."""
+    e = n["range"]["end"]
+    return e["offset"] + e["tokLen"]
+
+
+class Funcion:
+    def __init__(self, copia, decl, nombre, clase, lista):
+        self.copia = copia
+        self.decl = decl
+        self.nombre = nombre
+        self.clase = clase
+        self.lista = lista
+        self.cuerpo = next(n for n in decl["inner"] if n["kind"] == "CompoundStmt")
+        self.cierre = self.cuerpo["range"]["end"]["offset"]
+        self.lineaCierre = copia.linea(self.cierre)
+        self.destructor = decl["kind"] == "CXXDestructorDecl"
+        # The node pointers in scope, innermost block last: (name, line of
+        # its declaration, 0 for an argument).
+        self.ambitos = [[(p["name"], 0) for p in decl["inner"]
+                         if p["kind"] == "ParmVarDecl" and p.get("type", {}).get("qualType") == NODO
+                         and "name" in p]]
+
+    def locales(self, solo_de_la_funcion=False):
+        vistos, lista = set(), []
+        ambitos = self.ambitos[:2] if solo_de_la_funcion else self.ambitos
+        for ambito in reversed(ambitos):
+            for nombre, linea in ambito:
+                if nombre not in vistos:
+                    vistos.add(nombre)
+                    lista.append((nombre, linea))
+        return lista
+
+    def sonda(self, linea, locales):
+        args = "".join(', %slocal("%s", &%s, %d)' % (R, n, n, l) for n, l in locales)
+        return "%sparada(sondaMarco, %d%s)" % (R, linea, args)
+
+    def sonda_en(self, nodo):
+        return self.sonda(self.copia.linea(inicio(nodo)), self.locales())
+
+    def cierre_sonda(self):
+        locales = [] if self.destructor else self.locales(True)
+        return self.sonda(self.lineaCierre, locales)
+
+    def generar(self):
+        c = self.copia
+        abre = inicio(self.cuerpo) + 1
+        corto = self.nombre.split("::")[-1]
+        if self.lista is None:
+            marco = '%sMarco sondaMarco(sondaArchivo, "%s", %s);' % (R, corto, self.clase)
+        else:
+            marco = '%sMarco sondaMarco(sondaArchivo, "%s", %s, &%sraiz, &%sq);' % (
+                R, corto, self.clase, self.lista, self.lista)
+        c.poner(abre, " " + marco)
+        self.bloque(self.cuerpo, funcion=True)
+
+    def bloque(self, compuesto, funcion=False):
+        self.ambitos.append([])
+        sentencias = compuesto.get("inner", [])
+        for s in sentencias:
+            self.sentencia(s)
+        if funcion and not (sentencias and sentencias[-1]["kind"] == "ReturnStmt"):
+            self.copia.poner(self.cierre, self.cierre_sonda() + "; ", orden=-9)
+        self.ambitos.pop()
+
+    def una_linea(self, n, que):
+        c = self.copia
+        if c.linea(inicio(n)) != c.linea(fin(n) - 1):
+            c.rechazar(inicio(n), que + " que ocupa varias líneas")
+
+    def punto_y_coma(self, n):
+        """The offset just past the ; that ends statement n."""
+        t = self.copia.texto
+        i = fin(n)
+        while i < len(t) and t[i] in b" \t":
+            i += 1
+        if i >= len(t) or t[i] != 0x3B:
+            self.copia.rechazar(inicio(n), "una sentencia sin ; al final de su línea")
+        return i + 1
+
+    def cuerpo_de(self, n, que):
+        if n["kind"] != "CompoundStmt":
+            self.copia.rechazar(inicio(n), "un " + que + " sin llaves { } en su cuerpo")
+        self.bloque(n)
+
+    def condicion(self, n, linea):
+        c = self.copia
+        self.una_linea(n, "una condición")
+        self.expresiones(n)
+        c.poner(inicio(n), "(" + self.sonda(linea, self.locales()) + ", ", orden=4)
+        c.poner(fin(n), ")", orden=-4)
+
+    def sentencia(self, n):
+        c = self.copia
+        k = n["kind"]
+        linea = c.linea(inicio(n))
+        if k == "CompoundStmt":
+            self.bloque(n)
+        elif k == "NullStmt":
+            pass
+        elif k == "DeclStmt":
+            self.una_linea(n, "una declaración")
+            decls = n.get("inner", [])
+            if any("init" in d for d in decls):
+                c.poner(inicio(n), self.sonda_en(n) + "; ", orden=5)
+            self.expresiones(n)
+            for d in decls:
+                if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
+                    self.ambitos[-1].append((d["name"], linea))
+        elif k == "ReturnStmt":
+            self.una_linea(n, "un return")
+            fin_ = self.punto_y_coma(n)
+            valor = n.get("inner")
+            self.expresiones(n)
+            antes = self.sonda_en(n) + "; "
+            if valor:
+                e = valor[0]
+                # The word return becomes the declaration of the value; after
+                # the ; come the stop at } and the return.
+                c.poner(inicio(n), "{ " + antes + "auto&& sondaValor = ", orden=5,
+                        hasta=inicio(e))
+                c.poner(fin_, " " + self.cierre_sonda() + "; return sondaValor; }", orden=-5)
+            else:
+                c.poner(inicio(n), "{ " + antes + self.cierre_sonda() + "; ", orden=5)
+                c.poner(fin_, " }", orden=-5)
+        elif k == "IfStmt":
+            if n.get("hasInit") or n.get("hasVar"):
+                c.rechazar(inicio(n), "un if con una declaración")
+            partes = n["inner"]
+            self.condicion(partes[0], linea)
+            self.cuerpo_de(partes[1], "if")
+            if len(partes) > 2:
+                otro = partes[2]
+                if otro["kind"] == "IfStmt":
+                    self.sentencia(otro)
+                else:
+                    self.cuerpo_de(otro, "else")
+        elif k == "WhileStmt":
+            if n.get("hasVar"):
+                c.rechazar(inicio(n), "un while con una declaración")
+            cond, cuerpo = n["inner"]
+            self.condicion(cond, linea)
+            self.cuerpo_de(cuerpo, "while")
+        elif k == "ForStmt":
+            # inner: init, condition variable, cond, inc, body (null when absent)
+            init, _, cond, inc, cuerpo = n["inner"]
+            if not cond or not inc or _:
+                c.rechazar(inicio(n), "un for sin condición o sin incremento")
+            c.poner(inicio(n), self.sonda(linea, self.locales()) + "; ", orden=5)
+            self.ambitos.append([])
+            self.expresiones(init)
+            if init and init["kind"] == "DeclStmt":
+                for d in init.get("inner", []):
+                    if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
+                        self.ambitos[-1].append((d["name"], linea))
+            self.condicion(cond, linea)
+            self.condicion(inc, linea)
+            self.cuerpo_de(cuerpo, "for")
+            self.ambitos.pop()
+        elif k in ("BreakStmt", "ContinueStmt") or k.endswith("Expr") or k.endswith("Operator"):
+            self.una_linea(n, "una sentencia")
+            c.poner(inicio(n), self.sonda_en(n) + "; ", orden=5)
+            self.expresiones(n)
+        else:
+            c.rechazar(inicio(n), NOMBRES.get(k, "un " + k))
+
+    def expresiones(self, n):
+        """Wraps new and delete so the probes know which nodes a call made and
+        released; refuses lambdas and statement expressions."""
+        if not n:
+            return
+        k = n.get("kind", "")
+        if k in ("LambdaExpr", "StmtExpr"):
+            self.copia.rechazar(inicio(n), NOMBRES[k])
+        if k == "CXXNewExpr":
+            self.copia.poner(inicio(n), R + "nuevo(", orden=2)
+            self.copia.poner(fin(n), ")", orden=-2)
+        if k == "CXXDeleteExpr":
+            operando = n["inner"][0]
+            self.copia.poner(inicio(operando), R + "liberado(", orden=2)
+            self.copia.poner(fin(operando), ")", orden=-2)
+        for h in n.get("inner", []) or []:
+            self.expresiones(h)
+
+
+def nombre_completo(decl, clase_de):
+    padre = clase_de.get(decl.get("parentDeclContextId"))
+    return (padre + "::" if padre else "") + decl["name"]
+
+
+def generar(ruta, clang):
+    with open(ruta, "rb") as f:
+        texto = f.read()
+    arbol = json.loads(subprocess.run(
+        [clang, "-std=c++17", "-Xclang", "-ast-dump=json", "-fsyntax-only", ruta],
+        check=True, stdout=subprocess.PIPE).stdout)
+    copia = Copia(os.path.basename(ruta), texto)
+    # Only the file's own declarations: clang names a file when it changes.
+    archivo, propias = None, []
+    for n in arbol["inner"]:
+        archivo = n.get("loc", {}).get("file", archivo)
+        if archivo is not None and os.path.samefile(archivo, ruta) and n.get("range"):
+            propias.append(n)
+    clase_de, funciones, nodo = {}, [], None
+    for n in propias:
+        if n["kind"] == "CXXRecordDecl" and "inner" in n:
+            clase_de[n["id"]] = n["name"]
+            if n["name"] == "Nodo":
+                nodo = n
+            for m in n["inner"]:
+                if m["kind"] in ("CXXMethodDecl", "CXXConstructorDecl", "CXXDestructorDecl"):
+                    funciones.append((n["name"] + "::" + m["name"], m))
+        elif n["kind"] in ("FunctionDecl", "CXXMethodDecl", "CXXDestructorDecl",
+                           "CXXConstructorDecl"):
+            funciones.append((None, n))
+    if nodo is None:
+        raise Rechazo("%s: no hay un struct o class Nodo" % copia.ruta)
+    llave = texto.index(b"{", nodo["loc"]["offset"])
+    copia.poner(llave + 1, " friend struct %sAcceso;" % R)
+
+    for nombre, decl in funciones:
+        if nombre is None:
+            nombre = nombre_completo(decl, clase_de)
+        if not any(n["kind"] == "CompoundStmt" for n in decl.get("inner", [])):
+            continue  # a declaration, or defaulted or deleted
+        entrada, saltada = nombre in ENTRADAS, nombre in SALTADAS
+        if saltada and not entrada:
+            continue
+        clase = R + ("kSoloTrazada" if saltada else "kTrazable" if entrada else "kAnidada")
+        lista = None
+        for p in decl.get("inner", []):
+            if p["kind"] == "ParmVarDecl" and p.get("type", {}).get("qualType") in ("Lista &", "Lista"):
+                lista = p["name"] + "."
+        if lista is None and nombre.startswith("Lista::"):
+            lista = "this->"
+        if entrada and lista is None:
+            raise Rechazo("%s:%d: %s no recibe la lista" %
+                          (copia.ruta, copia.linea(decl["loc"]["offset"]), nombre))
+        Funcion(copia, decl, nombre, clase, lista).generar()
+
+    escrito = copia.escrito()
+    lineas = texto.split(b"\n")
+    tabla = ",\n".join('    "%s"' % literal(l) for l in lineas)
+    cabecera = ("// Written by traza/sondas/generar.py from %s: edit that file, not this.\n"
+                "extern const %sArchivo sondaArchivo;\n#line 1 \"%s\"\n" %
+                (copia.ruta, R, os.path.abspath(ruta)))
+    pie = ("\nconst char* const sondaLineas[] = {\n%s};\n"
+           "const %sArchivo sondaArchivo = {\"%s\", sondaLineas, %d};\n" %
+           (tabla, R, copia.ruta, len(lineas)))
+    return cabecera.encode("utf-8") + escrito + pie.encode("utf-8")
+
+
+def sin_sondas(ruta, motivo):
+    """The program as it is, and the reason it has no probes."""
+    with open(ruta, "rb") as f:
+        texto = f.read()
+    return ("// Written by traza/sondas/generar.py from %s, without probes: %s\n"
+            "#line 1 \"%s\"\n" % (os.path.basename(ruta), motivo, os.path.abspath(ruta))
+            ).encode("utf-8") + texto + (
+            "\nstatic const %sSinSondas sondaRechazo(\"%s\");\n" %
+            (R, literal(motivo.encode("utf-8")))).encode("utf-8")
+
+
+def literal(linea):
+    """A line's bytes as the inside of a C++ string literal."""
+    escrito = ""
+    for b in linea:
+        if b in (0x22, 0x5C) or b < 0x20 or b >= 0x7F or b == 0x3F:
+            escrito += "\\%03o" % b
+        else:
+            escrito += chr(b)
+    return escrito
+
+
+def main():
+    if len(sys.argv) not in (3, 4):
+        sys.exit("uso: generar.py PROGRAMA.cpp COPIA.cpp [CLANG++]")
+    try:
+        escrito = generar(sys.argv[1], sys.argv[3] if len(sys.argv) == 4 else "clang++")
+    except Rechazo as e:
+        # The program is still built, as it is and without probes, so that
+        # its tests run; traza --lineas then says why it has no stops.
+        print("generar.py: %s; traza --lineas no lo seguirá sin --depurador gdb" % e,
+              file=sys.stderr)
+        escrito = sin_sondas(sys.argv[1], str(e))
+    with open(sys.argv[2] + ".tmp", "wb") as f:
+        f.write(escrito)
+    os.replace(sys.argv[2] + ".tmp", sys.argv[2])
+
+
+if __name__ == "__main__":
+    main()
