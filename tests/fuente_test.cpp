@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../traza/traza.h"
+#include "texto.h"
 
 namespace {
 
@@ -58,6 +59,9 @@ std::string fuente(const std::string& archivo) {
 // Every operation of traza, in both programs, is found whole: it starts at
 // its comment or its first line, and its braces close on its last line.
 TEST(Definicion, EveryOperationInBothPrograms) {
+    FIJA_EL_TEXTO(
+        "son las funciones que muestra la página; si cambiaste a propósito una línea "
+        "de enlacecl que se busca aquí, cámbiala en tests/fuente_test.cpp");
     const std::string pr = fuente("enlacepr/enlacepr.cpp");
     const std::string cl = fuente("enlacecl/enlacecl.cpp");
     struct Operacion {
