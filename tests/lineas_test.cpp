@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,15 +115,21 @@ long lineaEn(const std::string& archivo, const std::string& funcion, const std::
             return static_cast<long>(i + 1);
         }
     }
-    ADD_FAILURE() << "no line «" << linea << "» in " << archivo << " after " << funcion;
     return 0;
 }
 
+// The numbers of these lines of one function, or none, said once, when one
+// of them is no longer there.
 std::vector<long> lineasEn(const std::string& archivo, const std::string& funcion,
                            const std::vector<std::string>& lineas) {
     std::vector<long> numeros;
     for (const std::string& linea : lineas) {
         numeros.push_back(lineaEn(archivo, funcion, linea));
+        if (numeros.back() == 0) {
+            ADD_FAILURE() << "la función que empieza con «" << funcion << "», en " << archivo
+                          << ", ya no tiene la línea «" << linea << "»";
+            return {};
+        }
     }
     return numeros;
 }
@@ -219,15 +226,20 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
     FIJA_EL_TEXTO(kLineas);
     for (const Recorrido& r : recorridos) {
         SCOPED_TRACE(r.archivo);
-        const auto en = [&](const char* linea) { return lineaEn(r.archivo, r.insUltimo, linea); };
-        const long mientras = en(r.mientras);
-        const long asignaQ = en(r.asignaQ);
-        const long avanza = en(r.avanza);
-        const long declaraP = en(r.declaraP);
+        const std::vector<long> en =
+            lineasEn(r.archivo, r.insUltimo,
+                     {r.siVacia, r.declaraP, r.mientras, r.asignaQ, r.avanza, r.enlaza});
+        if (en.empty()) {
+            continue;
+        }
+        const long declaraP = en[1];
+        const long mientras = en[2];
+        const long asignaQ = en[3];
+        const long avanza = en[4];
         const long setProx = lineaQueEmpieza(r.archivo, r.setProx);
-        const std::vector<long> lineas = {en(r.siVacia), declaraP, mientras,     asignaQ,  avanza,
-                                          mientras,      asignaQ,  avanza,       mientras, asignaQ,
-                                          avanza,        mientras, en(r.enlaza), setProx};
+        const std::vector<long> lineas = {en[0],    declaraP, mientras, asignaQ,  avanza,
+                                          mientras, asignaQ,  avanza,   mientras, asignaQ,
+                                          avanza,   mientras, en[5],    setProx};
         const std::vector<Parada> paradas = delPaso(kTresNodos, 4, r.archivo);
         ASSERT_EQ(numeros(paradas), lineas);
         std::vector<Donde> antesDeQ;
@@ -270,6 +282,9 @@ TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
         {"enlacecl.cpp", lineasEn("enlacecl.cpp", "void Lista::insUltimo(",
                                   {"if (vacia()) {", "raiz = new Nodo(x, nullptr);", "return;"})}};
     for (const auto& [archivo, esperadas] : lineas) {
+        if (esperadas.empty()) {
+            continue;
+        }
         const std::vector<Parada> paradas = delPaso("insUltimo 5\n", 1, archivo);
         EXPECT_EQ(numeros(paradas), esperadas) << archivo;
         for (const Parada& parada : paradas) {
@@ -289,6 +304,9 @@ TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
                                   {"Nodo* p = raiz;", "while (p != nullptr && p->getInfo() != x) {",
                                    "return p;"})}};
     for (const auto& [archivo, esperadas] : lineas) {
+        if (esperadas.empty()) {
+            continue;
+        }
         const std::vector<Parada> paradas = delPaso(guion, 3, archivo);
         EXPECT_EQ(numeros(paradas), esperadas) << archivo;
         for (const Parada& parada : paradas) {
@@ -451,10 +469,10 @@ TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
     const Salida sola = salidaDe("'" + traza + "'");
     ASSERT_EQ(estadoDe(conLineas), 0);
     EXPECT_MISMO_TEXTO(sola.texto, sinParadas(conLineas.texto));
+    const std::vector<long> asignaQ = lineasEn("enlacepr.cpp", "void insUltimo(", {"lista.q = p;"});
+    ASSERT_FALSE(asignaQ.empty());
     const std::string parada =
-        "\n\nenlacepr.cpp:" +
-        std::to_string(lineaEn("enlacepr.cpp", "void insUltimo(", "lista.q = p;")) +
-        " |         lista.q = p;\n";
+        "\n\nenlacepr.cpp:" + std::to_string(asignaQ[0]) + " |         lista.q = p;\n";
     EXPECT_NE(conLineas.texto.find(parada), std::string::npos) << parada;
 }
 
@@ -468,16 +486,18 @@ std::string primeraParadaDistinta(const std::string& grabada, const std::string&
     while (i < una.size() && i < otra.size() && una[i] == otra[i]) {
         i++;
     }
-    const auto parada = [i](const std::vector<std::string>& lineas) -> std::string {
+    const std::regex cabeza(
+        "  \\{\"paso\": ([0-9]+), \"archivo\": \"([^\"]+)\", \"linea\": ([0-9]+),.*");
+    const auto parada = [&](const std::vector<std::string>& lineas) -> std::string {
+        std::smatch partes;
         for (std::size_t j = std::min(i + 1, lineas.size()); j-- > 0;) {
-            if (lineas[j].rfind("  {\"paso\": ", 0) == 0) {
-                const std::string cabeza = lineas[j].substr(2, lineas[j].find(", \"texto\""));
-                return cabeza.size() > 100 ? cabeza.substr(0, 100) + "…" : cabeza;
+            if (std::regex_match(lineas[j], partes, cabeza)) {
+                return "paso " + partes[1].str() + ", " + partes[2].str() + ":" + partes[3].str();
             }
         }
-        return "(antes de la primera parada)";
+        return "antes de la primera parada";
     };
-    return "la primera parada distinta es, en la grabación, " + parada(una) + "\ny ahora, " +
+    return "la primera parada distinta: en la grabación, " + parada(una) + "; ahora, " +
            parada(otra) + "\n" + primeraDiferencia(grabada, ahora);
 }
 
@@ -495,6 +515,7 @@ TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
         {"ejercicio-1", "docs/ejercicio-1.txt"},
         {"ejercicio-2", "docs/ejercicio-2.txt"},
         {"ejercicio-3", "docs/ejercicio-3.txt"}};
+    std::string viejas;  // the stale recordings after the first, which is shown
     for (const auto& [nombre, entrada] : grabaciones) {
         std::ifstream archivo(std::string(ENLACE_FUENTES) + "/docs/lineas/" + nombre + ".json");
         std::ostringstream grabada;
@@ -502,10 +523,17 @@ TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
         const Salida ahora = salidaDe("cd '" + std::string(ENLACE_FUENTES) + "' && '" +
                                       ENLACE_TRAZA + "' --lineas --json " + entrada);
         ASSERT_EQ(estadoDe(ahora), 0) << nombre;
-        if (grabada.str() != ahora.texto) {
+        if (grabada.str() != ahora.texto && viejas.empty()) {
             ADD_FAILURE() << "docs/lineas/" << nombre << ".json no es lo que graba traza ahora; "
-                          << primeraParadaDistinta(grabada.str(), ahora.texto);
+                          << primeraParadaDistinta(grabada.str(), ahora.texto)
+                          << "\ndocs/lineas/grabar.sh la vuelve a grabar";
+            viejas = " ";
+        } else if (grabada.str() != ahora.texto) {
+            viejas += std::string(" docs/lineas/") + nombre + ".json";
         }
+    }
+    if (viejas.size() > 1) {
+        ADD_FAILURE() << "tampoco están al día:" << viejas;
     }
 }
 
