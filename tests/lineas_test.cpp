@@ -515,7 +515,8 @@ TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
         {"ejercicio-1", "docs/ejercicio-1.txt"},
         {"ejercicio-2", "docs/ejercicio-2.txt"},
         {"ejercicio-3", "docs/ejercicio-3.txt"}};
-    std::string viejas;  // the stale recordings after the first, which is shown
+    bool mostrada = false;
+    std::string viejas;  // the stale recordings after the one shown
     for (const auto& [nombre, entrada] : grabaciones) {
         std::ifstream archivo(std::string(ENLACE_FUENTES) + "/docs/lineas/" + nombre + ".json");
         std::ostringstream grabada;
@@ -523,16 +524,16 @@ TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
         const Salida ahora = salidaDe("cd '" + std::string(ENLACE_FUENTES) + "' && '" +
                                       ENLACE_TRAZA + "' --lineas --json " + entrada);
         ASSERT_EQ(estadoDe(ahora), 0) << nombre;
-        if (grabada.str() != ahora.texto && viejas.empty()) {
+        if (grabada.str() != ahora.texto && !mostrada) {
             ADD_FAILURE() << "docs/lineas/" << nombre << ".json no es lo que graba traza ahora; "
                           << primeraParadaDistinta(grabada.str(), ahora.texto)
                           << "\ndocs/lineas/grabar.sh la vuelve a grabar";
-            viejas = " ";
+            mostrada = true;
         } else if (grabada.str() != ahora.texto) {
             viejas += std::string(" docs/lineas/") + nombre + ".json";
         }
     }
-    if (viejas.size() > 1) {
+    if (!viejas.empty()) {
         ADD_FAILURE() << "tampoco están al día:" << viejas;
     }
 }
