@@ -76,8 +76,14 @@ std::string informeDelSanitizador(const std::string& errores) {
                 }
             }
         }
-        if (linea.find("runtime error:") != std::string::npos && dicho.empty()) {
-            dicho = "UndefinedBehaviorSanitizer: " + linea.substr(linea.rfind('/') + 1);
+        const std::size_t ub = linea.find(": runtime error:");
+        if (ub != std::string::npos && dicho.empty()) {
+            const std::size_t barra = linea.rfind('/', ub);
+            dicho = std::string(linea.find("null pointer") != std::string::npos
+                                    ? "usó un puntero null"
+                                    : "hizo algo que C++ no define") +
+                    " (UndefinedBehaviorSanitizer: " +
+                    linea.substr(barra == std::string::npos ? 0 : barra + 1) + ")";
         }
         // The first frame in a program's file: where the student looks.
         const std::size_t en = linea.find(" in ");
