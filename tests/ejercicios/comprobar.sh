@@ -8,8 +8,8 @@
 #
 # A patch's first lines say what it holds:
 #   Resultado: correcta | mal
-#   Dice: TEXT   the check's output must hold TEXT (any number of lines)
-#   Sin: TEXT    the check's output must not hold TEXT
+#   Dice: TEXT   each command of the check must print TEXT (any number of lines)
+#   Sin: TEXT    no command of the check may print TEXT
 # A correct answer passes its check, but for the tests LEEME names as
 # expected failures (kept below, and looked up in LEEME); a wrong one fails
 # it, and the output says TEXT, which points at the cause.
@@ -103,16 +103,20 @@ for parche in "${parches[@]}"; do
             mal "$nombre: \`$orden\` ran no tests (status $estado)"
             tail -n 20 "$salida.una" | sed 's/^/    /'
         fi
+        # Each command of the check must say it: the plain build and the
+        # sanitizers' alike.
+        while IFS= read -r texto; do
+            grep -qF -- "$texto" "$salida.una" ||
+                mal "$nombre: the output of \`$orden\` does not say «$texto»"
+        done < <(sed -n 's/^Dice: //p' "$parche")
+        while IFS= read -r texto; do
+            ! grep -qF -- "$texto" "$salida.una" ||
+                mal "$nombre: the output of \`$orden\` says «$texto»"
+        done < <(sed -n 's/^Sin: //p' "$parche")
     done <<<"${ordenes[$n]}"
     if [ "$resultado" = mal ] && [ -z "${copias[$n]:-}" ] && [ "$fallo_la_orden" = 0 ]; then
         mal "$nombre: a wrong answer passed the check"
     fi
-    while IFS= read -r texto; do
-        grep -qF -- "$texto" "$salida" || mal "$nombre: the check's output does not say «$texto»"
-    done < <(sed -n 's/^Dice: //p' "$parche")
-    while IFS= read -r texto; do
-        ! grep -qF -- "$texto" "$salida" || mal "$nombre: the check's output says «$texto»"
-    done < <(sed -n 's/^Sin: //p' "$parche")
     if [ "$fallos" != "$antes" ]; then
         echo "  the check's output, last lines:"
         tail -n 40 "$salida" | sed 's/^/    | /'
