@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "salida.h"
+#include "texto.h"
 
 namespace {
 
@@ -84,11 +85,14 @@ protected:
 };
 
 TEST_P(Documento, CadaBloqueEsLoQueImprimeSuOrden) {
+    FIJA_EL_TEXTO(
+        "son los bloques de las guías; ejecuta la orden del bloque y pon lo que "
+        "escribe en su lugar");
     const std::vector<Bloque> bloques = bloquesDe(GetParam());
     EXPECT_FALSE(bloques.empty());
     for (const Bloque& b : bloques) {
         SCOPED_TRACE(std::string(GetParam()) + ":" + std::to_string(b.linea) + ": " + b.orden);
-        EXPECT_EQ(salidaDe(b.orden).texto, b.texto);
+        EXPECT_MISMO_TEXTO(b.texto, salidaDe(b.orden).texto);
     }
 }
 

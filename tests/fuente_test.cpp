@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../traza/traza.h"
+#include "texto.h"
 
 namespace {
 
@@ -56,24 +57,29 @@ std::string fuente(const std::string& archivo) {
 }
 
 // Every operation of traza, in both programs, is found whole: it starts at
-// its comment or its first line, and its braces close on its last line.
+// its comment or its first line, its braces close on its last line, it
+// stands in the file as found (a member defined in its class, indented), and
+// it does the operation's work. Nothing here names a line of the programs,
+// so that an exercise's correct change does not break it.
 TEST(Definicion, EveryOperationInBothPrograms) {
+    FIJA_EL_TEXTO(
+        "son las funciones que muestra la página; si cambiaste a propósito lo que hace "
+        "una, cambia lo que se busca en ella en tests/fuente_test.cpp");
     const std::string pr = fuente("enlacepr/enlacepr.cpp");
     const std::string cl = fuente("enlacecl/enlacecl.cpp");
     struct Operacion {
         const char* enPr;
         const char* enCl;
-        const char* enElCuerpo;  // a line of the body in enlacecl, indentation removed
+        const char* enElCuerpo;  // what the body must do, in both programs
     };
     const Operacion operaciones[] = {
-        {"insPrimero", "Lista::insPrimero",
-         "void Lista::insPrimero(std::int16_t x) { raiz = new Nodo(x, raiz); }"},
-        {"insUltimo", "Lista::insUltimo", "    q->setProx(new Nodo(x, nullptr));"},
-        {"loEncuentro", "Lista::loEncuentro", "    return p;"},
-        {"loBorramos", "Lista::loBorramos", "    delete p;"},
-        {"vacia", "vacia", "int vacia() const { return raiz == nullptr ? 1 : 0; }"},
-        {"imprimir", "Lista::imprimir", "    std::cout << \" \\n\";"},
-        {"borrLista", "Lista::~Lista", "        delete raiz;"},
+        {"insPrimero", "Lista::insPrimero", "new Nodo(x, "},
+        {"insUltimo", "Lista::insUltimo", "new Nodo(x, nullptr)"},
+        {"loEncuentro", "Lista::loEncuentro", "return p;"},
+        {"loBorramos", "Lista::loBorramos", "delete p;"},
+        {"vacia", "vacia", "raiz == nullptr"},
+        {"imprimir", "Lista::imprimir", "std::cout << \" \\n\";"},
+        {"borrLista", "Lista::~Lista", "delete "},
     };
     for (const Operacion& o : operaciones) {
         for (const auto& [texto, nombre] :
@@ -86,7 +92,10 @@ TEST(Definicion, EveryOperationInBothPrograms) {
             std::string primera;
             long llaves = 0;
             std::string ultima;
+            std::string sangrada;  // as it stands in a class
             while (std::getline(lineas, linea)) {
+                EXPECT_FALSE(linea.empty()) << "an empty line inside:\n" << d;
+                sangrada += "    " + linea + "\n";
                 if (primera.empty() && linea.rfind("//", 0) != 0) {
                     primera = linea;
                 }
@@ -99,9 +108,12 @@ TEST(Definicion, EveryOperationInBothPrograms) {
             EXPECT_EQ(primera.find(';') == std::string::npos, primera.back() == '{') << primera;
             EXPECT_EQ(llaves, 0);
             EXPECT_EQ(ultima.back(), '}');
-            EXPECT_NE(texto->find(ultima), std::string::npos);
+            EXPECT_TRUE(texto->find(d) != std::string::npos ||
+                        texto->find(sangrada) != std::string::npos)
+                << "not in the file as found:\n"
+                << d;
+            EXPECT_NE(d.find(o.enElCuerpo), std::string::npos) << d;
         }
-        EXPECT_NE(traza::definicion(cl, o.enCl).find(o.enElCuerpo), std::string::npos) << o.enCl;
     }
 }
 

@@ -18,11 +18,13 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "salida.h"
+#include "texto.h"
 
 namespace {
 
@@ -107,6 +109,43 @@ long lineaQueEmpieza(const std::string& archivo, const std::string& inicio) {
     return 0;
 }
 
+// The number of the first line after the one that starts with funcion whose
+// text, without its indentation, is linea: a line found by its content, so
+// that an edit elsewhere in the file does not move it.
+long lineaEn(const std::string& archivo, const std::string& funcion, const std::string& linea) {
+    const std::vector<std::string> lineas = lineasDe(fuente(archivo));
+    const long desde = lineaQueEmpieza(archivo, funcion);
+    for (std::size_t i = static_cast<std::size_t>(desde); desde > 0 && i < lineas.size(); i++) {
+        const std::size_t inicio = lineas[i].find_first_not_of(' ');
+        if (inicio != std::string::npos &&
+            lineas[i].compare(inicio, std::string::npos, linea) == 0) {
+            return static_cast<long>(i + 1);
+        }
+    }
+    return 0;
+}
+
+// The numbers of these lines of one function, or none, said once, when one
+// of them is no longer there.
+std::vector<long> lineasEn(const std::string& archivo, const std::string& funcion,
+                           const std::vector<std::string>& lineas) {
+    std::vector<long> numeros;
+    for (const std::string& linea : lineas) {
+        numeros.push_back(lineaEn(archivo, funcion, linea));
+        if (numeros.back() == 0) {
+            ADD_FAILURE() << "la función que empieza con «" << funcion << "», en " << archivo
+                          << ", ya no tiene la línea «" << linea << "»";
+            return {};
+        }
+    }
+    return numeros;
+}
+
+// What these tests hold, and how to refresh it.
+const char* const kLineas =
+    "son las líneas de los programas donde se detiene traza --lineas; si las cambiaste a "
+    "propósito, cambia esas líneas en tests/lineas_test.cpp";
+
 // The running function's pointers in the diagrams, as the stops draw them.
 struct Dibujo {
     std::vector<std::pair<std::string, Donde>> locales;
@@ -168,25 +207,48 @@ protected:
 const char* const kTresNodos = "insPrimero 1\ninsPrimero 2\ninsPrimero 3\ninsUltimo 7\n";
 
 // The same walk in both programs, line by line: the lines of the loop, the
-// lines of the relink, and the lines of setProx.
+// lines of the relink, and the lines of setProx, each found by its text.
 struct Recorrido {
     const char* archivo;
-    std::vector<long> lineas;
-    long asignaQ;   // q = p
-    long declaraP;  // Nodo* p = ...
-    long setProx;   // the line of setProx's body
+    const char* insUltimo;  // how its definition starts
+    const char* siVacia;
+    const char* declaraP;  // Nodo* p = ...
+    const char* mientras;
+    const char* asignaQ;  // q = p
+    const char* avanza;
+    const char* enlaza;
+    const char* setProx;  // how setProx's one line starts
 };
 
 const Recorrido recorridos[] = {
-    {"enlacepr.cpp", {51, 55, 56, 57, 58, 56, 57, 58, 56, 57, 58, 56, 61, 33}, 57, 55, 33},
-    {"enlacecl.cpp", {57, 61, 62, 63, 64, 62, 63, 64, 62, 63, 64, 62, 67, 19}, 63, 61, 19},
+    {"enlacepr.cpp", "void insUltimo(", "if (vacia(lista)) {", "Nodo* p = lista.raiz;",
+     "while (p != nullptr) {", "lista.q = p;", "p = getProx(lista.q);",
+     "setProx(new Nodo(x, nullptr), lista);", "void setProx("},
+    {"enlacecl.cpp", "void Lista::insUltimo(", "if (vacia()) {", "Nodo* p = raiz;",
+     "while (p != nullptr) {", "q = p;", "p = q->getProx();", "q->setProx(new Nodo(x, nullptr));",
+     "    void setProx("},
 };
 
 TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
+    FIJA_EL_TEXTO(kLineas);
     for (const Recorrido& r : recorridos) {
         SCOPED_TRACE(r.archivo);
+        const std::vector<long> en =
+            lineasEn(r.archivo, r.insUltimo,
+                     {r.siVacia, r.declaraP, r.mientras, r.asignaQ, r.avanza, r.enlaza});
+        if (en.empty()) {
+            continue;
+        }
+        const long declaraP = en[1];
+        const long mientras = en[2];
+        const long asignaQ = en[3];
+        const long avanza = en[4];
+        const long setProx = lineaQueEmpieza(r.archivo, r.setProx);
+        const std::vector<long> lineas = {en[0],    declaraP, mientras, asignaQ,  avanza,
+                                          mientras, asignaQ,  avanza,   mientras, asignaQ,
+                                          avanza,   mientras, en[5],    setProx};
         const std::vector<Parada> paradas = delPaso(kTresNodos, 4, r.archivo);
-        ASSERT_EQ(numeros(paradas), r.lineas);
+        ASSERT_EQ(numeros(paradas), lineas);
         std::vector<Donde> antesDeQ;
         for (std::size_t i = 0; i < paradas.size(); i++) {
             const Parada& parada = paradas[i];
@@ -195,12 +257,12 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
                                                           ? std::vector<std::int16_t>{3, 2, 1}
                                                           : std::vector<std::int16_t>{3, 2, 1, 7};
             EXPECT_EQ(parada.foto.valores, valores) << "line " << parada.linea;
-            if (parada.linea == r.asignaQ) {
+            if (parada.linea == asignaQ) {
                 antesDeQ.push_back(*local(parada, "p"));
                 // The stop after q = p has q where p is.
                 EXPECT_EQ(paradas[i + 1].foto.q, *local(parada, "p"));
             }
-            if (parada.linea == r.declaraP) {
+            if (parada.linea == declaraP) {
                 EXPECT_FALSE(local(parada, "p")) << "p drawn before its declaration ran";
             }
         }
@@ -209,7 +271,7 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
         // the chain, while q is on the last node.
         EXPECT_EQ(local(paradas[11], "p"), Donde{});
         const Parada& enSetProx = paradas[13];
-        ASSERT_EQ(enSetProx.linea, r.setProx);
+        ASSERT_EQ(enSetProx.linea, setProx);
         EXPECT_EQ(enSetProx.foto.q, enNodo(2));
         ASSERT_TRUE(local(enSetProx, "p (de setProx)"));
         EXPECT_EQ(local(enSetProx, "p (de setProx)")->estado, Donde::fuera);
@@ -219,9 +281,17 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
 }
 
 TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
-    const std::map<std::string, std::vector<long>> lineas = {{"enlacepr.cpp", {51, 52, 53}},
-                                                             {"enlacecl.cpp", {57, 58, 59}}};
+    FIJA_EL_TEXTO(kLineas);
+    const std::map<std::string, std::vector<long>> lineas = {
+        {"enlacepr.cpp",
+         lineasEn("enlacepr.cpp", "void insUltimo(",
+                  {"if (vacia(lista)) {", "lista.raiz = new Nodo(x, nullptr);", "return;"})},
+        {"enlacecl.cpp", lineasEn("enlacecl.cpp", "void Lista::insUltimo(",
+                                  {"if (vacia()) {", "raiz = new Nodo(x, nullptr);", "return;"})}};
     for (const auto& [archivo, esperadas] : lineas) {
+        if (esperadas.empty()) {
+            continue;
+        }
         const std::vector<Parada> paradas = delPaso("insUltimo 5\n", 1, archivo);
         EXPECT_EQ(numeros(paradas), esperadas) << archivo;
         for (const Parada& parada : paradas) {
@@ -231,10 +301,19 @@ TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
 }
 
 TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
+    FIJA_EL_TEXTO(kLineas);
     const std::string guion = "insPrimero 2\ninsPrimero 1\nloEncuentro 1\n";
-    const std::map<std::string, std::vector<long>> lineas = {{"enlacepr.cpp", {67, 68, 72}},
-                                                             {"enlacecl.cpp", {73, 74, 78}}};
+    const std::map<std::string, std::vector<long>> lineas = {
+        {"enlacepr.cpp", lineasEn("enlacepr.cpp", "Nodo* loEncuentro(",
+                                  {"Nodo* p = lista.raiz;",
+                                   "while (p != nullptr && getInfo(p) != x) {", "return p;"})},
+        {"enlacecl.cpp", lineasEn("enlacecl.cpp", "Nodo* Lista::loEncuentro(",
+                                  {"Nodo* p = raiz;", "while (p != nullptr && p->getInfo() != x) {",
+                                   "return p;"})}};
     for (const auto& [archivo, esperadas] : lineas) {
+        if (esperadas.empty()) {
+            continue;
+        }
         const std::vector<Parada> paradas = delPaso(guion, 3, archivo);
         EXPECT_EQ(numeros(paradas), esperadas) << archivo;
         for (const Parada& parada : paradas) {
@@ -244,11 +323,13 @@ TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
     }
 }
 
+// loEncuentro 2 puts q on the first node, which loBorramos 1 then releases.
 TEST_F(LineasTest, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
-    const std::string guion = "insUltimo 1\ninsUltimo 2\nloBorramos 1\n";
+    FIJA_EL_TEXTO(kLineas);
+    const std::string guion = "insUltimo 1\ninsUltimo 2\nloEncuentro 2\nloBorramos 1\n";
     for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
         SCOPED_TRACE(archivo);
-        const std::vector<Parada> paradas = delPaso(guion, 3, archivo);
+        const std::vector<Parada> paradas = delPaso(guion, 4, archivo);
         const std::string prefijo = archivo == std::string("enlacepr.cpp") ? "" : "Lista::";
         const long encuentro = lineaQueEmpieza(archivo, "Nodo* " + prefijo + "loEncuentro(");
         const long borramos = lineaQueEmpieza(archivo, "Nodo* " + prefijo + "loBorramos(");
@@ -288,12 +369,14 @@ TEST_F(LineasTest, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
 }
 
 TEST_F(LineasTest, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsNewOccupant) {
-    // loBorramos 1 releases the node q is on; insPrimero 5 takes its address.
-    const std::string guion = "insUltimo 1\ninsUltimo 2\nloBorramos 1\ninsPrimero 5\nborrLista\n";
+    // loBorramos 1 releases the node loEncuentro 2 left q on; insPrimero 5
+    // takes its address.
+    const std::string guion =
+        "insUltimo 1\ninsUltimo 2\nloEncuentro 2\nloBorramos 1\ninsPrimero 5\nborrLista\n";
     const Donde reusada{Donde::liberado, 0, true, 0};
     for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
         SCOPED_TRACE(archivo);
-        const std::vector<Parada> paradas = delPaso(guion, 5, archivo);
+        const std::vector<Parada> paradas = delPaso(guion, 6, archivo);
         ASSERT_FALSE(paradas.empty());
         EXPECT_EQ(paradas.front().foto.valores, (std::vector<std::int16_t>{5, 2}));
         EXPECT_EQ(paradas.front().foto.q, reusada);
@@ -312,6 +395,7 @@ const char* const kTodas =
     "loBorramos 4\nloBorramos 1\nloBorramos 9\ninsPrimero 3\nborrLista\n";
 
 TEST_F(LineasTest, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
+    FIJA_EL_TEXTO(kLineas);
     const std::map<std::string, std::vector<std::string>> archivos = {
         {"enlacepr.cpp", lineasDe(fuente("enlacepr.cpp"))},
         {"enlacecl.cpp", lineasDe(fuente("enlacecl.cpp"))}};
@@ -326,6 +410,7 @@ TEST_F(LineasTest, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
 }
 
 TEST_F(LineasTest, NoStopInTheAccessorsOrTheNodeConstructor) {
+    FIJA_EL_TEXTO(kLineas);
     const std::map<std::string, std::vector<std::string>> saltadas = {
         {"enlacepr.cpp",
          {"std::int16_t getInfo(", "Nodo* getProx(", "void setInfo(", "int vacia(",
@@ -385,13 +470,42 @@ std::string sinParadas(const std::string& texto) {
 }
 
 TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
+    FIJA_EL_TEXTO(kLineas);
     const std::string traza = ENLACE_TRAZA;
     const Salida conLineas = salidaDe("'" + traza + "' --lineas");
     const Salida sola = salidaDe("'" + traza + "'");
     ASSERT_EQ(estadoDe(conLineas), 0);
-    EXPECT_EQ(sinParadas(conLineas.texto), sola.texto);
-    EXPECT_NE(conLineas.texto.find("\n\nenlacepr.cpp:57 |         lista.q = p;\n"),
-              std::string::npos);
+    EXPECT_MISMO_TEXTO(sola.texto, sinParadas(conLineas.texto));
+    const std::vector<long> asignaQ = lineasEn("enlacepr.cpp", "void insUltimo(", {"lista.q = p;"});
+    ASSERT_FALSE(asignaQ.empty());
+    const std::string parada =
+        "\n\nenlacepr.cpp:" + std::to_string(asignaQ[0]) + " |         lista.q = p;\n";
+    EXPECT_NE(conLineas.texto.find(parada), std::string::npos) << parada;
+}
+
+// Where a recording and what traza records now first differ: the first stop
+// whose lines differ, as the recording has it and as it is now (one stop
+// stands on the lines from its "paso" to the next).
+std::string primeraParadaDistinta(const std::string& grabada, const std::string& ahora) {
+    const std::vector<std::string> una = lineasDe(grabada);
+    const std::vector<std::string> otra = lineasDe(ahora);
+    std::size_t i = 0;
+    while (i < una.size() && i < otra.size() && una[i] == otra[i]) {
+        i++;
+    }
+    const std::regex cabeza(
+        "  \\{\"paso\": ([0-9]+), \"archivo\": \"([^\"]+)\", \"linea\": ([0-9]+),.*");
+    const auto parada = [&](const std::vector<std::string>& lineas) -> std::string {
+        std::smatch partes;
+        for (std::size_t j = std::min(i + 1, lineas.size()); j-- > 0;) {
+            if (std::regex_match(lineas[j], partes, cabeza)) {
+                return "paso " + partes[1].str() + ", " + partes[2].str() + ":" + partes[3].str();
+            }
+        }
+        return "antes de la primera parada";
+    };
+    return "la primera parada distinta: en la grabación, " + parada(una) + "; ahora, " +
+           parada(otra) + "\n" + primeraDiferencia(grabada, ahora);
 }
 
 // A scratch folder, removed with all it holds however the test ends.
@@ -619,6 +733,7 @@ TEST(LineasRegistrosTest, ARecordCutShortIsRefusedWithItsNumber) {
 // The web page plays the recordings under docs/lineas: each must be what
 // traza --lineas --json records now for its example.
 TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
+    FIJA_EL_TEXTO("son las paradas que reproduce la página; ejecuta docs/lineas/grabar.sh");
     if (!ENLACE_CON_GXX) {
         GTEST_SKIP() << "the recordings are made by the default preset's g++, and this "
                         "compiler places some stops elsewhere";
@@ -629,6 +744,8 @@ TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
         {"ejercicio-1", "docs/ejercicio-1.txt"},
         {"ejercicio-2", "docs/ejercicio-2.txt"},
         {"ejercicio-3", "docs/ejercicio-3.txt"}};
+    bool mostrada = false;
+    std::string viejas;  // the stale recordings after the one shown
     for (const auto& [nombre, entrada] : grabaciones) {
         std::ifstream archivo(std::string(ENLACE_FUENTES) + "/docs/lineas/" + nombre + ".json");
         std::ostringstream grabada;
@@ -636,8 +753,17 @@ TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
         const Salida ahora = salidaDe("cd '" + std::string(ENLACE_FUENTES) + "' && '" +
                                       ENLACE_TRAZA + "' --lineas --json " + entrada);
         ASSERT_EQ(estadoDe(ahora), 0) << nombre;
-        EXPECT_EQ(grabada.str(), ahora.texto)
-            << "docs/lineas/" << nombre << ".json is stale: run docs/lineas/grabar.sh";
+        if (grabada.str() != ahora.texto && !mostrada) {
+            ADD_FAILURE() << "docs/lineas/" << nombre << ".json no es lo que graba traza ahora; "
+                          << primeraParadaDistinta(grabada.str(), ahora.texto)
+                          << "\ndocs/lineas/grabar.sh la vuelve a grabar";
+            mostrada = true;
+        } else if (grabada.str() != ahora.texto) {
+            viejas += std::string(" docs/lineas/") + nombre + ".json";
+        }
+    }
+    if (!viejas.empty()) {
+        ADD_FAILURE() << "tampoco están al día:" << viejas;
     }
 }
 

@@ -1,4 +1,7 @@
 // The list operations of both programs, run from the same tables of cases.
+// These are the checks of LEEME's exercises: each case runs in a child
+// process of its own (aparte.h), and what it finds wrong is said in Spanish,
+// with the operations that led there, since a student reads it.
 #include "../comun/listas.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "aparte.h"
 #include "memoria.h"
 
 namespace {
@@ -24,24 +29,119 @@ using Valores = std::vector<std::int16_t>;
 constexpr int kNulo = -1;       // a null pointer
 constexpr int kSinCambio = -2;  // the cursor as it was before the operation
 
-// What imprimir writes, caught instead of going to the terminal.
-template <class L>
-std::string linea(L& l) {
-    std::ostringstream salida;
-    std::streambuf* antes = std::cout.rdbuf(salida.rdbuf());
-    l.imprimir();
-    std::cout.rdbuf(antes);
-    return salida.str();
+// A chain longer than this loops back on itself: a wrong relink.
+constexpr std::size_t kMaximo = 10000;
+
+// What imprimir wrote, as «...» without its line end.
+std::string escrita(std::string linea) {
+    if (!linea.empty() && linea.back() == '\n') {
+        linea.pop_back();
+    }
+    return "«" + linea + "»";
 }
+
+// A list of either style whose every call is told to the Informe first, in
+// the words of traza's files, so that a failure lists what led to it.
+template <class L>
+class Anotada : public L {
+public:
+    explicit Anotada(Informe& i) : informe(i) {}
+
+    void insPrimero(std::int16_t x) {
+        decir("insPrimero", x);
+        L::insPrimero(x);
+    }
+    void insUltimo(std::int16_t x) {
+        decir("insUltimo", x);
+        L::insUltimo(x);
+    }
+    typename L::Nodo* loEncuentro(std::int16_t x) {
+        decir("loEncuentro", x);
+        return L::loEncuentro(x);
+    }
+    typename L::Nodo* loBorramos(std::int16_t x) {
+        decir("loBorramos", x);
+        return L::loBorramos(x);
+    }
+    int vacia() {
+        informe.operacion("vacia");
+        return L::vacia();
+    }
+    // Not inlined: g++ 12 at -O2 then takes the Lista that enlacecl's erase
+    // starts anew for one it never initialised (-Wmaybe-uninitialized).
+    [[gnu::noinline]] void borrLista() {
+        informe.operacion("borrLista");
+        L::borrLista();
+    }
+    // What imprimir writes, caught instead of going to the terminal, as
+    // «...» without its line end.
+    std::string imprimir() {
+        informe.operacion("imprimir");
+        std::ostringstream salida;
+        std::streambuf* antes = std::cout.rdbuf(salida.rdbuf());
+        L::imprimir();
+        std::cout.rdbuf(antes);
+        return escrita(salida.str());
+    }
+
+    Informe& informe;
+
+private:
+    void decir(const char* operacion, std::int16_t x) {
+        char texto[32];
+        std::snprintf(texto, sizeof texto, "%s %d", operacion, x);
+        informe.operacion(texto);
+    }
+};
 
 // The nodes from raiz, following prox to the null that ends the chain.
 template <class L>
 std::vector<typename L::Nodo*> cadena(L& l) {
     std::vector<typename L::Nodo*> nodos;
-    for (auto* p = l.raiz(); p != nullptr; p = L::prox(p)) {
+    for (auto* p = l.raiz(); p != nullptr && nodos.size() < kMaximo; p = L::prox(p)) {
         nodos.push_back(p);
     }
     return nodos;
+}
+
+// The chain at one moment, with its values, to name later a node that is no
+// longer in it without reading it.
+template <class L>
+struct Instantanea {
+    std::vector<typename L::Nodo*> nodos;
+    Valores valores;
+};
+
+template <class L>
+Instantanea<L> instantanea(L& l) {
+    Instantanea<L> foto;
+    foto.nodos = cadena(l);
+    for (auto* p : foto.nodos) {
+        foto.valores.push_back(L::info(p));
+    }
+    return foto;
+}
+
+// A node pointer in words: where it is in the chain now, or where it was.
+template <class L>
+std::string describir(typename L::Nodo* p, L& l, const Instantanea<L>& antes = {}) {
+    if (p == nullptr) {
+        return "null";
+    }
+    const Instantanea<L> ahora = instantanea(l);
+    for (std::size_t i = 0; i < ahora.nodos.size(); i++) {
+        if (ahora.nodos[i] == p) {
+            return "el nodo [" + std::to_string(ahora.valores[i]) + "] (posición " +
+                   std::to_string(i + 1) + ")";
+        }
+    }
+    for (std::size_t i = 0; i < antes.nodos.size(); i++) {
+        if (antes.nodos[i] == p) {
+            return "el nodo que guardaba " + std::to_string(antes.valores[i]) +
+                   ", que ya no está en la cadena";
+        }
+    }
+    return "un puntero a un nodo que no está en la cadena";
 }
 
 template <class N>
@@ -101,13 +201,17 @@ const Construccion construcciones[] = {
 // clang-format on
 
 TYPED_TEST(Operaciones, Construccion) {
+    Casos casos;
     for (const Construccion& c : construcciones) {
-        SCOPED_TRACE(c.caso);
-        TypeParam l;
-        construir(l, c.alFrente, c.alFondo);
-        EXPECT_EQ(linea(l), c.linea)
-            << "insPrimero agrega cada valor al principio de la lista, e insUltimo al final";
-        EXPECT_EQ(l.vacia(), c.vacia) << "vacia devuelve 1 si la lista no tiene nodos, y 0 si no";
+        casos.correr(c.caso, [&](Informe& informe) {
+            Anotada<TypeParam> l(informe);
+            construir(l, c.alFrente, c.alFondo);
+            informe.igual(l.imprimir(), escrita(c.linea),
+                          "insPrimero agrega cada valor al principio de la lista, e insUltimo "
+                          "al final");
+            informe.igual(std::to_string(l.vacia()), std::to_string(c.vacia),
+                          "vacia devuelve 1 si la lista no tiene nodos, y 0 si no");
+        });
     }
 }
 
@@ -133,22 +237,33 @@ const CursorTrasInsUltimo cursoresTrasInsUltimo[] = {
 // clang-format on
 
 TYPED_TEST(Operaciones, CursorTrasInsUltimo) {
+    Casos casos;
     for (const CursorTrasInsUltimo& c : cursoresTrasInsUltimo) {
-        SCOPED_TRACE(c.caso);
-        TypeParam l;
-        Valores alFondo = c.alFondo;
-        if (c.sinMemoria) {
-            alFondo.pop_back();
-        }
-        construir(l, c.alFrente, alFondo);
-        if (c.sinMemoria) {
-            fallarLaProximaReserva();
-            EXPECT_THROW(l.insUltimo(c.alFondo.back()), std::bad_alloc);
-        }
-        EXPECT_EQ(l.q(), esperado(c.cursor, cadena(l)))
-            << "insUltimo recorre la cadena y deja q en el que era el último nodo. Si agregaste "
-               "un puntero al último nodo (ejercicio 4), insUltimo ya no recorre y esta prueba "
-               "falla: es lo esperado";
+        casos.correr(c.caso, [&](Informe& informe) {
+            Anotada<TypeParam> l(informe);
+            Valores alFondo = c.alFondo;
+            if (c.sinMemoria) {
+                alFondo.pop_back();
+            }
+            construir(l, c.alFrente, alFondo);
+            if (c.sinMemoria) {
+                informe.operacion("(sin memoria para el próximo nodo)");
+                fallarLaProximaReserva();
+                bool lanzo = false;
+                try {
+                    l.insUltimo(c.alFondo.back());
+                } catch (const std::bad_alloc&) {
+                    lanzo = true;
+                }
+                informe.cierto(lanzo, "que insUltimo lanzara std::bad_alloc", "no lanzó nada",
+                               "la falta de memoria tiene que llegar a quien llamó");
+            }
+            informe.igual("q = " + describir(l.q(), l),
+                          "q = " + describir(esperado(c.cursor, cadena(l)), l),
+                          "insUltimo recorre la cadena y deja q en el que era el último nodo. "
+                          "Si agregaste un puntero al último nodo (ejercicio 4), insUltimo ya no "
+                          "recorre y esta prueba falla: es lo esperado");
+        });
     }
 }
 
@@ -171,19 +286,27 @@ const Busqueda busquedas[] = {
 // clang-format on
 
 TYPED_TEST(Operaciones, Busqueda) {
+    Casos casos;
     for (const Busqueda& b : busquedas) {
-        SCOPED_TRACE(b.caso);
-        TypeParam l;
-        construir(l, {}, b.valores);
-        const auto nodos = cadena(l);
-        auto* cursorAntes = l.q();
+        casos.correr(b.caso, [&](Informe& informe) {
+            Anotada<TypeParam> l(informe);
+            construir(l, {}, b.valores);
+            const Instantanea<Anotada<TypeParam>> antes = instantanea(l);
+            const auto& nodos = antes.nodos;
+            auto* cursorAntes = l.q();
 
-        EXPECT_EQ(l.loEncuentro(b.x), esperado(b.encontrado, nodos))
-            << "loEncuentro devuelve el primer nodo que guarda el valor, o null si ninguno";
-        EXPECT_EQ(l.q(), esperado(b.cursor, nodos, cursorAntes))
-            << "loEncuentro deja q en el nodo anterior al que se detuvo, y no lo mueve si se "
-               "detuvo en el primero";
-        EXPECT_EQ(cadena(l), nodos) << "buscar no cambia la cadena";
+            auto* encontrado = l.loEncuentro(b.x);
+            informe.igual(describir(encontrado, l, antes),
+                          describir(esperado(b.encontrado, nodos), l, antes),
+                          "loEncuentro devuelve el primer nodo que guarda el valor, o null si "
+                          "ninguno");
+            informe.igual("q = " + describir(l.q(), l, antes),
+                          "q = " + describir(esperado(b.cursor, nodos, cursorAntes), l, antes),
+                          "loEncuentro deja q en el nodo anterior al que se detuvo, y no lo "
+                          "mueve si se detuvo en el primero");
+            informe.cierto(cadena(l) == nodos, "la misma cadena de nodos",
+                           "otra cadena: " + l.imprimir(), "buscar no cambia la cadena");
+        });
     }
 }
 
@@ -211,35 +334,48 @@ const Borrado borrados[] = {
 // clang-format on
 
 TYPED_TEST(Operaciones, Borrado) {
+    Casos casos;
     for (const Borrado& b : borrados) {
-        SCOPED_TRACE(b.caso);
-        TypeParam l;
-        construir(l, b.alFrente, b.alFondo);
-        auto nodos = cadena(l);
-        auto* cursorAntes = l.q();
-        typename TypeParam::Nodo* devuelto = nullptr;
-        const Bloques bloques = contarBloques([&] { devuelto = l.loBorramos(b.x); });
+        casos.correr(b.caso, [&](Informe& informe) {
+            Anotada<TypeParam> l(informe);
+            construir(l, b.alFrente, b.alFondo);
+            const Instantanea<Anotada<TypeParam>> antes = instantanea(l);
+            auto nodos = antes.nodos;
+            auto* cursorAntes = l.q();
+            typename TypeParam::Nodo* devuelto = nullptr;
+            const Bloques bloques = contarBloques([&] { devuelto = l.loBorramos(b.x); });
 
-        EXPECT_EQ(devuelto, esperado(b.devuelto, nodos))
-            << "loBorramos devuelve el nodo anterior al quitado; si quitó el primero, el nuevo "
-               "primer nodo (null si la lista quedó vacía); y null si no encontró el valor";
-        EXPECT_EQ(linea(l), b.linea) << "loBorramos quita solo el primer nodo que guarda el valor";
-        EXPECT_EQ(l.q(), esperado(b.cursor, nodos, cursorAntes))
-            << "loBorramos deja q donde lo deja loEncuentro: en el nodo anterior al quitado (en el "
-               "último si no encontró el valor), y no lo mueve si quitó el primero";
+            informe.igual(describir(devuelto, l, antes),
+                          describir(esperado(b.devuelto, nodos), l, antes),
+                          "loBorramos devuelve el nodo anterior al quitado; si quitó el primero, "
+                          "el nuevo primer nodo (null si la lista quedó vacía); y null si no "
+                          "encontró el valor");
+            informe.igual(l.imprimir(), escrita(b.linea),
+                          "loBorramos quita solo el primer nodo que guarda el valor");
+            informe.igual("q = " + describir(l.q(), l, antes),
+                          "q = " + describir(esperado(b.cursor, nodos, cursorAntes), l, antes),
+                          "loBorramos deja q donde lo deja loEncuentro: en el nodo anterior al "
+                          "quitado (en el último si no encontró el valor), y no lo mueve si quitó "
+                          "el primero");
 
-        // The removed node is released, and every other node keeps its place.
-        Valores valores(b.alFrente.rbegin(), b.alFrente.rend());
-        valores.insert(valores.end(), b.alFondo.begin(), b.alFondo.end());
-        const auto quitado = std::find(valores.begin(), valores.end(), b.x);
-        const bool habia = quitado != valores.end();
-        if (habia) {
-            nodos.erase(nodos.begin() + (quitado - valores.begin()));
-        }
-        EXPECT_EQ(cadena(l), nodos)
-            << "los demás nodos siguen en la cadena, en su lugar: se reenlazan, no se copian";
-        EXPECT_EQ(bloques.liberados, habia ? 1 : 0) << "el nodo quitado se libera, y solo ese";
-        EXPECT_EQ(bloques.reservados, 0) << "quitar un nodo no reserva memoria";
+            // The removed node is released, and every other node keeps its place.
+            Valores valores(b.alFrente.rbegin(), b.alFrente.rend());
+            valores.insert(valores.end(), b.alFondo.begin(), b.alFondo.end());
+            const auto quitado = std::find(valores.begin(), valores.end(), b.x);
+            const bool habia = quitado != valores.end();
+            if (habia) {
+                nodos.erase(nodos.begin() + (quitado - valores.begin()));
+            }
+            informe.cierto(cadena(l) == nodos, "los mismos nodos de antes, menos el quitado",
+                           "otros nodos: " + l.imprimir(),
+                           "los demás nodos siguen en la cadena, en su lugar: se reenlazan, no "
+                           "se copian");
+            informe.igual(std::to_string(bloques.liberados) + " nodos liberados",
+                          std::to_string(habia ? 1 : 0) + " nodos liberados",
+                          "el nodo quitado se libera, y solo ese");
+            informe.igual(std::to_string(bloques.reservados) + " bloques reservados",
+                          "0 bloques reservados", "quitar un nodo no reserva memoria");
+        });
     }
 }
 
@@ -247,17 +383,29 @@ TYPED_TEST(Operaciones, Borrado) {
 // released node, and the removals after it, each of the first node, must not
 // read or write through q.
 TYPED_TEST(Operaciones, BorradoDelFrenteConCursorLiberado) {
-    TypeParam l;
-    construir(l, {}, {1, 2, 3});
-    const auto nodos = cadena(l);
-    l.loEncuentro(3);
-    ASSERT_EQ(l.q(), nodos[1]);
-
-    EXPECT_EQ(l.loBorramos(1), nodos[1]) << "al quitar el primer nodo, devuelve el nuevo primero";
-    EXPECT_EQ(l.loBorramos(2), nodos[2]) << "al quitar el primer nodo, devuelve el nuevo primero";
-    EXPECT_EQ(l.loBorramos(3), nullptr) << "al quitar el único nodo, la lista queda vacía: null";
-    EXPECT_EQ(l.vacia(), 1);
-    EXPECT_EQ(linea(l), " \n");
+    Casos casos;
+    casos.correr(
+        "quitar el primer nodo tres veces, con q en un nodo liberado", [&](Informe& informe) {
+            Anotada<TypeParam> l(informe);
+            construir(l, {}, {1, 2, 3});
+            const Instantanea<Anotada<TypeParam>> antes = instantanea(l);
+            const auto& nodos = antes.nodos;
+            l.loEncuentro(3);
+            if (!informe.igual("q = " + describir(l.q(), l), "q = " + describir(nodos[1], l),
+                               "loEncuentro(3) deja q en el nodo anterior al 3")) {
+                return;
+            }
+            const char* const primero = "al quitar el primer nodo, devuelve el nuevo primero";
+            for (std::size_t i = 0; i < 3; i++) {
+                auto* devuelto = l.loBorramos(antes.valores[i]);
+                informe.igual(
+                    describir(devuelto, l, antes),
+                    describir(i < 2 ? nodos[i + 1] : nullptr, l, antes),
+                    i < 2 ? primero : "al quitar el único nodo, la lista queda vacía: null");
+            }
+            informe.igual(std::to_string(l.vacia()), "1", "la lista quedó vacía");
+            informe.igual(l.imprimir(), "« »", "la lista quedó vacía");
+        });
 }
 
 // The usual mistake with a pointer to the last node (exercise 4): it is not
@@ -293,39 +441,45 @@ const AgregadoTrasQuitar agregadosTrasQuitar[] = {
 // clang-format on
 
 TYPED_TEST(Operaciones, InsUltimoTrasQuitarElUltimo) {
+    Casos casos;
     for (const AgregadoTrasQuitar& a : agregadosTrasQuitar) {
-        SCOPED_TRACE(a.caso);
-        TypeParam l;
-        construir(l, a.alFrente, a.alFondo);
-        for (std::int16_t x : a.quitados) {
-            l.loBorramos(x);
-        }
-        if (a.borrar) {
-            l.borrLista();
-        }
-        const auto antes = cadena(l);
-        const Bloques bloques = contarBloques([&] {
-            if (a.insPrimero) {
-                l.insPrimero(5);
+        casos.correr(a.caso, [&](Informe& informe) {
+            Anotada<TypeParam> l(informe);
+            construir(l, a.alFrente, a.alFondo);
+            for (std::int16_t x : a.quitados) {
+                l.loBorramos(x);
             }
-            l.insUltimo(6);
-        });
+            if (a.borrar) {
+                l.borrLista();
+            }
+            const auto antes = cadena(l);
+            const Bloques bloques = contarBloques([&] {
+                if (a.insPrimero) {
+                    l.insPrimero(5);
+                }
+                l.insUltimo(6);
+            });
 
-        EXPECT_EQ(linea(l), a.linea)
-            << "el valor agregado con insUltimo tiene que quedar al final de la lista. Si la "
-               "lista guarda un puntero al último nodo, ¿lo actualizas al quitar el último nodo, "
-               "al quitar el único y en borrLista?";
-        const std::size_t nuevos = a.insPrimero ? 2 : 1;
-        EXPECT_EQ(bloques.reservados, static_cast<long>(nuevos));
-        const auto nodos = cadena(l);
-        EXPECT_EQ(nodos.size(), antes.size() + nuevos)
-            << "la cadena tiene que tener los nodos que ya estaban y los nuevos";
-        if (nodos.size() == antes.size() + nuevos) {
-            EXPECT_TRUE(std::equal(antes.begin(), antes.end(), nodos.begin() + (nuevos - 1)))
-                << "los nodos que ya estaban siguen en la cadena, en su lugar";
-            EXPECT_EQ(TypeParam::info(nodos.back()), 6)
-                << "el último nodo de la cadena tiene que ser el que agregó insUltimo";
-        }
+            informe.igual(l.imprimir(), escrita(a.linea),
+                          "el valor agregado con insUltimo tiene que quedar al final de la lista. "
+                          "Si la lista guarda un puntero al último nodo, ¿lo actualizas al quitar "
+                          "el último nodo, al quitar el único y en borrLista? ¿Y en insPrimero, "
+                          "cuando la lista estaba vacía?");
+            const std::size_t nuevos = a.insPrimero ? 2 : 1;
+            informe.igual(std::to_string(bloques.reservados) + " nodos nuevos",
+                          std::to_string(nuevos) + " nodos nuevos",
+                          "cada insPrimero e insUltimo reserva un nodo");
+            const auto nodos = cadena(l);
+            if (informe.igual(std::to_string(nodos.size()) + " nodos en la cadena",
+                              std::to_string(antes.size() + nuevos) + " nodos en la cadena",
+                              "la cadena tiene que tener los nodos que ya estaban y los nuevos")) {
+                informe.cierto(std::equal(antes.begin(), antes.end(), nodos.begin() + (nuevos - 1)),
+                               "los nodos de antes, en su lugar", "otros nodos: " + l.imprimir(),
+                               "los nodos que ya estaban siguen en la cadena, en su lugar");
+                informe.igual(std::to_string(TypeParam::info(nodos.back())), "6",
+                              "el último nodo de la cadena tiene que ser el que agregó insUltimo");
+            }
+        });
     }
 }
 
@@ -346,21 +500,32 @@ const CambioDeValor cambios[] = {
 // clang-format on
 
 TYPED_TEST(Operaciones, CambioDeValor) {
+    Casos casos;
     for (const CambioDeValor& c : cambios) {
-        SCOPED_TRACE(c.caso);
-        TypeParam l;
-        construir(l, {}, c.valores);
-        const auto nodos = cadena(l);
-        auto* nodo = nodos.at(c.posicion);
-        const std::int16_t antes = TypeParam::info(nodo);
-        const Bloques bloques = contarBloques([&] { TypeParam::setInfo(c.x, nodo); });
+        casos.correr(c.caso, [&](Informe& informe) {
+            Anotada<TypeParam> l(informe);
+            construir(l, {}, c.valores);
+            const auto nodos = cadena(l);
+            auto* nodo = nodos.at(c.posicion);
+            const std::int16_t antes = TypeParam::info(nodo);
+            const std::string cambio = "setInfo(" + std::to_string(c.x) +
+                                       ") en el nodo de la posición " +
+                                       std::to_string(c.posicion + 1);
+            informe.operacion(cambio.c_str());
+            const Bloques bloques = contarBloques([&] { TypeParam::setInfo(c.x, nodo); });
 
-        EXPECT_EQ(TypeParam::info(nodo), c.x) << "setInfo cambia el valor que guarda el nodo";
-        EXPECT_EQ(linea(l), c.linea) << "setInfo cambia ese valor y ningún otro";
-        EXPECT_EQ(cadena(l), nodos) << "setInfo no cambia la cadena";
-        EXPECT_EQ(l.loEncuentro(c.x), nodo);
-        EXPECT_EQ(l.loEncuentro(antes), nullptr) << "el valor anterior ya no está en la lista";
-        EXPECT_EQ(bloques.reservados + bloques.liberados, 0) << "setInfo no reserva ni libera";
+            informe.igual(std::to_string(TypeParam::info(nodo)), std::to_string(c.x),
+                          "setInfo cambia el valor que guarda el nodo");
+            informe.igual(l.imprimir(), escrita(c.linea), "setInfo cambia ese valor y ningún otro");
+            informe.cierto(cadena(l) == nodos, "la misma cadena de nodos",
+                           "otra cadena: " + l.imprimir(), "setInfo no cambia la cadena");
+            informe.igual(describir(l.loEncuentro(c.x), l), describir(nodo, l),
+                          "loEncuentro halla el valor nuevo en ese nodo");
+            informe.igual(describir(l.loEncuentro(antes), l), "null",
+                          "el valor anterior ya no está en la lista");
+            informe.igual(std::to_string(bloques.reservados + bloques.liberados) + " bloques",
+                          "0 bloques", "setInfo no reserva ni libera");
+        });
     }
 }
 
@@ -382,36 +547,48 @@ const FalloDeReserva fallos[] = {
 // A call that runs out of memory leaves the list as it was, and usable: the
 // next append still goes at the end.
 TYPED_TEST(Operaciones, FalloDeReserva) {
+    Casos casos;
     for (const FalloDeReserva& f : fallos) {
-        SCOPED_TRACE(std::string("sin memoria en ") + f.caso);
-        TypeParam l;
-        construir(l, {}, f.valores);
-        const auto nodos = cadena(l);
-        bool lanzo = false;
-        const Bloques bloques = contarBloques([&] {
-            fallarLaProximaReserva();
-            try {
-                if (f.alFrente) {
-                    l.insPrimero(4);
-                } else {
-                    l.insUltimo(4);
+        casos.correr(std::string("sin memoria en ") + f.caso, [&](Informe& informe) {
+            Anotada<TypeParam> l(informe);
+            construir(l, {}, f.valores);
+            const auto nodos = cadena(l);
+            bool lanzo = false;
+            const Bloques bloques = contarBloques([&] {
+                informe.operacion("(sin memoria para el próximo nodo)");
+                fallarLaProximaReserva();
+                try {
+                    if (f.alFrente) {
+                        l.insPrimero(4);
+                    } else {
+                        l.insUltimo(4);
+                    }
+                } catch (const std::bad_alloc&) {
+                    lanzo = true;
                 }
-            } catch (const std::bad_alloc&) {
-                lanzo = true;
+            });
+
+            informe.cierto(lanzo, "std::bad_alloc", "no lanzó nada",
+                           "la falta de memoria tiene que llegar a quien llamó");
+            informe.cierto(cadena(l) == nodos, "la cadena de antes", "otra: " + l.imprimir(),
+                           "una llamada sin memoria deja la cadena como estaba");
+            informe.igual(std::to_string(bloques.reservados - bloques.liberados) + " bloques",
+                          "0 bloques", "y no se queda con memoria");
+            informe.igual(std::to_string(l.vacia()), nodos.empty() ? "1" : "0",
+                          "vacia dice lo mismo que antes");
+
+            l.insUltimo(5);
+            const auto despues = cadena(l);
+            if (informe.igual(std::to_string(despues.size()) + " nodos",
+                              std::to_string(nodos.size() + 1) + " nodos",
+                              "después, insUltimo sigue agregando un nodo")) {
+                informe.cierto(std::equal(nodos.begin(), nodos.end(), despues.begin()),
+                               "los nodos de antes, en su lugar", "otros: " + l.imprimir(),
+                               "insUltimo no mueve los nodos que ya estaban");
+                informe.igual(std::to_string(TypeParam::info(despues.back())), "5",
+                              "después, insUltimo sigue agregando al final de la lista");
             }
         });
-
-        EXPECT_TRUE(lanzo) << "la falta de memoria tiene que llegar a quien llamó";
-        EXPECT_EQ(cadena(l), nodos) << "una llamada sin memoria deja la cadena como estaba";
-        EXPECT_EQ(bloques.reservados - bloques.liberados, 0) << "y no se queda con memoria";
-        EXPECT_EQ(l.vacia(), nodos.empty() ? 1 : 0);
-
-        l.insUltimo(5);
-        const auto despues = cadena(l);
-        ASSERT_EQ(despues.size(), nodos.size() + 1);
-        EXPECT_TRUE(std::equal(nodos.begin(), nodos.end(), despues.begin()));
-        EXPECT_EQ(TypeParam::info(despues.back()), 5)
-            << "después, insUltimo sigue agregando al final de la lista";
     }
 }
 
@@ -423,39 +600,56 @@ std::string deNodos(std::size_t largo) {
 }
 
 TEST(BorrLista, LiberaCadaNodoYDejaLaListaVacia) {
+    Casos casos;
     for (std::size_t largo : largos) {
-        SCOPED_TRACE(deNodos(largo));
-        EnlacePr l;
-        construir(l, {}, Valores(largo, 7));
-        auto* cursorAntes = l.q();
-        const Bloques bloques = contarBloques([&] { pr::borrLista(l.lista); });
+        casos.correr(deNodos(largo), [&](Informe& informe) {
+            Anotada<EnlacePr> l(informe);
+            construir(l, {}, Valores(largo, 7));
+            auto* cursorAntes = l.q();
+            const Bloques bloques = contarBloques([&] { l.borrLista(); });
 
-        EXPECT_EQ(bloques.liberados, static_cast<long>(largo)) << "borrLista libera cada nodo";
-        EXPECT_EQ(bloques.reservados, 0);
-        EXPECT_EQ(l.raiz(), nullptr) << "después de borrLista, raiz es null";
-        EXPECT_EQ(l.q(), cursorAntes) << "borrLista no mueve q";
-        EXPECT_EQ(l.vacia(), 1);
-        EXPECT_EQ(linea(l), " \n");
+            informe.igual(std::to_string(bloques.liberados) + " nodos liberados",
+                          std::to_string(largo) + " nodos liberados", "borrLista libera cada nodo");
+            informe.igual(std::to_string(bloques.reservados) + " bloques reservados",
+                          "0 bloques reservados", "borrLista no reserva memoria");
+            informe.cierto(l.raiz() == nullptr, "raiz = null", "raiz = otro puntero",
+                           "después de borrLista, raiz es null");
+            informe.cierto(l.q() == cursorAntes, "q donde estaba", "q en otro lugar",
+                           "borrLista no mueve q");
+            informe.igual(std::to_string(l.vacia()), "1",
+                          "después de borrLista, la lista está vacía");
+            informe.igual(l.imprimir(), "« »", "después de borrLista, la lista está vacía");
+        });
     }
 }
 
 TEST(DestructorDeLista, LiberaCadaNodo) {
+    Casos casos;
     for (std::size_t largo : largos) {
-        SCOPED_TRACE(deNodos(largo));
-        std::optional<cl::Lista> list;
-        const Bloques armado = contarBloques([&] {
-            list.emplace();
-            for (std::size_t i = 0; i < largo; i++) {
-                list->insUltimo(7);
-            }
-        });
-        const Bloques destruido = contarBloques([&] { list.reset(); });
+        casos.correr(deNodos(largo), [&](Informe& informe) {
+            std::optional<cl::Lista> list;
+            const Bloques armado = contarBloques([&] {
+                informe.operacion("Lista list;");
+                list.emplace();
+                for (std::size_t i = 0; i < largo; i++) {
+                    informe.operacion("list.insUltimo(7);");
+                    list->insUltimo(7);
+                }
+            });
+            informe.operacion("list.~Lista();");
+            const Bloques destruido = contarBloques([&] { list.reset(); });
 
-        EXPECT_EQ(armado.reservados, static_cast<long>(largo));
-        EXPECT_EQ(armado.liberados, 0);
-        EXPECT_EQ(destruido.liberados, static_cast<long>(largo))
-            << "el destructor de Lista libera cada nodo";
-        EXPECT_EQ(destruido.reservados, 0);
+            informe.igual(std::to_string(armado.reservados) + " nodos reservados",
+                          std::to_string(largo) + " nodos reservados",
+                          "cada insUltimo reserva un nodo");
+            informe.igual(std::to_string(armado.liberados) + " liberados", "0 liberados",
+                          "armar la lista no libera nada");
+            informe.igual(std::to_string(destruido.liberados) + " nodos liberados",
+                          std::to_string(largo) + " nodos liberados",
+                          "el destructor de Lista libera cada nodo");
+            informe.igual(std::to_string(destruido.reservados) + " bloques reservados",
+                          "0 bloques reservados", "el destructor no reserva memoria");
+        });
     }
 }
 

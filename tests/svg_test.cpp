@@ -615,7 +615,9 @@ TEST(Svg, TrazaWritesTheDrawingOfEachStep) {
     };
     const Entrada entradas[] = {
         {"", traza::kDemostracion},
-        {" -", "insUltimo 1\ninsUltimo 2\n\nloBorramos 1\ninsPrimero 5\nborrLista\n"},
+        // loEncuentro 2 leaves q on the first node, which loBorramos 1 releases.
+        {" -",
+         "insUltimo 1\ninsUltimo 2\nloEncuentro 2\n\nloBorramos 1\ninsPrimero 5\nborrLista\n"},
     };
     for (const Entrada& e : entradas) {
         SCOPED_TRACE(e.texto);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "salida.h"
+#include "texto.h"
 
 namespace {
 
@@ -48,11 +49,14 @@ void PrintTo(const Transcripcion& t, std::ostream* os) { *os << t.programa; }
 class Transcripcion_ : public testing::TestWithParam<Transcripcion> {};
 
 TEST_P(Transcripcion_, EsExactaYTerminaConEstadoUno) {
+    FIJA_EL_TEXTO(
+        "es lo que escribe cada programa; si lo cambiaste a propósito, pon la salida "
+        "nueva en tests/transcript_test.cpp");
     const Transcripcion& t = GetParam();
     ASSERT_EQ(std::strlen(t.texto), t.bytes);
 
     const Salida salida = salidaDe(std::string("'") + t.ruta + "'");
-    EXPECT_EQ(salida.texto, t.texto);
+    EXPECT_MISMO_TEXTO(t.texto, salida.texto);
     ASSERT_TRUE(WIFEXITED(salida.estado));
     EXPECT_EQ(WEXITSTATUS(salida.estado), 1);
 }

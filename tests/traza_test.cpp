@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "texto.h"
+
 namespace {
 
 struct Resultado {
@@ -441,13 +443,25 @@ const Traza trazas[] = {
 };
 // clang-format on
 
+// Most of these draw q where insUltimo's walk leaves it, which exercise 4
+// changes; at most three differing steps are shown.
 TEST(Traza, ElUltimoPasoDeCadaSecuencia) {
+    FIJA_EL_TEXTO(
+        "es lo que dibuja traza donde los programas de hoy dejan q; si cambiaste a "
+        "propósito dónde queda, cambia estos pasos en tests/traza_test.cpp");
+    int distintos = 0;
     for (const Traza& t : trazas) {
         SCOPED_TRACE(t.caso);
         const Resultado r = trazarTexto(t.entrada);
         EXPECT_EQ(r.estado, traza::kBien);
         EXPECT_EQ(r.errores, "");
-        EXPECT_EQ(ultimoPaso(r.salida), t.ultimoPaso);
+        const std::string diferencia = primeraDiferencia(t.ultimoPaso, ultimoPaso(r.salida));
+        if (!diferencia.empty() && distintos++ < 3) {
+            ADD_FAILURE() << diferencia;
+        }
+    }
+    if (distintos > 3) {
+        ADD_FAILURE() << "y " << distintos - 3 << " pasos más son distintos";
     }
 }
 
