@@ -112,7 +112,8 @@ TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
 // and writes, as a person would type.
 class Terminal {
 public:
-    explicit Terminal(const char* programa) {
+    // traza - (or traza --lineas - with conLineas).
+    explicit Terminal(const char* programa, bool conLineas = false) {
         maestro = posix_openpt(O_RDWR | O_NOCTTY);
         if (maestro < 0 || grantpt(maestro) != 0 || unlockpt(maestro) != 0) {
             ADD_FAILURE() << "no pseudo-terminal";
@@ -135,7 +136,11 @@ public:
             close(maestro);
             setenv("LC_ALL", "C.UTF-8", 1);
             setenv("TERM", "xterm", 1);
-            execl(programa, programa, "-", static_cast<char*>(nullptr));
+            if (conLineas) {
+                execl(programa, programa, "--lineas", "-", static_cast<char*>(nullptr));
+            } else {
+                execl(programa, programa, "-", static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
     }
@@ -290,5 +295,26 @@ INSTANTIATE_TEST_SUITE_P(Compilaciones, Indicador,
                          [](const testing::TestParamInfo<Programa>& info) {
                              return std::string(info.param.nombre);
                          });
+
+// traza --lineas - reads every operation before gdb starts, but a bad line
+// is reported as soon as it is typed, as at the prompt, and only the good
+// lines are traced. It reads without libedit in either build.
+TEST(IndicadorConLineas, UnaLineaMalaSeDiceEnSeguidaYLasDemasSeTrazan) {
+    if (std::system("gdb --version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "traza --lineas needs gdb";
+    }
+    Terminal terminal(TRAZA_PATH, true);
+    terminal.esperar("después se ven todas, línea por línea.\n");
+    terminal.escribir("insPrimero 1\n");
+    terminal.escribir("insprimero 2\n");
+    EXPECT_NE(terminal.esperar("¿quisiste decir insPrimero?\n")
+                  .find("traza: línea 2: «insprimero» no es una operación"),
+              std::string::npos);
+    terminal.escribir("insPrimero 3\n\x04");
+    const std::string traza = terminal.esperar("[3|*]-->[1|/]   q = null\n");
+    EXPECT_NE(traza.find("\n2. insPrimero(3, lista);"), std::string::npos) << traza;
+    EXPECT_EQ(traza.find("insPrimero(2"), std::string::npos) << traza;
+    EXPECT_EQ(terminal.estado(), traza::kBien);
+}
 
 }  // namespace

@@ -245,8 +245,10 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
     std::istringstream demostracion(traza::kDemostracion);
     std::ifstream archivo;
     std::istream* entrada = &demostracion;
+    bool terminal = false;
     if (argumentos.size() == 2 && argumentos[1] == "-") {
-        if (entradaEsTerminal()) {
+        terminal = entradaEsTerminal();
+        if (terminal) {
             std::cerr << "traza: escribe las operaciones, una por línea, y termina con "
                       << traza::kTeclaDeFin << ": después se ven todas, línea por línea.\n";
         }
@@ -257,8 +259,23 @@ int conLineas(std::vector<std::string> argumentos, const char* programa) {
         }
         entrada = &archivo;
     }
+    // At a terminal each line is checked as it is typed, as at traza's own
+    // prompt: a bad one is reported at once and left out, and ayuda answers
+    // at once, so that what was typed before stays.
+    traza::Sesion revision(true);
     std::vector<std::string> lineas;
-    for (std::string linea; std::getline(*entrada, linea);) {
+    for (std::string linea; !revision.terminada() && std::getline(*entrada, linea);) {
+        if (terminal) {
+            const traza::Sesion::Resultado resultado = revision.trazarLinea(linea);
+            if (resultado == traza::Sesion::Resultado::ayuda) {
+                std::cout << traza::ayuda() << std::flush;
+                continue;
+            }
+            if (resultado == traza::Sesion::Resultado::error && revision.estado() == traza::kBien) {
+                std::cerr << revision.error() << "\n";
+                continue;
+            }
+        }
         lineas.push_back(linea);
     }
     if (entrada->bad()) {
