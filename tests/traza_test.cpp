@@ -57,7 +57,7 @@ const Linea lineas[] = {
     {"vacia",                   "2. vacia(lista);   list.vacia();",                            ""},
     {"\xef\xbb\xbfvacia",       "2. vacia(lista);   list.vacia();",                            ""},
     {"imprimir",                "2. imprimir(lista);   list.imprimir();",                      ""},
-    {"borrLista",               "2. borrLista(lista);   list.~Lista(); y una Lista nueva",     ""},
+    {"borrLista",               "2. borrLista(lista);   list.~Lista(); y después una Lista nueva",     ""},
     {"",                        nullptr, ""},
     {"   \t ",                  nullptr, ""},
     {"# insPrimero 5",          nullptr, ""},
@@ -418,7 +418,7 @@ const Traza trazas[] = {
      "[5|*]-->[2|/]\n"},
     {"borrLista leaves enlacepr's q as it was; enlacecl's new Lista has it null",
      "insUltimo 1\ninsUltimo 2\nborrLista\n",
-     "3. borrLista(lista);   list.~Lista(); y una Lista nueva\n"
+     "3. borrLista(lista);   list.~Lista(); y después una Lista nueva\n"
      "no devuelve nada\n"
      "raiz = null\n"
      "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
