@@ -27,10 +27,16 @@ fin='<!-- cost figures: end -->'
 grep -qxF "$inicio" "$readme" && grep -qxF "$fin" "$readme" ||
     { echo "bench/cifras.sh: $readme has no cost figures markers" >&2; exit 1; }
 
+# What it is doing, since the benchmark alone runs for a minute without a word.
+paso() { echo "bench/cifras.sh: $*"; }
+
+paso "building listas_bench and bytes_por_valor (default preset)"
 cmake --preset default >/dev/null
 cmake --build --preset default --target listas_bench bytes_por_valor --parallel >/dev/null
 trabajo=$(mktemp -d)
 trap 'rm -rf "$trabajo"' EXIT
+casos=$(build/bench/listas_bench --benchmark_list_tests | wc -l)
+paso "running listas_bench: $casos cases, $veces runs each$([ "$veces" = 5 ] && echo ", about a minute")"
 build/bench/listas_bench "${tiempo[@]}" --benchmark_repetitions="$veces" \
     --benchmark_report_aggregates_only=true \
     --benchmark_out="$trabajo/bench.json" \
@@ -49,6 +55,8 @@ jq -r '.benchmarks[] | select(.aggregate_name == "BigO")
 cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build/CMakeCache.txt)
 banderas=$(sed -n 's/^CMAKE_CXX_FLAGS_RELWITHDEBINFO:[A-Z]*=//p' build/CMakeCache.txt)
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+
+paso "measuring the heap per node (bytes_por_valor)"
 
 {
     echo "$inicio"
@@ -76,6 +84,7 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
     echo "$fin"
 } >"$trabajo/cifras.md"
 
+paso "drawing $grafico"
 gnuplot <<GNUPLOT
 set terminal svg size 800,520 dynamic noenhanced font "sans,12"
 set output "$grafico"
@@ -99,4 +108,4 @@ awk -v inicio="$inicio" -v fin="$fin" -v nuevo="$trabajo/cifras.md" '
     $0 == fin { dentro = 0; next }
     !dentro' "$readme" >"$trabajo/readme"
 cat "$trabajo/readme" >"$readme"
-echo "wrote the cost figures into $readme and $grafico"
+paso "rewrote the cost figures in $readme and the plot $grafico"

@@ -1,5 +1,5 @@
 // Every output block and picture of the guides is what its command prints. In
-// README.md and LEEME.md, a line "<!-- output of: COMMAND -->" stands before a
+// README.md, LEEME.md and PROFESOR.md, a line "<!-- output of: COMMAND -->" stands before a
 // fenced block, and "<!-- picture made by: COMMAND -->" before an image line
 // "![...](FILE)"; COMMAND runs through the shell in the source tree, with this
 // build's programs first on the PATH, and must print the block, or FILE's
@@ -96,7 +96,7 @@ TEST_P(Documento, CadaBloqueEsLoQueImprimeSuOrden) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guias, Documento, testing::Values("README.md", "LEEME.md"),
+INSTANTIATE_TEST_SUITE_P(Guias, Documento, testing::Values("README.md", "LEEME.md", "PROFESOR.md"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string nombre = info.param;
                              return nombre.substr(0, nombre.find('.'));

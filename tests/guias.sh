@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs every command that README.md and LEEME.md show, as a reader would: each
-# guide in a fresh clone of this checkout's HEAD, its ```sh blocks in the order
-# they stand, each line on its own from the top of the tree, with no input.
+# Runs every command that README.md, LEEME.md and PROFESOR.md show, as a
+# reader would: each guide in a fresh clone of this checkout's HEAD, its ```sh
+# blocks in the order they stand, each line on its own from the top of the
+# tree, with no input.
 #
 # A line must end with status 0, unless the block is preceded by one of:
 #   <!-- status: N -->       the block's last line ends with status N
@@ -10,7 +11,7 @@
 #                            checked instead: every package it names must be
 #                            installed here
 #
-# Usage: tests/guias.sh [GUIDE...]   (default: README.md LEEME.md)
+# Usage: tests/guias.sh [GUIDE...]   (default: README.md LEEME.md PROFESOR.md)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 fuentes=$(pwd)
@@ -86,7 +87,7 @@ probar() {
 }
 
 guias=("$@")
-[ ${#guias[@]} -gt 0 ] || guias=(README.md LEEME.md)
+[ ${#guias[@]} -gt 0 ] || guias=(README.md LEEME.md PROFESOR.md)
 # The guides run side by side, each in its own clone.
 informes=$(mktemp -d)
 trap 'rm -rf "$informes"' EXIT

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -327,6 +328,7 @@ public:
             return;
         }
         const std::string esclavo = ptsname(maestro);
+        inicial = modo();
         hijo = fork();
         if (hijo == 0) {
             // A new session, whose controlling terminal is the one it opens.
@@ -393,6 +395,15 @@ public:
         const std::size_t antes = desde;
         desde = encontrado + texto.size();
         return visto.substr(antes, desde - antes);
+    }
+
+    // The terminal's mode: the master end reports the one the program sets.
+    // inicial is the one it had before the program started.
+    termios inicial{};
+    termios modo() const {
+        termios modo{};
+        EXPECT_EQ(tcgetattr(maestro, &modo), 0);
+        return modo;
     }
 
     // The exit status, once the program has ended by itself.
@@ -465,11 +476,25 @@ TEST_P(Indicador, GuiaAlPrincipianteYSigueTrasUnError) {
     EXPECT_EQ(terminal.estado(), traza::kBien);
 }
 
+// Ctrl-D as soon as the prompt shows, at the first prompt and after a line,
+// ends the session with status 0 and leaves the terminal in the mode it had
+// (line mode and echo) for the shell that comes back.
 TEST_P(Indicador, FinDeEntradaTermina) {
     Terminal terminal(GetParam().ruta);
     terminal.esperar(kIndicador);
+    terminal.escribir("insPrimero 5\n");
+    terminal.esperar(kIndicador);
     terminal.escribir("\x04");
-    EXPECT_EQ(terminal.estado(), traza::kBien);
+    EXPECT_EQ(terminal.estado(), traza::kBien) << "Ctrl-D at the second prompt did not end traza";
+    const termios despues = terminal.modo();
+    EXPECT_EQ(despues.c_lflag, terminal.inicial.c_lflag)
+        << "local modes (ICANON, ECHO...) not given back";
+    EXPECT_EQ(despues.c_iflag, terminal.inicial.c_iflag) << "input modes not given back";
+
+    Terminal enSeguida(GetParam().ruta);
+    enSeguida.esperar(kIndicador);
+    enSeguida.escribir("\x04");
+    EXPECT_EQ(enSeguida.estado(), traza::kBien) << "Ctrl-D at the first prompt did not end traza";
 }
 
 // Line editing is promised only where it is compiled in.
@@ -578,6 +603,24 @@ TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
     } else {
         unsetenv("TMPDIR");
     }
+}
+
+// traza --lineas - reads every operation before it follows a line, but a bad line
+// is reported as soon as it is typed, as at the prompt, and only the good
+// lines are traced. It reads without libedit in either build.
+TEST(IndicadorConLineas, UnaLineaMalaSeDiceEnSeguidaYLasDemasSeTrazan) {
+    Terminal terminal(TRAZA_PATH, {"--lineas", "-"});
+    terminal.esperar("después se ven todas, línea por línea.\n");
+    terminal.escribir("insPrimero 1\n");
+    terminal.escribir("insprimero 2\n");
+    EXPECT_NE(terminal.esperar("¿quisiste decir insPrimero?\n")
+                  .find("traza: línea 2: «insprimero» no es una operación"),
+              std::string::npos);
+    terminal.escribir("insPrimero 3\n\x04");
+    const std::string traza = terminal.esperar("[3|*]-->[1|/]   q = null\n");
+    EXPECT_NE(traza.find("\n2. insPrimero(3, lista);"), std::string::npos) << traza;
+    EXPECT_EQ(traza.find("insPrimero(2"), std::string::npos) << traza;
+    EXPECT_EQ(terminal.estado(), traza::kBien);
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ const std::string noEsOperacion =
     " no es una operación: las operaciones son insPrimero, insUltimo, loEncuentro, loBorramos, "
     "vacia, imprimir y borrLista";
 const std::string noEsValor = " no es un valor de 16 bits (-32768 a 32767)";
+const std::string noEsEntero = " no es un número entero, como 5, -3 o +3";
+const std::string conFlecha =
+    "la línea lleva lo que envía una flecha u otra tecla especial (\\x1b): en un archivo, "
+    "bórralo; en la terminal, esta traza se compiló sin libedit y no edita la línea: escríbela "
+    "otra vez sin flechas";
 
 // clang-format off
 const Linea lineas[] = {
@@ -55,7 +60,7 @@ const Linea lineas[] = {
     {"vacia",                   "2. vacia(lista);   list.vacia();",                            ""},
     {"\xef\xbb\xbfvacia",       "2. vacia(lista);   list.vacia();",                            ""},
     {"imprimir",                "2. imprimir(lista);   list.imprimir();",                      ""},
-    {"borrLista",               "2. borrLista(lista);   list.~Lista(); y una Lista nueva",     ""},
+    {"borrLista",               "2. borrLista(lista);   list.~Lista(); y después una Lista nueva",     ""},
     {"",                        nullptr, ""},
     {"   \t ",                  nullptr, ""},
     {"# insPrimero 5",          nullptr, ""},
@@ -74,6 +79,9 @@ const Linea lineas[] = {
     {"vaci",                    nullptr, "«vaci» no es una operación; ¿quisiste decir vacia?"},
     {"vaa",                     nullptr, "«vaa»" + noEsOperacion},
     {"insPrimero(5, lista);",   nullptr, "«insPrimero(5,» no es una operación; ¿quisiste decir insPrimero 5?"},
+    {"list.insPrimero(5);",     nullptr, "«list.insPrimero(5);» no es una operación; ¿quisiste decir insPrimero 5?"},
+    {"list.insUltimo(-7);",     nullptr, "«list.insUltimo(-7);» no es una operación; ¿quisiste decir insUltimo -7?"},
+    {"list.vacia();",           nullptr, "«list.vacia();» no es una operación; ¿quisiste decir vacia?"},
     {"insPrimero5",             nullptr, "«insPrimero5» no es una operación; ¿quisiste decir insPrimero 5?"},
     {"loborramos-12",           nullptr, "«loborramos-12» no es una operación; ¿quisiste decir loBorramos -12?"},
     {"vacia1",                  nullptr, "«vacia1» no es una operación; ¿quisiste decir vacia?"},
@@ -81,10 +89,10 @@ const Linea lineas[] = {
     {"Salir",                   nullptr, "«Salir» no es una operación; ¿quisiste decir salir?"},
     {"exit",                    nullptr, "«exit» no es una operación; ¿quisiste decir salir?"},
     {"5 insPrimero",            nullptr, "«5»" + noEsOperacion},
-    {"\x1b[A",                  nullptr, "«\\x1b[A» no es una operación: empieza con \\x1b, el carácter "
-                                         "que envían las flechas y otras teclas especiales (en un "
-                                         "archivo, hay que borrarlo; en la terminal, sin libedit traza "
-                                         "no edita la línea)"},
+    // An arrow key's bytes, typed at a terminal in a build without libedit.
+    {"\x1b[A",                  nullptr, conFlecha},
+    {"insPrimero 4\x1b[D\x1b[C", nullptr, conFlecha},
+    {"insPrimero 4\x1bx",       nullptr, "«4\\x1bx»" + noEsEntero},
     {"insPrimero",              nullptr, "falta el valor de «insPrimero»"},
     {"insPrimero 1 2",          nullptr, "«insPrimero» lleva un solo valor: sobra «2»"},
     {"vacia 3",                 nullptr, "«vacia» no lleva valor: sobra «3»"},
@@ -93,13 +101,17 @@ const Linea lineas[] = {
     {"insUltimo -32769",        nullptr, "«-32769»" + noEsValor},
     {"insUltimo 32768",         nullptr, "«32768»" + noEsValor},
     {"insUltimo +32768",        nullptr, "«+32768»" + noEsValor},
-    {"loEncuentro 1.5",         nullptr, "«1.5»" + noEsValor},
-    {"loBorramos 0x10",         nullptr, "«0x10»" + noEsValor},
-    {"insPrimero abc",          nullptr, "«abc»" + noEsValor},
-    {"insPrimero -",            nullptr, "«-»" + noEsValor},
-    {"insPrimero +",            nullptr, "«+»" + noEsValor},
-    {"insPrimero ++3",          nullptr, "«++3»" + noEsValor},
-    {"insPrimero +-3",          nullptr, "«+-3»" + noEsValor},
+    {"loEncuentro 1.5",         nullptr, "«1.5»" + noEsEntero},
+    {"insPrimero 3,5",          nullptr, "«3,5»" + noEsEntero},
+    {"insPrimero 5.0",          nullptr, "«5.0»" + noEsEntero},
+    {"insPrimero 5;",           nullptr, "«5;»" + noEsEntero + ": sobra «;»"},
+    {"insPrimero -5);",         nullptr, "«-5);»" + noEsEntero + ": sobra «);»"},
+    {"loBorramos 0x10",         nullptr, "«0x10»" + noEsEntero},
+    {"insPrimero abc",          nullptr, "«abc»" + noEsEntero},
+    {"insPrimero -",            nullptr, "«-»" + noEsEntero},
+    {"insPrimero +",            nullptr, "«+»" + noEsEntero},
+    {"insPrimero ++3",          nullptr, "«++3»" + noEsEntero},
+    {"insPrimero +-3",          nullptr, "«+-3»" + noEsEntero},
     {"insPrimero 99999999999999999999", nullptr, "«99999999999999999999»" + noEsValor},
     // Quoted safely: control bytes, invalid UTF-8 (a stray byte, an overlong
     // form, a surrogate, a cut sequence) and invisible characters escaped,
@@ -107,18 +119,18 @@ const Linea lineas[] = {
     {"\0insPrimero 5"s,         nullptr, "«\\x00insPrimero» no es una operación; ¿quisiste decir insPrimero?"},
     {"\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0"s, nullptr,
      "«\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00…»" + noEsOperacion},
-    {"insPrimero \xff\xc0\xaf\xed\xa0\x80\xc3", nullptr, "«\\xff\\xc0\\xaf\\xed\\xa0\\x80\\xc3»" + noEsValor},
-    {"insPrimero 5\x01\\",      nullptr, "«5\\x01\\\\»" + noEsValor},
-    {"insPrimero 5\xe2\x80\xae" "1\xc2\xa0", nullptr, "«5\\u{202e}1\\u{00a0}»" + noEsValor},
-    {"loBorramos ñandú",        nullptr, "«ñandú»" + noEsValor},
+    {"insPrimero \xff\xc0\xaf\xed\xa0\x80\xc3", nullptr, "«\\xff\\xc0\\xaf\\xed\\xa0\\x80\\xc3»" + noEsEntero},
+    {"insPrimero 5\x01\\",      nullptr, "«5\\x01\\\\»" + noEsEntero},
+    {"insPrimero 5\xe2\x80\xae" "1\xc2\xa0", nullptr, "«5\\u{202e}1\\u{00a0}»" + noEsEntero},
+    {"loBorramos ñandú",        nullptr, "«ñandú»" + noEsEntero},
     {"insPrimero " + std::string(40, '7'), nullptr, "«" + std::string(40, '7') + "»" + noEsValor},
     {"insPrimero " + std::string(41, '7'), nullptr, "«" + std::string(40, '7') + "…»" + noEsValor},
     {"insPrimero " + std::string(39, 'a') + "ññ", nullptr,
-     "«" + std::string(39, 'a') + "ñ…»" + noEsValor},
+     "«" + std::string(39, 'a') + "ñ…»" + noEsEntero},
     {"insPrimero " + std::string(39, 'a') + "e\xcc\x81" "b", nullptr,
-     "«" + std::string(39, 'a') + "e\xcc\x81…»" + noEsValor},
-    {"insPrimero " + std::string(37, 'a') + "\t", nullptr, "«" + std::string(37, 'a') + "»" + noEsValor},
-    {"insPrimero " + std::string(37, 'a') + "\x01", nullptr, "«" + std::string(37, 'a') + "…»" + noEsValor},
+     "«" + std::string(39, 'a') + "e\xcc\x81…»" + noEsEntero},
+    {"insPrimero " + std::string(37, 'a') + "\t", nullptr, "«" + std::string(37, 'a') + "»" + noEsEntero},
+    {"insPrimero " + std::string(37, 'a') + "\x01", nullptr, "«" + std::string(37, 'a') + "…»" + noEsEntero},
     {std::string(1000000, 'x'), nullptr, "«" + std::string(40, 'x') + "…»" + noEsOperacion},
     {"insPrimero 5 " + std::string(1000000, '6'), nullptr,
      "«insPrimero» lleva un solo valor: sobra «" + std::string(40, '6') + "…»"},
@@ -412,7 +424,7 @@ const Traza trazas[] = {
      "[5|*]-->[2|/]\n"},
     {"borrLista leaves enlacepr's q as it was; enlacecl's new Lista has it null",
      "insUltimo 1\ninsUltimo 2\nborrLista\n",
-     "3. borrLista(lista);   list.~Lista(); y una Lista nueva\n"
+     "3. borrLista(lista);   list.~Lista(); y después una Lista nueva\n"
      "no devuelve nada\n"
      "raiz = null\n"
      "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"

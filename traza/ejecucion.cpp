@@ -163,7 +163,7 @@ private:
 // The call in both styles: insUltimo(8, lista);   list.insUltimo(8);
 std::string llamadas(const Orden& orden) {
     if (orden.operacion == Operacion::borrLista) {
-        return "borrLista(lista);   list.~Lista(); y una Lista nueva";
+        return "borrLista(lista);   list.~Lista(); y después una Lista nueva";
     }
     const std::string nombre = nombreDe(orden.operacion);
     const std::string x = llevaValor(orden.operacion) ? std::to_string(orden.x) : "";

@@ -246,19 +246,15 @@ const char* quisoDecir(const std::string& palabra) {
     return empate ? nullptr : mejor;
 }
 
-// The message for a first word that names nothing. Two slips keep their
-// value in the suggestion: the call as the trace writes it, «insPrimero(5,»,
-// and the value stuck to the name, «insPrimero5».
+// The message for a first word that names nothing. Three slips keep their
+// value in the suggestion: the calls as the trace writes them,
+// «insPrimero(5,» and «list.insPrimero(5);» (whatever stands before a dot is
+// left out), and the value stuck to the name, «insPrimero5».
 std::string noEsUnaOperacion(const std::string& palabra) {
     const std::string inicio = citar(palabra) + " no es una operación";
-    // At a terminal, only a build without libedit lets an arrow key's bytes
-    // through; in a file, an editor or a copied terminal session left them.
-    if (palabra[0] == '\x1b') {
-        return inicio + ": empieza con \\x1b, el carácter que envían las flechas y otras " +
-               "teclas especiales (en un archivo, hay que borrarlo; en la terminal, sin " +
-               "libedit traza no edita la línea)";
-    }
     std::size_t corte = palabra.find('(');
+    const std::size_t punto = palabra.rfind('.', corte);
+    const std::size_t desde = punto == std::string::npos ? 0 : punto + 1;
     std::string valor;
     if (corte != std::string::npos) {
         const std::string dentro = palabra.substr(corte + 1);
@@ -275,7 +271,8 @@ std::string noEsUnaOperacion(const std::string& palabra) {
             corte = std::string::npos;
         }
     }
-    const char* nombre = quisoDecir(palabra.substr(0, corte));
+    const char* nombre =
+        quisoDecir(palabra.substr(desde, corte == std::string::npos ? corte : corte - desde));
     if (nombre == nullptr) {
         std::string todas;
         const std::size_t cuantas = std::size(nombres);
@@ -291,6 +288,24 @@ std::string noEsUnaOperacion(const std::string& palabra) {
         sugerencia += " " + escapar(valor);
     }
     return inicio + "; ¿quisiste decir " + sugerencia + "?";
+}
+
+// Whether the word holds what an arrow or another special key sends at a
+// terminal, which only a build without libedit lets through (or an editor,
+// or a copied terminal session, into a file): an escape byte
+// that starts the word or a sequence («\x1b[D», «\x1bOD»). Quoted, its bytes
+// would only confuse.
+bool llevaTecla(const std::string& palabra) {
+    if (palabra[0] == '\x1b') {
+        return true;
+    }
+    for (std::size_t i = palabra.find('\x1b'); i != std::string::npos && i + 1 < palabra.size();
+         i = palabra.find('\x1b', i + 1)) {
+        if (palabra[i + 1] == '[' || palabra[i + 1] == 'O') {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -369,6 +384,13 @@ Lectura leer(const std::string& linea) {
     if (partes.empty()) {
         return lectura;
     }
+    if (std::any_of(partes.begin(), partes.end(), llevaTecla)) {
+        lectura.error =
+            "la línea lleva lo que envía una flecha u otra tecla especial (\\x1b): en un archivo, "
+            "bórralo; en la terminal, esta traza se compiló sin libedit y no edita la línea: "
+            "escríbela otra vez sin flechas";
+        return lectura;
+    }
     const auto comando =
         std::find_if(std::begin(comandos), std::end(comandos),
                      [&](const NombreDeComando& c) { return partes[0] == c.texto; });
@@ -405,8 +427,17 @@ Lectura leer(const std::string& linea) {
             inicio++;
         }
         const auto leido = std::from_chars(inicio, fin, orden.x);
-        if (leido.ec != std::errc() || leido.ptr != fin) {
+        if (leido.ec == std::errc::result_out_of_range && leido.ptr == fin) {
             lectura.error = citar(texto) + " no es un valor de 16 bits (-32768 a 32767)";
+            return lectura;
+        }
+        if (leido.ec != std::errc() || leido.ptr != fin) {
+            lectura.error = citar(texto) + " no es un número entero, como 5, -3 o +3";
+            // What follows a whole number, as in «5;» or «5)», copied from a call.
+            if (leido.ec == std::errc() &&
+                std::string(leido.ptr, fin).find_first_not_of(",;)") == std::string::npos) {
+                lectura.error += ": sobra " + citar(std::string(leido.ptr, fin));
+            }
             return lectura;
         }
     }

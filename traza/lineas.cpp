@@ -355,8 +355,9 @@ int paradasConGdb(const std::vector<std::string>& lineas, const std::string& pro
     const std::string objetivo = carpeta + "/traza-objetivo";
     const std::string guion = carpeta + "/traza-lineas.py";
     if (!existe(objetivo) || !existe(guion)) {
-        errores << "traza: --lineas necesita traza-objetivo y traza-lineas.py junto a traza, en "
-                << carpeta << "; se compilan con CMake (cmake --build --preset programs).\n";
+        errores << "traza: --lineas necesita traza-objetivo y traza-lineas.py en la carpeta "
+                << carpeta << "/, donde está traza; se compilan con CMake (cmake --build "
+                << "--preset programs).\n";
         return kSinDepurador;
     }
     // From before the folder is made, so that no signal can leave it behind.

@@ -22,6 +22,7 @@
 
 #ifdef ENLACE_CON_LIBEDIT
 #include <editline/readline.h>
+#include <termios.h>
 #endif
 
 #ifdef _WIN32
@@ -155,24 +156,6 @@ int alTerminar(int estado) {
     return traza::kSalidaMala;
 }
 
-// Reads every line of entrada, each at most kLargoDeLinea bytes. False, with
-// the message, when a line is longer or the input cannot be read.
-bool leerTodo(std::istream& entrada, const char* que, std::vector<std::string>& lineas) {
-    std::string linea;
-    for (traza::Leida leida; (leida = traza::leerLinea(entrada, linea)) != traza::Leida::fin;) {
-        if (leida == traza::Leida::larga) {
-            std::cerr << traza::lineaLarga(static_cast<long>(lineas.size()) + 1) << "\n";
-            return false;
-        }
-        lineas.push_back(linea);
-    }
-    if (entrada.bad()) {
-        std::cerr << "traza: no se pudo leer " << que << "\n";
-        return false;
-    }
-    return true;
-}
-
 // Traces entrada line by line, as it comes; stops at once when the output
 // no longer takes the trace, or at a line too long to read.
 int trazarDesde(std::istream& entrada, const std::string& nombre,
@@ -209,12 +192,25 @@ int interactivo() {
     // libedit reads the terminal's characters in the locale's encoding; in
     // the "C" locale that every program starts in, it drops an «í».
     std::setlocale(LC_CTYPE, "");
+    rl_initialize();
+    termios modo{};
+    const bool conModo = tcgetattr(STDIN_FILENO, &modo) == 0;
 #endif
     std::cout << traza::presentacion() << "\n";
-    const auto siguiente = [](std::string& linea) {
+    const auto siguiente = [&](std::string& linea) {
         std::cout.flush();
 #ifdef ENLACE_CON_LIBEDIT
+        // readline writes the prompt while the terminal is still in line
+        // mode, and only then takes its keys one by one; a Ctrl-D typed in
+        // between is kept by the terminal as the end of an empty line and
+        // reaches libedit as a NUL, which ends nothing. So the terminal is in
+        // libedit's mode before the prompt shows. readline then gives back
+        // the mode it found, libedit's own, so the terminal's is put back.
+        rl_prep_terminal(1);
         char* leida = readline("traza> ");
+        if (conModo) {
+            tcsetattr(STDIN_FILENO, TCSADRAIN, &modo);
+        }
         if (leida == nullptr) {
             std::cout << "\n";
             return false;
@@ -398,11 +394,13 @@ int conLineas(std::vector<std::string> argumentos, const char* programa,
     std::istringstream demostracion(traza::kDemostracion);
     std::ifstream archivo;
     std::istream* entrada = &demostracion;
+    bool terminal = false;
     if (argumentos.size() == 2 && argumentos[1] == "-") {
         if (!entradaLegible()) {
             return traza::kEntradaMala;
         }
-        if (entradaEsTerminal()) {
+        terminal = entradaEsTerminal();
+        if (terminal) {
             std::cerr << "traza: escribe las operaciones, una por línea, y termina con "
                       << traza::kTeclaDeFin << ": después se ven todas, línea por línea.\n";
         }
@@ -413,8 +411,35 @@ int conLineas(std::vector<std::string> argumentos, const char* programa,
         }
         entrada = &archivo;
     }
+    // At a terminal each line is checked as it is typed, as at traza's own
+    // prompt: a bad one is reported at once and left out, and ayuda answers
+    // at once, so that what was typed before stays.
+    traza::Sesion revision(true);
     std::vector<std::string> lineas;
-    if (!leerTodo(*entrada, "la entrada", lineas)) {
+    std::string linea;
+    long leidas = 0;
+    for (traza::Leida leida; !revision.terminada() &&
+                             (leida = traza::leerLinea(*entrada, linea)) != traza::Leida::fin;) {
+        leidas++;
+        if (leida == traza::Leida::larga) {
+            std::cerr << traza::lineaLarga(leidas) << "\n";
+            return traza::kEntradaMala;
+        }
+        if (terminal) {
+            const traza::Sesion::Resultado resultado = revision.trazarLinea(linea);
+            if (resultado == traza::Sesion::Resultado::ayuda) {
+                std::cout << traza::ayuda() << std::flush;
+                continue;
+            }
+            if (resultado == traza::Sesion::Resultado::error && revision.estado() == traza::kBien) {
+                std::cerr << revision.error() << "\n";
+                continue;
+            }
+        }
+        lineas.push_back(linea);
+    }
+    if (entrada->bad()) {
+        std::cerr << "traza: no se pudo leer la entrada\n";
         return traza::kEntradaMala;
     }
     if (!json) {
