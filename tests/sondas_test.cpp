@@ -198,7 +198,8 @@ TEST_F(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
 }
 
 // The text trace is the same either way, nodes outside the chain with the
-// extreme values and a dangling cursor included.
+// extreme values, a dangling cursor, and pointers to two released nodes
+// (which the engines tell apart by the order the call released them) included.
 TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
     if (!ENLACE_CON_GDB || !ENLACE_CON_GXX) {
         GTEST_SKIP() << "needs gdb, and traza-objetivo built by g++ (clang places some stops "
@@ -208,6 +209,7 @@ TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
         "insPrimero 32767\\ninsPrimero -32768\\nloBorramos -32768\\ninsPrimero 0\\n",
         "insUltimo 1\\nloBorramos 1\\nloBorramos 1\\nborrLista\\ninsUltimo 2\\nimprimir\\n",
         "insUltimo 1\\ninsUltimo 2\\nloBorramos 2\\ninsUltimo 3\\nloEncuentro 9\\nvacia\\n",
+        "insUltimo 1\\ninsUltimo 2\\ninsUltimo 3\\nloEncuentro 3\\nborrLista\\n",
     };
     for (const char* guion : guiones) {
         const Salida sondas = salidaDe(traza("--lineas -", "", guion));
