@@ -89,6 +89,25 @@ std::optional<Donde> local(const Parada& parada, const std::string& nombre) {
 
 Donde enNodo(std::size_t i) { return Donde{Donde::nodo, i}; }
 
+// The call's k-th released node; 0 for one released before the call.
+Donde liberado(std::size_t k) {
+    Donde donde{Donde::liberado};
+    donde.liberacion = k;
+    return donde;
+}
+
+// The names of the pointers that each «liberado» box of a stop's SVG is drawn for.
+std::vector<std::string> cajasLiberadas(const Parada& parada) {
+    const std::string svg = traza::dibujarSvg(parada.foto);
+    const std::regex caja("<g class=\"liberado\" data-punteros=\"([^\"]*)\"");
+    std::vector<std::string> nombres;
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), caja); m != std::sregex_iterator();
+         ++m) {
+        nombres.push_back((*m)[1]);
+    }
+    return nombres;
+}
+
 std::string fuente(const std::string& archivo) {
     const std::string carpeta = archivo == "enlacepr.cpp" ? "enlacepr" : "enlacecl";
     std::ifstream entrada(std::string(ENLACE_FUENTES) + "/" + carpeta + "/" + archivo);
@@ -176,7 +195,7 @@ const Dibujo dibujos[] = {
      " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null\n"
      "p = fuera de la cadena: apunta al nodo [7|*], cuyo prox apunta al nodo [1|/] (posición 3)\n",
      "nodo [1|/] (posición 3)</tspan></text>"},
-    {{{"p", fueraCon(2, Donde::aFuera)}, {"s", Donde{Donde::liberado}}},
+    {{{"p", fueraCon(2, Donde::aFuera)}, {"s", liberado(1)}},
      " raiz\n |\n v\n[3|*]-->[2|*]-->[1|/]   q = null\n"
      "p = fuera de la cadena: apunta al nodo [2|*], cuyo prox apunta a otro nodo fuera de la cadena\n"
      "s = liberado: puntero colgante, apunta a un nodo que ya se liberó\n",
@@ -343,12 +362,16 @@ TEST_F(LineasTest, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
         ASSERT_NE(borra, paradas.end());
         ASSERT_NE(borra + 1, paradas.end());
         // Before delete, the removed node is outside the chain; after it, p
-        // (and q, which was on it) points at a released node.
+        // (and q, which was on it) points at the call's one released node,
+        // which both pictures draw once.
         EXPECT_EQ(local(*borra, "p")->estado, Donde::fuera);
         EXPECT_EQ(local(*borra, "p")->enlace, Donde::aNodo);
-        EXPECT_EQ(local(*(borra + 1), "p"), Donde{Donde::liberado});
-        EXPECT_EQ((borra + 1)->foto.q, Donde{Donde::liberado});
+        EXPECT_EQ(local(*(borra + 1), "p"), liberado(1));
+        EXPECT_EQ((borra + 1)->foto.q, liberado(1));
         EXPECT_EQ((borra + 1)->foto.valores, std::vector<std::int16_t>{2});
+        EXPECT_NE(traza::textoDe(*(borra + 1)).find("\nq,p = liberado: "), std::string::npos)
+            << traza::textoDe(*(borra + 1));
+        EXPECT_EQ(cajasLiberadas(*(borra + 1)), std::vector<std::string>{"q p"});
     }
 }
 
@@ -362,7 +385,7 @@ TEST_F(LineasTest, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
         EXPECT_TRUE(paradas.back().foto.valores.empty());
         EXPECT_EQ(paradas.back().foto.raiz, Donde{});
         const bool raizLiberada = std::any_of(paradas.begin(), paradas.end(), [](const Parada& p) {
-            return p.foto.raiz == Donde{Donde::liberado};
+            return p.foto.raiz.estado == Donde::liberado;
         });
         EXPECT_TRUE(raizLiberada);
     }
@@ -381,11 +404,55 @@ TEST_F(LineasTest, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsN
         EXPECT_EQ(paradas.front().foto.valores, (std::vector<std::int16_t>{5, 2}));
         EXPECT_EQ(paradas.front().foto.q, reusada);
         // Until borrLista releases node 5, q names it; then plain liberado.
+        // Node 5 released is another node than q's: raiz on it is a box of its own.
+        bool raizAparte = false;
         for (const Parada& parada : paradas) {
             const bool cinco = !parada.foto.valores.empty() && parada.foto.valores[0] == 5;
-            EXPECT_EQ(parada.foto.q, cinco ? reusada : Donde{Donde::liberado}) << parada.linea;
+            EXPECT_EQ(parada.foto.q, cinco ? reusada : liberado(0)) << parada.linea;
+            if (parada.foto.raiz == liberado(1)) {
+                raizAparte = true;
+                EXPECT_EQ(cajasLiberadas(parada), (std::vector<std::string>{"raiz", "q"}))
+                    << traza::textoDe(parada);
+            }
         }
-        EXPECT_EQ(paradas.back().foto.q, Donde{Donde::liberado});
+        EXPECT_TRUE(raizAparte) << "no stop has raiz on the released node 5";
+        EXPECT_EQ(paradas.back().foto.q, liberado(0));
+    }
+}
+
+// loEncuentro 3 leaves q on node 2, which borrLista releases second: raiz
+// is on that same released node until the third is released, then apart.
+TEST_F(LineasTest, PointersToOneReleasedNodeShareABoxAndToTwoHaveTwo) {
+    const std::string guion = "insUltimo 1\ninsUltimo 2\ninsUltimo 3\nloEncuentro 3\nborrLista\n";
+    const std::string colgante =
+        " = liberado: puntero colgante, " + std::string(traza::kYaLiberado);
+    for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+        SCOPED_TRACE(archivo);
+        bool juntos = false;
+        bool aparte = false;
+        for (const Parada& parada : delPaso(guion, 5, archivo)) {
+            const Donde& raiz = parada.foto.raiz;
+            const Donde& q = parada.foto.q;
+            if (raiz.estado != Donde::liberado || q.estado != Donde::liberado) {
+                continue;
+            }
+            const std::string texto = traza::textoDe(parada);
+            EXPECT_EQ(q, liberado(2)) << texto;
+            if (raiz == liberado(2)) {
+                juntos = true;
+                EXPECT_NE(texto.find("\nraiz,q" + colgante + "\n"), std::string::npos) << texto;
+                EXPECT_EQ(cajasLiberadas(parada), std::vector<std::string>{"raiz q"}) << texto;
+            } else {
+                aparte = true;
+                EXPECT_EQ(raiz, liberado(3)) << texto;
+                EXPECT_NE(texto.find("\nraiz" + colgante + "\nq" + colgante + "\n"),
+                          std::string::npos)
+                    << texto;
+                EXPECT_EQ(cajasLiberadas(parada), (std::vector<std::string>{"raiz", "q"})) << texto;
+            }
+        }
+        EXPECT_TRUE(juntos) << "no stop has raiz and q on the second released node";
+        EXPECT_TRUE(aparte) << "no stop has raiz on the third released node and q on the second";
     }
 }
 

@@ -43,7 +43,10 @@ Donde fuera(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) 
 
 // Every WHERE that a record may say, on a chain of two nodes.
 TEST(ParadasTest, ReadsEveryPlaceAPointerCanBe) {
-    Donde reusada{Donde::liberado};
+    Donde antes{Donde::liberado};
+    Donde tercero = antes;
+    tercero.liberacion = 3;
+    Donde reusada = antes;
     reusada.reusada = true;
     reusada.ocupante = 1;
     const struct {
@@ -52,8 +55,9 @@ TEST(ParadasTest, ReadsEveryPlaceAPointerCanBe) {
     } casos[] = {
         {"nulo", Donde{}},
         {"nodo 1", Donde{Donde::nodo, 1}},
-        {"liberado", Donde{Donde::liberado}},
-        {"liberado 1", reusada},
+        {"liberado 0", antes},
+        {"liberado 3", tercero},
+        {"liberado 0 nodo 1", reusada},
         {"fuera -32768 nulo", fuera(-32768, Donde::aNulo)},
         {"fuera 32767 nodo 1", fuera(32767, Donde::aNodo, 1)},
         {"fuera 0 fuera", fuera(0, Donde::aFuera)},
@@ -99,7 +103,12 @@ TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
         {parada + "valores\t32768\nfin\n", "registro 2 mal formado"},
         {parada + "valores\t1x\nfin\n", "registro 2 mal formado"},
         {bien + "puntero\tq\tnodo 1\nfin\n", "registro 4 mal formado"},
-        {bien + "puntero\tq\tliberado 1\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tq\tliberado 0 nodo 1\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tq\tliberado\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tq\tliberado -1\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tq\tliberado 1 0\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tq\tliberado 1 fuera 0\nfin\n", "registro 4 mal formado"},
+        {bien + "puntero\tq\tliberado 1 nodo\nfin\n", "registro 4 mal formado"},
         {bien + "puntero\tp\tfuera 32768 nulo\nfin\n", "registro 4 mal formado"},
         {bien + "puntero\tp\tfuera 1 nodo 5\nfin\n", "registro 4 mal formado"},
         {bien + "puntero\tp\tfuera 1\nfin\n", "registro 4 mal formado"},
@@ -126,7 +135,8 @@ TEST(ParadasTest, TheRecordingReadsBackAsJson) {
     parada.texto = texto;
     parada.foto.valores = {7, -1};
     parada.foto.raiz = Donde{Donde::nodo, 0};
-    parada.foto.q = Donde{Donde::liberado};
+    parada.foto.q = Donde{Donde::liberado, 0, true, 1};
+    parada.foto.q.liberacion = 2;
     parada.foto.locales = {{"p", fuera(5, Donde::aNodo, 1)}};
     const std::string json = traza::grabacion({"insPrimero 7", "# \"ñ\""}, {parada, parada});
     char ruta[] = "/tmp/sondas_test-XXXXXX";
@@ -142,7 +152,7 @@ TEST(ParadasTest, TheRecordingReadsBackAsJson) {
     std::remove(ruta);
     ASSERT_EQ(estadoDe(leida), 0) << "Python could not read the JSON:\n" << json;
     EXPECT_EQ(leida.texto, "2|insPrimero 7\n# \"ñ\"\n|" + texto +
-                               "|[7, -1]|[['raiz', 'nodo 0'], ['q', 'liberado'], "
+                               "|[7, -1]|[['raiz', 'nodo 0'], ['q', 'liberado 2 nodo 1'], "
                                "['p', 'fuera 5 nodo 1']]|2|" +
                                traza::dibujar(parada.foto));
 }
@@ -188,7 +198,8 @@ TEST_F(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
 }
 
 // The text trace is the same either way, nodes outside the chain with the
-// extreme values and a dangling cursor included.
+// extreme values, a dangling cursor, and pointers to two released nodes
+// (which the engines tell apart by the order the call released them) included.
 TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
     if (!ENLACE_CON_GDB || !ENLACE_CON_GXX) {
         GTEST_SKIP() << "needs gdb, and traza-objetivo built by g++ (clang places some stops "
@@ -198,6 +209,7 @@ TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
         "insPrimero 32767\\ninsPrimero -32768\\nloBorramos -32768\\ninsPrimero 0\\n",
         "insUltimo 1\\nloBorramos 1\\nloBorramos 1\\nborrLista\\ninsUltimo 2\\nimprimir\\n",
         "insUltimo 1\\ninsUltimo 2\\nloBorramos 2\\ninsUltimo 3\\nloEncuentro 9\\nvacia\\n",
+        "insUltimo 1\\ninsUltimo 2\\ninsUltimo 3\\nloEncuentro 3\\nborrLista\\n",
     };
     for (const char* guion : guiones) {
         const Salida sondas = salidaDe(traza("--lineas -", "", guion));

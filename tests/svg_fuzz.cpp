@@ -44,6 +44,7 @@ traza::Donde donde(Bytes& b, std::size_t n) {
             d.estado = traza::Donde::liberado;
             d.reusada = n > 0 && (tipo & 0x10) != 0;
             d.ocupante = n > 0 ? b.uno() % n : 0;
+            d.liberacion = tipo >> 6;  // which released node: a few are enough to mix
             break;
         case 3:
             d.estado = traza::Donde::fuera;

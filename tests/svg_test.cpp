@@ -24,7 +24,12 @@ using traza::Donde;
 using traza::Foto;
 
 Donde nodo(std::size_t posicion) { return Donde{Donde::nodo, posicion}; }
-Donde liberado() { return Donde{Donde::liberado}; }
+// A released node: k for the k-th that a stop's call released, 0 otherwise.
+Donde liberado(std::size_t k = 0) {
+    Donde donde{Donde::liberado};
+    donde.liberacion = k;
+    return donde;
+}
 Donde reusada(std::size_t ocupante) { return Donde{Donde::liberado, 0, true, ocupante}; }
 
 // Just enough of XML for the writer's output: elements with attributes, text,
@@ -255,6 +260,10 @@ const Caso casos[] = {
      "La lista tiene 1 nodo: 2. raiz apunta al nodo [2|/] (posición 1). q es un puntero colgante: "
      "apunta a un nodo que ya se liberó. p es un puntero colgante: apunta a un nodo que ya se "
      "liberó."},
+    {"raiz and q on two released nodes: a box each", {{}, liberado(3), liberado(2), {}, {{"p", Donde{}}}},
+     {{"raiz", "liberado"}, {"q", "liberado"}}, {"p"}, {-1, -1},
+     "La lista está vacía. raiz es un puntero colgante: apunta a un nodo que ya se liberó. q es un "
+     "puntero colgante: apunta a un nodo que ya se liberó. p es null."},
     {"two long labels on the last nodes of a row",
      {{1, 2, 3, 4, 5, 6, 7}, nodo(5), nodo(6), nodo(5), {{"p", nodo(6)}}},
      {{"raiz resultado", "5"}, {"q p", "6"}}, {}, {},

@@ -187,8 +187,20 @@ using traza::Donde;
 using traza::Foto;
 
 Donde nodo(std::size_t posicion) { return Donde{Donde::nodo, posicion}; }
-Donde liberado() { return Donde{Donde::liberado}; }
+// A released node: k for the k-th that a stop's call released, 0 otherwise.
+Donde liberado(std::size_t k = 0) {
+    Donde donde{Donde::liberado};
+    donde.liberacion = k;
+    return donde;
+}
 Donde reusada(std::size_t ocupante) { return Donde{Donde::liberado, 0, true, ocupante}; }
+// A live node outside the chain, with value valor, whose prox is node posicion.
+Donde fueraANodo(std::int16_t valor, std::size_t posicion) {
+    Donde donde{Donde::fuera, posicion};
+    donde.valor = valor;
+    donde.enlace = Donde::aNodo;
+    return donde;
+}
 
 struct Dibujo {
     const char* caso;
@@ -242,6 +254,28 @@ const Dibujo dibujos[] = {
     {"an emptied list with a dangling q", {{}, {}, liberado(), Donde{}},
      "raiz = null   resultado = null\n"
      "q = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"},
+    {"pointers to one released node share its line, as a node's label",
+     {{2}, nodo(0), liberado(1), {}, {{"p", liberado(1)}}},
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[2|/]\n"
+     "q,p = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"},
+    {"pointers to one node outside the chain share its line",
+     {{2}, nodo(0), fueraANodo(1, 0), {}, {{"p", fueraANodo(1, 0)}}},
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[2|/]\n"
+     "q,p = fuera de la cadena: apunta al nodo [1|*], cuyo prox apunta al nodo [2|/] (posición 1)\n"},
+    {"pointers to two released nodes, a line each, in the order of their first pointer",
+     {{2}, nodo(0), liberado(2), {}, {{"p", liberado(3)}, {"s", liberado(2)}}},
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[2|/]\n"
+     "q,s = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"
+     "p = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"},
     {"a chain wider than 80 columns wraps, labels and all",
      {{-32761, -32762, -32763, -32764, -32765, -32766, -32767, -32768}, nodo(0), nodo(6), nodo(7)},
      " raiz\n"
@@ -333,6 +367,9 @@ const DosLugares pares[] = {
     {"a released node and the live node at its address",  reusada(0),                          nodo(0),    false},
     {"two released nodes, neither address reused",        liberado(),                          liberado(), true},
     {"a released node has no position to compare",        Donde{Donde::liberado, 3},           liberado(), true},
+    {"two nodes released by one call, by their order",   liberado(1),                         liberado(2), false},
+    {"one node released before the call, one in it",      liberado(0),                         liberado(1), false},
+    {"the same node released by the call",                liberado(2),                         liberado(2), true},
     {"two released addresses reused by the same node",    reusada(1),                          reusada(1), true},
     {"two released addresses reused by different nodes",  reusada(0),                          reusada(1), false},
     {"one released address reused, one not",              reusada(0),                          liberado(), false},

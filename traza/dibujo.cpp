@@ -2,9 +2,10 @@
 // joined by -->. A pointer that points at a node is a label above the chain,
 // with a | and a v below it, all in the column of the first character of its
 // node's value; the labels of one node are joined (raiz,q). A null pointer is
-// written beside the chain, and a pointer to a released node, or to a live node
-// outside the chain, below it, the pointers to one such node one after
-// another. Which pointer goes where is plano's, which the SVG writer takes too.
+// written beside the chain, and the pointers to a released node, or to a live
+// node outside the chain, below it, one line for each such node, their names
+// joined as over a node of the chain (q,p = liberado: ...). Which pointer goes
+// where is plano's, which the SVG writer takes too.
 #include <algorithm>
 #include <cstddef>
 #include <string>
@@ -22,7 +23,8 @@ bool Donde::operator==(const Donde& otro) const {
         case nodo:
             return posicion == otro.posicion;
         case liberado:
-            return reusada == otro.reusada && (!reusada || ocupante == otro.ocupante);
+            return liberacion == otro.liberacion && reusada == otro.reusada &&
+                   (!reusada || ocupante == otro.ocupante);
         case fuera:
             return valor == otro.valor && enlace == otro.enlace &&
                    (enlace != aNodo || posicion == otro.posicion);
@@ -98,6 +100,15 @@ std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
     return dibujo;
 }
 
+// The names of the pointers to one node, as its label: raiz,q.
+std::string juntos(const std::vector<const char*>& nombres) {
+    std::string texto;
+    for (const char* nombre : nombres) {
+        texto += (texto.empty() ? "" : ",") + std::string(nombre);
+    }
+    return texto;
+}
+
 }  // namespace
 
 std::string memoriaReusada(const Foto& foto, std::size_t ocupante) {
@@ -157,11 +168,7 @@ std::string dibujar(const Foto& foto) {
     const Plano plano = traza::plano(foto);
     std::vector<std::string> nombresDe;
     for (const auto& nombres : plano.sobre) {
-        std::string juntos;
-        for (const char* nombre : nombres) {
-            juntos += (juntos.empty() ? "" : ",") + std::string(nombre);
-        }
-        nombresDe.push_back(juntos);
+        nombresDe.push_back(juntos(nombres));
     }
     std::string alLado;
     for (const char* nombre : plano.nulos) {
@@ -169,17 +176,16 @@ std::string dibujar(const Foto& foto) {
     }
     std::string debajo;
     for (const Aparte& a : plano.apartes) {
-        for (const char* nombre : a.nombres) {
-            if (a.donde->estado == Donde::liberado) {
-                debajo += nombre + std::string(" = liberado: puntero colgante, ") + kYaLiberado;
-                if (a.donde->reusada) {
-                    debajo += ";\n    " + memoriaReusada(foto, a.donde->ocupante);
-                }
-                debajo += "\n";
-            } else {
-                debajo += nombre + std::string(" = ") + fueraDeLaCadena(foto, *a.donde) + "\n";
+        debajo += juntos(a.nombres) + " = ";
+        if (a.donde->estado == Donde::liberado) {
+            debajo += std::string("liberado: puntero colgante, ") + kYaLiberado;
+            if (a.donde->reusada) {
+                debajo += ";\n    " + memoriaReusada(foto, a.donde->ocupante);
             }
+        } else {
+            debajo += fueraDeLaCadena(foto, *a.donde);
         }
+        debajo += "\n";
     }
 
     // The chain, in rows of at most kAncho columns, labels included.

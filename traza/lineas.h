@@ -49,10 +49,11 @@ struct Parada {
 std::string textoDe(const Parada& parada);
 
 // Reads where one pointer points, as traza-lineas.py writes it: nulo,
-// nodo I, liberado, liberado I (node I now holds the address), fuera V nulo,
-// fuera V nodo I, fuera V fuera (a live node outside the chain, with value V,
-// whose prox is null, node I, or another node outside the chain). nodos is
-// the chain's length. Returns false if the text says none of these.
+// nodo I, liberado K, liberado K nodo I (a released node, K its liberacion;
+// node I now holds its address), fuera V nulo, fuera V nodo I, fuera V fuera
+// (a live node outside the chain, with value V, whose prox is null, node I,
+// or another node outside the chain). nodos is the chain's length. Returns
+// false if the text says none of these.
 bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde);
 
 // Reads the records that traza-lineas.py writes. Returns false, with the

@@ -18,10 +18,11 @@
 #                                       or was cut at TRAZA_LINEAS_TOPE stops
 #   error   REASON                      the program could not be run, or
 #                                       did not end well
-# WHERE is one of: nulo | nodo I | liberado | liberado I (node I now holds
-# the address) | fuera V nulo | fuera V nodo I | fuera V fuera (a live node
-# outside the chain, with value V, whose prox is null, the chain's node I, or
-# another node outside the chain).
+# WHERE is one of: nulo | nodo I | liberado K | liberado K nodo I (a released
+# node: K is 0 for one released before the call, k for the call's k-th
+# release; the chain's node I now holds its address) | fuera V nulo |
+# fuera V nodo I | fuera V fuera (a live node outside the chain, with value V,
+# whose prox is null, the chain's node I, or another node outside the chain).
 import os
 
 import gdb
@@ -140,7 +141,8 @@ class Llamada:
         self.lista = lista
         self.marca = int(llamada["marca"]) or None
         self.anterior = int(llamada["colgante"])
-        self.liberados = set()
+        self.liberados = {}  # address: its release's number in the call, from 1
+        self.bajas = 0
         self.marcos = []  # [frame, lines run, last stop line]
 
     def marco(self, frame):
@@ -193,9 +195,9 @@ class Llamada:
         if self.marca is not None and direccion == self.marca:
             direccion = self.anterior
             i = self.direcciones.get(direccion)
-            return "liberado" if i is None else "liberado %d" % i
+            return "liberado 0" if i is None else "liberado 0 nodo %d" % i
         if direccion in self.liberados:
-            return "liberado"
+            return "liberado %d" % self.liberados[direccion]
         if direccion in self.direcciones:
             return "nodo %d" % self.direcciones[direccion]
         if valor is None:
@@ -205,7 +207,7 @@ class Llamada:
             info = int(nodo["info"])
             prox = int(nodo["prox"])
         except gdb.MemoryError:
-            return "liberado"
+            return "liberado 0"  # unreadable, and not released in this call
         if prox == 0:
             return "fuera %d nulo" % info
         if prox in self.direcciones:
@@ -240,12 +242,14 @@ class Llamada:
         nombre = nombre_de(frame)
         if nombre.startswith("operator delete"):
             argumentos = [s for s in frame.block() if s.is_argument]
-            if argumentos:
-                self.liberados.add(int(frame.read_var(argumentos[0])))
+            direccion = int(frame.read_var(argumentos[0])) if argumentos else 0
+            if direccion and direccion not in self.liberados:
+                self.bajas += 1
+                self.liberados[direccion] = self.bajas
             gdb.execute("finish", to_string=True)
         else:
             gdb.execute("finish", to_string=True)
-            self.liberados.discard(int(gdb.history(0)))
+            self.liberados.pop(int(gdb.history(0)), None)
 
 
 def seguir(llamada):

@@ -66,10 +66,17 @@ bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde) {
         donde = Donde{};
     } else if (p.size() == 2 && p[0] == "nodo" && indice(p[1])) {
         donde = Donde{Donde::nodo, static_cast<std::size_t>(i)};
-    } else if (p.size() == 1 && p[0] == "liberado") {
+    } else if ((p.size() == 2 || p.size() == 4) && p[0] == "liberado" && numero(p[1], v) &&
+               v >= 0) {
         donde = Donde{Donde::liberado};
-    } else if (p.size() == 2 && p[0] == "liberado" && indice(p[1])) {
-        donde = Donde{Donde::liberado, 0, true, static_cast<std::size_t>(i)};
+        donde.liberacion = static_cast<std::size_t>(v);
+        if (p.size() == 4) {
+            if (p[2] != "nodo" || !indice(p[3])) {
+                return false;
+            }
+            donde.reusada = true;
+            donde.ocupante = static_cast<std::size_t>(i);
+        }
     } else if (p.size() >= 3 && p[0] == "fuera" && numero(p[1], v) && v >= -32768 && v <= 32767) {
         donde = Donde{Donde::fuera};
         donde.valor = static_cast<std::int16_t>(v);
@@ -99,7 +106,8 @@ std::string escritoDe(const Donde& donde) {
         case Donde::nodo:
             return "nodo " + std::to_string(donde.posicion);
         case Donde::liberado:
-            return donde.reusada ? "liberado " + std::to_string(donde.ocupante) : "liberado";
+            return "liberado " + std::to_string(donde.liberacion) +
+                   (donde.reusada ? " nodo " + std::to_string(donde.ocupante) : "");
         case Donde::fuera:
             return "fuera " + std::to_string(donde.valor) +
                    (donde.enlace == Donde::aNulo   ? " nulo"

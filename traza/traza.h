@@ -79,7 +79,11 @@ struct Donde {
                                // that of the node its prox points at
     bool reusada = false;      // liberado: a live node now has that address
     std::size_t ocupante = 0;  // liberado and reusada: that node's index
-    std::int16_t valor = 0;    // fuera: the node's value
+    // liberado, at a stop of traza --lineas: which released node, k for the
+    // call's k-th release, 0 for one released before the call. Two pointers
+    // to released nodes point at the same one only if this is equal.
+    std::size_t liberacion = 0;
+    std::int16_t valor = 0;  // fuera: the node's value
     enum Enlace { aNulo, aNodo, aFuera };
     Enlace enlace = aNulo;  // fuera: where its prox points
 
@@ -131,7 +135,8 @@ std::vector<Puntero> punterosDe(const Foto& foto);
 // one place apart, below, for each released node and each live node outside
 // the chain, with the names of every pointer to it together. Names keep the
 // order of punterosDe. The records carry no address: pointers whose Donde
-// compare equal are taken to point at the same node.
+// compare equal are taken to point at the same node (a released one is told
+// apart by its liberacion).
 struct Aparte {
     const Donde* donde;
     std::vector<const char*> nombres;

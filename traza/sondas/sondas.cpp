@@ -59,14 +59,15 @@ std::size_t posicion(const void* p) {
     return i;
 }
 
-bool liberado(const void* p) {
+// The number of p's release in the call, or 0 if the call has not released it.
+long liberado(const void* p) {
     const Estado& e = estado();
     for (std::size_t i = 0; i < e.cuantosLiberados; i++) {
-        if (e.liberados[i] == p) {
-            return true;
+        if (e.liberados[i].direccion == p) {
+            return e.liberados[i].numero;
         }
     }
-    return false;
+    return 0;
 }
 
 // Where p points, in the words of traza-lineas.py's donde.
@@ -78,15 +79,16 @@ void escribirDonde(const void* p) {
     }
     if (llamadaEnCurso.marca != nullptr && p == llamadaEnCurso.marca) {
         const std::size_t i = posicion(llamadaEnCurso.colgante);
-        escribir("liberado");
+        escribir("liberado 0");
         if (i < e.nodos) {
-            escribir(" ");
+            escribir(" nodo ");
             escribir(static_cast<long>(i));
         }
         return;
     }
-    if (liberado(p)) {
-        escribir("liberado");
+    if (const long numero = liberado(p)) {
+        escribir("liberado ");
+        escribir(numero);
         return;
     }
     const std::size_t i = posicion(p);
@@ -131,6 +133,7 @@ void Marco::entrar(Clase clase, const void* raiz, const void* q, const Lector& l
         e.info = lector.info;
         e.prox = lector.prox;
         e.cuantosLiberados = 0;
+        e.bajas = 0;
     } else if (clase == kSoloTrazada) {
         return;
     }
@@ -157,7 +160,7 @@ void Marco::parar(long linea) {
     // The chain from raiz, unless raiz itself was released.
     const void* raiz = e.puntero(e.raiz);
     e.nodos = 0;
-    if (raiz != nullptr && !liberado(raiz) && raiz != llamadaEnCurso.marca) {
+    if (raiz != nullptr && liberado(raiz) == 0 && raiz != llamadaEnCurso.marca) {
         for (const void* p = raiz; p != nullptr && e.nodos < kMasNodos; p = e.prox(p)) {
             if (e.nodos == e.capacidadNodos) {
                 std::size_t n = e.nodos;
@@ -216,7 +219,7 @@ void notarNuevo(const void* p) {
         return;
     }
     for (std::size_t i = 0; i < e.cuantosLiberados; i++) {
-        if (e.liberados[i] == p) {
+        if (e.liberados[i].direccion == p) {
             e.liberados[i] = e.liberados[--e.cuantosLiberados];
             return;
         }
@@ -225,11 +228,11 @@ void notarNuevo(const void* p) {
 
 void notarLiberado(const void* p) {
     Estado& e = estado();
-    if (e.profundidad == 0 || p == nullptr || liberado(p)) {
+    if (e.profundidad == 0 || p == nullptr || liberado(p) != 0) {
         return;
     }
     if (e.cuantosLiberados < e.capacidadNodos) {
-        e.liberados[e.cuantosLiberados++] = p;
+        e.liberados[e.cuantosLiberados++] = {p, ++e.bajas};
     } else {
         e.nodosNecesarios = 2 * e.capacidadNodos;
         e.desbordado = true;
@@ -254,7 +257,7 @@ Grabacion::Grabacion(std::size_t texto, std::size_t nodos) : texto(texto), nodos
     e = Estado{};
     e.texto = static_cast<char*>(std::malloc(texto));
     e.direcciones = static_cast<const void**>(std::malloc(nodos * sizeof(const void*)));
-    e.liberados = static_cast<const void**>(std::malloc(nodos * sizeof(const void*)));
+    e.liberados = static_cast<Estado::Liberado*>(std::malloc(nodos * sizeof(Estado::Liberado)));
     if (e.texto == nullptr || e.direcciones == nullptr || e.liberados == nullptr) {
         std::free(e.texto);
         std::free(e.direcciones);

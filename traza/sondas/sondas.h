@@ -59,9 +59,15 @@ struct Estado {
     std::size_t nodosNecesarios = 0;  // the longest chain seen
 
     // The nodes the call has released (gdb notes each operator delete), in
-    // room for capacidadNodos.
-    const void** liberados = nullptr;
+    // room for capacidadNodos, each with its release's number in the call,
+    // from 1: the identity a stop gives it.
+    struct Liberado {
+        const void* direccion;
+        long numero;
+    };
+    Liberado* liberados = nullptr;
     std::size_t cuantosLiberados = 0;
+    long bajas = 0;  // the call's releases so far
 
     // The records: what fits in texto, and how much it would have taken.
     char* texto = nullptr;

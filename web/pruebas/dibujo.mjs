@@ -28,8 +28,12 @@ export function leerTexto(paso) {
       for (const nombre of nombres.split(",")) destinos[nombre] = primero + nodo;
     }
   }
-  // raiz, q and resultado, and at a stop of traza --lineas the function's own (p).
-  for (const m of paso.matchAll(/\b(raiz|q|resultado|p) = (null|liberado|fuera)\b/g)) destinos[m[1]] = m[2];
+  // raiz, q and resultado, and at a stop of traza --lineas the function's own (p,
+  // p (de setProx)); the pointers to one node apart from the chain share its line
+  // (q,p = liberado).
+  const nombre = "(?:raiz|q|resultado|p(?: \\(de \\w+\\))?)";
+  const apartes = new RegExp(`\\b(${nombre}(?:,${nombre})*) = (null|liberado|fuera)\\b`, "g");
+  for (const m of paso.matchAll(apartes)) for (const n of m[1].split(",")) destinos[n] = m[2];
   return { valores, destinos };
 }
 

@@ -241,11 +241,12 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     let juntosFuera = 0;
     for (let j = 0; j < paradas.length; j++) {
       if (j > 0) await pagina.clic("#linea-siguiente");
-      const liberados = [...paradas[j].matchAll(/^(\w+) = liberado/gm)].map((m) => m[1]);
-      // "p = fuera de la cadena: apunta al nodo [1|*], cuyo prox apunta al nodo [2|/] (posición 1)"
+      // One line for each released node, its pointers' names joined: "q,p = liberado: ...".
+      const liberados = [...paradas[j].matchAll(/^([\w,]+) = liberado/gm)].map((m) => m[1].split(","));
+      // "q,p = fuera de la cadena: apunta al nodo [1|*], cuyo prox apunta al nodo [2|/] (posición 1)"
       const caja = "\\[(-?\\d+)\\|([*/])\\]";
       const prox = ", cuyo prox apunta al nodo \\[-?\\d+\\|[*/]\\] \\(posición (\\d+)\\)";
-      const frase = new RegExp(`^(\\w+) = fuera de la cadena: apunta al nodo ${caja}(?:${prox})?`, "gm");
+      const frase = new RegExp(`^([\\w,]+) = fuera de la cadena: apunta al nodo ${caja}(?:${prox})?`, "gm");
       const fuera = [...paradas[j].matchAll(frase)];
       const visto = await pagina.evaluar(() => {
         const svg = document.querySelector("#dibujo-linea svg");
@@ -275,20 +276,18 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
         };
       });
       const donde = paradas[j];
-      if (liberados.length) {
-        assert.deepEqual(visto.liberados, [liberados.join(" ")], donde);
-        assert.ok(visto.etiquetas.includes(liberados.join(",")), donde);
-        juntosLiberados += liberados.length > 1;
-      } else {
-        assert.deepEqual(visto.liberados, [], donde);
+      assert.deepEqual(visto.liberados, liberados.map((nombres) => nombres.join(" ")), donde);
+      for (const nombres of liberados) {
+        assert.ok(visto.etiquetas.includes(nombres.join(",")), donde);
+        juntosLiberados += nombres.length > 1;
       }
-      assert.equal(visto.fuera.length, fuera.length ? 1 : 0, donde);
+      assert.equal(visto.fuera.length, fuera.length, donde);
       if (fuera.length) {
         const [, , valor, prox, posicion] = fuera[0];
         assert.deepEqual(
           visto.fuera[0],
           {
-            punteros: fuera.map((m) => m[1]).join(" "),
+            punteros: fuera[0][1].split(",").join(" "),
             valor,
             marca: "fuera de la cadena",
             hacia: prox === "*" ? Number(posicion) - 1 : null,
@@ -296,7 +295,7 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
           },
           donde,
         );
-        juntosFuera += fuera.length > 1;
+        juntosFuera += fuera[0][1].includes(",");
       }
     }
     assert.ok(juntosLiberados > 0, "no stop has two pointers on the freed node");
