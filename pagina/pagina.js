@@ -230,6 +230,14 @@
     donde.appendChild(nuevo);
   }
 
+  // The engine draws each picture to the width of the box it goes in,
+  // wrapping a long chain into rows; a box not shown gets the default.
+  function anchoPara(donde) {
+    var estilo = getComputedStyle(donde);
+    var ancho = donde.clientWidth - parseFloat(estilo.paddingLeft) - parseFloat(estilo.paddingRight);
+    return ancho > 0 ? Math.floor(ancho) : 0;
+  }
+
   // --- Line by line ------------------------------------------------------
 
   // The stops of every example, recorded by native traza --lineas under gdb
@@ -264,6 +272,7 @@
     lineaActual.textContent = p.archivo + ":" + p.linea + " | " + p.texto;
     // Drawn by the engine from the recorded picture, as the steps are; the
     // recording's text diagram is what traza --lineas prints.
+    motor.ponerAncho(anchoPara(dibujoLinea));
     var d = motor.dibujarParada(p.valores, p.punteros);
     if (d) {
       ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
@@ -333,6 +342,7 @@
     if (!sesion) return;
     var m = ultimoPaso();
     actual = Math.max(0, Math.min(i, m));
+    motor.ponerAncho(anchoPara(dibujo));
     var p = sesion.paso(actual);
     llamada.textContent = p.llamada;
     devuelve.textContent = p.devuelve;
@@ -533,6 +543,23 @@
     }).observe(campo);
   }
   window.addEventListener("resize", alinear);
+
+  // A new width draws the step and the stop on show again, to fit it.
+  var anchoVisto = anchoPara(dibujo);
+  window.addEventListener("resize", function () {
+    var ancho = anchoPara(dibujo);
+    if (ancho === anchoVisto || !sesion) return;
+    anchoVisto = ancho;
+    motor.ponerAncho(ancho);
+    var p = sesion.paso(actual);
+    if (p) ponerDibujo(p.svg, p.alternativa);
+    if (paradas.length) {
+      var q = paradas[parada];
+      motor.ponerAncho(anchoPara(dibujoLinea));
+      var d = motor.dibujarParada(q.valores, q.punteros);
+      if (d) ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
+    }
+  });
 
   // --- Examples ----------------------------------------------------------
 
