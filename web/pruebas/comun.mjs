@@ -432,7 +432,7 @@ async function abrirWebKit() {
 }
 
 const argumentosChromium = [
-  // As playwright-core started it: no sandbox, which refuses root.
+  // No sandbox: Chromium's refuses to run as root.
   "--no-sandbox",
   "--disable-background-networking",
   "--disable-component-update",
