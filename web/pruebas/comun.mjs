@@ -349,7 +349,16 @@ function puertoLibre() {
   });
 }
 
-const miniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
+// Debian's MiniBrowser (from libwebkit2gtk-4.1-0), under the machine's
+// multiarch folder; WebKitWebDriver needs its path to pass it arguments.
+function buscarMiniBrowser() {
+  if (process.env.MINIBROWSER) return process.env.MINIBROWSER;
+  for (const carpeta of fs.readdirSync("/usr/lib")) {
+    const ruta = path.join("/usr/lib", carpeta, "webkit2gtk-4.1", "MiniBrowser");
+    if (fs.existsSync(ruta)) return ruta;
+  }
+  throw new Error("MiniBrowser not found: install Debian's libwebkit2gtk-4.1-0 or set MINIBROWSER");
+}
 
 // One WebKitWebDriver and its session; `args` go to MiniBrowser (--dark-mode).
 async function sesionWebKit(args) {
@@ -371,7 +380,7 @@ async function sesionWebKit(args) {
   const pide = { browserName: "MiniBrowser" };
   if (args.length) {
     pide["webkitgtk:browserOptions"] = {
-      binary: process.env.MINIBROWSER || miniBrowser,
+      binary: buscarMiniBrowser(),
       args: ["--automation", ...args],
     };
   }
