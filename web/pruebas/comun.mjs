@@ -161,8 +161,8 @@ class Pestana {
       await new Promise((r) => setTimeout(r, 25));
     }
   }
-  // Clicks as a user can: once the control is shown and enabled, as
-  // Playwright waits, so that a click never lands on a disabled button. The
+  // Clicks as a user can: once the control is shown and enabled, so that a
+  // click never lands on a disabled button. The
   // step buttons say they are off with aria-disabled, and keep the focus.
   async clic(sel) {
     await this.esperar((s) => {
