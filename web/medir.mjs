@@ -68,6 +68,7 @@ async function medirMotor(nombre) {
   const motor = await abrirMotor(nombre);
   try {
     // Opening the page: navigation start to the first <svg> in the drawing.
+    // The first load is the one with nothing cached.
     const primeras = [];
     for (let i = 0; i < cargas; i++) {
       const pagina = await abrirEn(motor, copia, { esperar: false });
@@ -121,7 +122,8 @@ try {
     console.log(`${nombre} (${version}):`);
     console.log(
       `  first drawing after opening the page: ${p.toFixed(0)} ms ` +
-        `(median of ${cargas} loads, ${Math.min(...primeras).toFixed(0)}-${Math.max(...primeras).toFixed(0)} ms${meta})`,
+        `(median of ${cargas} loads, ${Math.min(...primeras).toFixed(0)}-${Math.max(...primeras).toFixed(0)} ms, ` +
+        `the first ${primeras[0].toFixed(0)} ms${meta})`,
     );
     console.log(
       `  tracing 1,000 operations (${pasos}): ${t.toFixed(0)} ms, native traza ${n.toFixed(0)} ms, ` +
