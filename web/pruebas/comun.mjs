@@ -84,8 +84,8 @@ export function pasosDe(salida) {
 // The three engines behind one API. Chromium (Debian's chromium, over CDP) and
 // Firefox (Debian's firefox-esr, over WebDriver BiDi) are driven by
 // puppeteer-core; WebKit (Debian's webkit2gtk-driver, whose WebKitWebDriver
-// starts MiniBrowser) by plain W3C WebDriver over HTTP, and it needs a display
-// (xvfb-run -a). ENLACE_MOTORES=chromium,firefox runs a subset.
+// starts MiniBrowser) by plain W3C WebDriver over HTTP, each session on an
+// Xvfb display of its own. ENLACE_MOTORES=chromium,firefox runs a subset.
 
 export const motores = (process.env.ENLACE_MOTORES || "chromium,firefox,webkit").split(",");
 
@@ -360,11 +360,36 @@ function buscarMiniBrowser() {
   throw new Error("MiniBrowser not found: install Debian's libwebkit2gtk-4.1-0 or set MINIBROWSER");
 }
 
-// One WebKitWebDriver and its session; `args` go to MiniBrowser (--dark-mode).
+// An Xvfb display for one MiniBrowser: two windows on one display (the test
+// files run side by side, and the dark scheme is a window of its own) take
+// the keyboard focus from each other, and a page without it shows no focus.
+// With no window manager the focus is the window under the pointer, which
+// sits at the screen's centre: a small screen puts it inside every window
+// (447 px and wider; windows may be larger than the screen).
+async function pantallaPropia() {
+  const x = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const numero = await new Promise((listo, falla) => {
+    let leido = "";
+    x.stdio[3].on("data", (d) => {
+      leido += d;
+      if (leido.includes("\n")) listo(leido.trim());
+    });
+    x.on("error", (e) => falla(new Error(`WebKit needs Xvfb (Debian's xvfb): ${e.message}`)));
+    x.on("exit", (c) => falla(new Error(`Xvfb ended with status ${c}`)));
+  });
+  return { nombre: `:${numero}`, cerrar: () => x.kill() };
+}
+
+// One WebKitWebDriver and its session, on a display of its own; `args` go to
+// MiniBrowser (--dark-mode).
 async function sesionWebKit(args) {
+  const pantalla = await pantallaPropia();
   const puerto = await puertoLibre();
   const driver = spawn(process.env.WEBKIT_WEBDRIVER || "WebKitWebDriver", [`--port=${puerto}`], {
     stdio: "ignore",
+    env: { ...process.env, DISPLAY: pantalla.nombre },
   });
   const base = `http://127.0.0.1:${puerto}`;
   const pedir = async (metodo, ruta, cuerpo) => {
@@ -391,6 +416,7 @@ async function sesionWebKit(args) {
     } catch (e) {
       if (intento > 100) {
         driver.kill();
+        pantalla.cerrar();
         throw e;
       }
       await new Promise((r) => setTimeout(r, 100));
@@ -403,14 +429,12 @@ async function sesionWebKit(args) {
     async cerrar() {
       await pedir("DELETE", `/session/${id}`).catch(() => {});
       driver.kill();
+      pantalla.cerrar();
     },
   };
 }
 
 async function abrirWebKit() {
-  if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
-    throw new Error("WebKit needs a display: run the tests under xvfb-run -a");
-  }
   // The dark scheme is MiniBrowser's --dark-mode: a session of its own, made
   // when a test first asks for it.
   const sesiones = { claro: await sesionWebKit([]) };
