@@ -306,14 +306,24 @@ class PestanaWebDriver extends Pestana {
   }
   async tamano(ancho, alto) {
     // The window's rectangle includes MiniBrowser's frame: ask, measure, adjust.
+    // On a busy machine the page may learn its new size late: measure again
+    // for a while, and adjust from what it says, before giving up.
     const medir = () => this.evaluar(() => [innerWidth, innerHeight]);
-    await this.pedir("POST", "/window/rect", { width: ancho, height: alto });
-    const [w, h] = await medir();
-    await this.pedir("POST", "/window/rect", { width: 2 * ancho - w, height: 2 * alto - h });
-    const [w2, h2] = await medir();
-    if (w2 !== ancho || h2 !== alto) {
-      throw new Error(`${this.motor}: asked for a ${ancho}×${alto} viewport, got ${w2}×${h2}`);
+    let [w, h] = [ancho, alto];
+    for (let intento = 0; intento < 4; intento++) {
+      const rect = await this.pedir("POST", "/window/rect", {
+        width: intento ? undefined : ancho,
+        height: intento ? undefined : alto,
+      });
+      [w, h] = await medir();
+      await this.pedir("POST", "/window/rect", { width: rect.width + ancho - w, height: rect.height + alto - h });
+      for (let vez = 0; vez < 20; vez++) {
+        [w, h] = await medir();
+        if (w === ancho && h === alto) return;
+        await new Promise((r) => setTimeout(r, 50));
+      }
     }
+    throw new Error(`${this.motor}: asked for a ${ancho}×${alto} viewport, got ${w}×${h}`);
   }
   async captura(ruta) {
     fs.writeFileSync(ruta, Buffer.from(await this.pedir("GET", "/screenshot"), "base64"));
