@@ -2,10 +2,10 @@
 // WebKit, beside native traza: the time from opening the page (from file://,
 // in a copy of pagina/) to its first drawing, and the time to trace 1,000
 // operations, with the machine's load while it measured. A script to read,
-// not a timed test: the figures depend on the machine. WebKit needs a display.
+// not a timed test: the figures depend on the machine.
 //
-//   xvfb-run -a node medir.mjs [loads] [runs]   (native traza from the default build)
-//   ENLACE_MOTORES=chromium node medir.mjs      (one engine, no display needed)
+//   node medir.mjs [loads] [runs]        (native traza from the default build)
+//   ENLACE_MOTORES=chromium node medir.mjs
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
