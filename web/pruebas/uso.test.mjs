@@ -398,30 +398,31 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
   });
 
   describe("what a student expects", () => {
-    const phone = 390 < anchoMinimo(nombreMotor) && `${nombreMotor}'s window is never 390 px wide`;
-    test("ayuda shows traza's list of operations on the page", async (t) => {
+    const ayuda = "insPrimero 1\nayuda\ninsUltimo 2\n";
+    test("ayuda shows traza's list of operations on the page, until a trace without it", async () => {
       const pagina = await abrir();
-      const script = "insPrimero 1\nayuda\ninsUltimo 2\n";
-      await trazarEn(pagina, script);
+      await trazarEn(pagina, ayuda);
       assert.ok(await pagina.visible("#lista-de-operaciones"));
       const lista = await pagina.texto("#lista-de-operaciones");
-      const ayudaNativa = pasosDe(trazarNativo(script).salida).find((bloque) => bloque.startsWith("Las operaciones"));
+      const ayudaNativa = pasosDe(trazarNativo(ayuda).salida).find((bloque) => bloque.startsWith("Las operaciones"));
       assert.equal(lista, ayudaNativa + "\n");
       assert.match(lista, /insPrimero X/);
-      // At a phone's width the list scrolls in its own box, not the page.
-      if (phone) {
-        t.diagnostic(phone);
-      } else {
-        await pagina.tamano(390, 844);
-        const anchos = await pagina.evaluar(() => [
-          document.documentElement.scrollWidth,
-          document.documentElement.clientWidth,
-        ]);
-        assert.ok(anchos[0] <= anchos[1], `the page is ${anchos[0]} px wide in ${anchos[1]}`);
-      }
       assert.equal(await contador(pagina), "paso 0 de 2");
       await trazarEn(pagina, "insPrimero 1\n");
       assert.equal(await pagina.visible("#lista-de-operaciones"), false, "the list stays after a trace without ayuda");
+      await sinErrores(pagina);
+    });
+
+    const estrecha = 390 < anchoMinimo(nombreMotor) && `${nombreMotor}'s window is never 390 px wide`;
+    test("at a phone's width the list of operations scrolls in its own box, not the page", { skip: estrecha }, async () => {
+      const pagina = await abrir({ ancho: 390, alto: 844 });
+      await trazarEn(pagina, ayuda);
+      assert.ok(await pagina.visible("#lista-de-operaciones"));
+      const anchos = await pagina.evaluar(() => [
+        document.documentElement.scrollWidth,
+        document.documentElement.clientWidth,
+      ]);
+      assert.ok(anchos[0] <= anchos[1], `the page is ${anchos[0]} px wide in ${anchos[1]}`);
       await sinErrores(pagina);
     });
 
