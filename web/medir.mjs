@@ -1,15 +1,16 @@
-// Prints how quick the page committed in pagina/ is in headless Chromium,
-// beside native traza: the time from opening the page (from file://, in a
-// copy of pagina/) to its first drawing, and the time to trace 1,000
+// Prints how quick the page committed in pagina/ is in Chromium, Firefox and
+// WebKit, beside native traza: the time from opening the page (from file://,
+// in a copy of pagina/) to its first drawing, and the time to trace 1,000
 // operations, with the machine's load while it measured. A script to read,
 // not a timed test: the figures depend on the machine.
 //
-//   node medir.mjs [loads] [runs]      (native traza from the default build)
+//   node medir.mjs [loads] [runs]        (native traza from the default build)
+//   ENLACE_MOTORES=chromium node medir.mjs
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { abrirNavegador, copiarPagina, direccion, esperarTraza, raiz, trazaNativa } from "./pruebas/comun.mjs";
+import { abrirEn, abrirMotor, copiarPagina, motores, raiz, trazaNativa } from "./pruebas/comun.mjs";
 
 const cargas = Number(process.argv[2] || 15);
 const vueltas = Number(process.argv[3] || 7);
@@ -36,60 +37,20 @@ function guion(cuantas) {
   return lineas.join("\n") + "\n";
 }
 
-const cargaAntes = os.loadavg()[0];
+// The copy gets one inline script, first in its <head>, that notes when the
+// drawing's first <svg> appears: the same in every engine, with no driver's
+// hook. Its time is from the navigation's start.
 const copia = copiarPagina(path.join(raiz, "pagina"));
-const navegador = await abrirNavegador();
-try {
-  // Opening the page: navigation start to the first <svg> in the drawing.
-  const primeras = [];
-  for (let i = 0; i < cargas; i++) {
-    const pagina = await navegador.newPage({ viewport: { width: 1280, height: 900 } });
-    await pagina.addInitScript(() => {
-      new MutationObserver((cambios, observador) => {
-        if (document.querySelector("#dibujo svg")) {
-          window.primerDibujo = performance.now();
-          observador.disconnect();
-        }
-      }).observe(document, { childList: true, subtree: true });
-    });
-    await pagina.goto(direccion(copia));
-    await pagina.waitForFunction(() => window.primerDibujo !== undefined);
-    primeras.push(await pagina.evaluate(() => window.primerDibujo));
-    await pagina.close();
-  }
+const indice = path.join(copia, "index.html");
+const vigia = `<script>new MutationObserver(function (c, o) {
+  if (document.querySelector("#dibujo svg")) { window.primerDibujo = performance.now(); o.disconnect(); }
+}).observe(document, { childList: true, subtree: true });</script>`;
+fs.writeFileSync(indice, fs.readFileSync(indice, "utf8").replace('<meta charset="utf-8">', (m) => m + "\n" + vigia));
 
-  // Tracing: from the click on «Trazar» to the end of the trace.
-  const texto = guion(1000);
-  const pagina = await navegador.newPage({ viewport: { width: 1280, height: 900 } });
-  await pagina.goto(direccion(copia));
-  await esperarTraza(pagina);
-  await pagina.$eval("#operaciones", (c, v) => {
-    c.value = v;
-  }, texto);
-  const enPagina = [];
-  let pasos = "";
-  for (let i = 0; i < vueltas; i++) {
-    enPagina.push(
-      await pagina.evaluate(
-        () =>
-          new Promise((listo) => {
-            const seccion = document.getElementById("pasos");
-            const desde = performance.now();
-            document.getElementById("trazar").click();
-            const fin = () => listo(performance.now() - desde);
-            if (seccion.getAttribute("aria-busy") === "false") return fin();
-            new MutationObserver((_, o) => {
-              if (seccion.getAttribute("aria-busy") === "false") {
-                o.disconnect();
-                fin();
-              }
-            }).observe(seccion, { attributes: true });
-          }),
-      ),
-    );
-    pasos = await pagina.textContent("#contador");
-  }
+const texto = guion(1000);
 
+// Native traza on the same script, from a file.
+function medirNativo() {
   const archivo = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "enlace-medir-")), "mil.txt");
   fs.writeFileSync(archivo, texto);
   const nativos = [];
@@ -100,24 +61,75 @@ try {
     if (r.status !== 0) throw new Error(`native traza ended with status ${r.status}`);
   }
   fs.rmSync(path.dirname(archivo), { recursive: true, force: true });
+  return nativos;
+}
 
-  const p = mediana(primeras);
-  const t = mediana(enPagina);
-  const n = mediana(nativos);
-  console.log(`Chromium ${navegador.version()}, pagina/ opened from file://`);
+async function medirMotor(nombre) {
+  const motor = await abrirMotor(nombre);
+  try {
+    // Opening the page: navigation start to the first <svg> in the drawing.
+    // The first load is the one with nothing cached.
+    const primeras = [];
+    for (let i = 0; i < cargas; i++) {
+      const pagina = await abrirEn(motor, copia, { esperar: false });
+      primeras.push(await pagina.esperar(() => window.primerDibujo));
+      await pagina.cerrar();
+    }
+    // Tracing: from the click on «Trazar» to the end of the trace.
+    const pagina = await abrirEn(motor, copia);
+    await pagina.evaluar((v) => {
+      document.getElementById("operaciones").value = v;
+    }, texto);
+    const enPagina = [];
+    for (let i = 0; i < vueltas; i++) {
+      await pagina.evaluar(() => {
+        window.trazado = undefined;
+        const seccion = document.getElementById("pasos");
+        const desde = performance.now();
+        document.getElementById("trazar").click();
+        const fin = () => (window.trazado = performance.now() - desde);
+        if (seccion.getAttribute("aria-busy") === "false") return fin();
+        new MutationObserver((_, o) => {
+          if (seccion.getAttribute("aria-busy") === "false") {
+            o.disconnect();
+            fin();
+          }
+        }).observe(seccion, { attributes: true });
+      });
+      enPagina.push(await pagina.esperar(() => window.trazado));
+    }
+    const pasos = (await pagina.texto("#contador")).trim();
+    await pagina.cerrar();
+    return { version: motor.version, primeras, enPagina, pasos };
+  } finally {
+    await motor.cerrar();
+  }
+}
+
+const cargaAntes = os.loadavg()[0];
+try {
+  const medidos = [];
+  for (const nombre of motores) medidos.push([nombre, await medirMotor(nombre)]);
+  const n = mediana(medirNativo());
   console.log(
-    `machine load (1-minute average) ${cargaAntes.toFixed(2)} before, ${os.loadavg()[0].toFixed(2)} after, ` +
-      `on ${os.cpus().length} CPUs`,
+    `pagina/ opened from file://; machine load (1-minute average) ${cargaAntes.toFixed(2)} before, ` +
+      `${os.loadavg()[0].toFixed(2)} after, on ${os.cpus().length} CPUs`,
   );
-  console.log(
-    `first drawing after opening the page: ${p.toFixed(0)} ms ` +
-      `(median of ${cargas} loads, ${Math.min(...primeras).toFixed(0)}-${Math.max(...primeras).toFixed(0)} ms; goal 200 ms)`,
-  );
-  console.log(
-    `tracing 1,000 operations (${pasos.trim()}): page ${t.toFixed(0)} ms, native traza ${n.toFixed(0)} ms, ` +
-      `${(t / n).toFixed(1)}x native (medians of ${vueltas} runs; goal 5x)`,
-  );
+  for (const [nombre, { version, primeras, enPagina, pasos }] of medidos) {
+    const p = mediana(primeras);
+    const t = mediana(enPagina);
+    const meta = nombre === "chromium" ? "; goal 200 ms" : "";
+    console.log(`${nombre} (${version}):`);
+    console.log(
+      `  first drawing after opening the page: ${p.toFixed(0)} ms ` +
+        `(median of ${cargas} loads, ${Math.min(...primeras).toFixed(0)}-${Math.max(...primeras).toFixed(0)} ms, ` +
+        `the first ${primeras[0].toFixed(0)} ms${meta})`,
+    );
+    console.log(
+      `  tracing 1,000 operations (${pasos}): ${t.toFixed(0)} ms, native traza ${n.toFixed(0)} ms, ` +
+        `${(t / n).toFixed(1)}x native (medians of ${vueltas} runs; goal 5x)`,
+    );
+  }
 } finally {
-  await navegador.close();
   fs.rmSync(copia, { recursive: true, force: true });
 }

@@ -1,8 +1,7 @@
 // Helpers shared by the page's browser tests and the benchmark: where the
 // built page and native traza are, how a copy of the page is opened from
 // file://, and one small API over three browser engines (Chromium, Firefox,
-// WebKit) so that each test is written once. The Playwright helpers below it
-// (abrirNavegador, abrirPagina, ...) are Chromium only.
+// WebKit) so that each test is written once.
 import { spawn, spawnSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -10,7 +9,6 @@ import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 import puppeteer from "puppeteer-core";
 
 export const raiz = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
@@ -34,18 +32,6 @@ export function buscarChromium() {
     }
   }
   throw new Error("Chromium not found: install Debian's chromium or set CHROMIUM");
-}
-
-export function abrirNavegador() {
-  return chromium.launch({
-    executablePath: buscarChromium(),
-    args: [
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--no-first-run",
-    ],
-  });
 }
 
 // A fresh copy of the built page in a scratch folder, as a teacher would copy
@@ -82,38 +68,6 @@ export async function servir(copia) {
   return { direccion: `http://127.0.0.1:${servidor.address().port}/`, close: () => servidor.close() };
 }
 
-// Opens the page in a new tab and waits until its first trace is done. The
-// console errors and uncaught exceptions of the tab are kept in `errores`.
-export async function abrirPagina(navegador, copia, ancho = 1280, alto = 900) {
-  const pagina = await navegador.newPage({ viewport: { width: ancho, height: alto } });
-  const errores = [];
-  pagina.on("console", (mensaje) => {
-    if (mensaje.type() === "error" || mensaje.type() === "warning") {
-      errores.push(`console.${mensaje.type()}: ${mensaje.text()}`);
-    }
-  });
-  pagina.on("pageerror", (fallo) => errores.push(`uncaught: ${fallo.message}`));
-  pagina.on("requestfailed", (pedido) => errores.push(`request failed: ${pedido.url()}`));
-  await pagina.goto(direccion(copia));
-  await esperarTraza(pagina);
-  return { pagina, errores };
-}
-
-export async function esperarTraza(pagina, tiempo = 30000) {
-  await pagina.waitForSelector('#pasos[aria-busy="false"]', { timeout: tiempo });
-}
-
-// Puts a script in the text field without typing it (typing is quadratic in
-// newlines), presses «Trazar» and waits for the trace to end.
-export async function trazar(pagina, texto, tiempo = 30000) {
-  await pagina.$eval("#operaciones", (campo, valor) => {
-    campo.value = valor;
-    campo.dispatchEvent(new Event("input", { bubbles: true }));
-  }, texto);
-  await pagina.click("#trazar");
-  await esperarTraza(pagina, tiempo);
-}
-
 // Native traza on the same script, through its standard input.
 export function trazarNativo(texto) {
   const r = spawnSync(trazaNativa, ["-"], { input: texto, encoding: "utf8", maxBuffer: 1 << 28 });
@@ -126,16 +80,12 @@ export function pasosDe(salida) {
   return salida.replace(/\n$/, "").split("\n\n");
 }
 
-export async function contador(pagina) {
-  return (await pagina.textContent("#contador")).trim();
-}
-
 // ---------------------------------------------------------------------------
 // The three engines behind one API. Chromium (Debian's chromium, over CDP) and
 // Firefox (Debian's firefox-esr, over WebDriver BiDi) are driven by
 // puppeteer-core; WebKit (Debian's webkit2gtk-driver, whose WebKitWebDriver
-// starts MiniBrowser) by plain W3C WebDriver over HTTP, and it needs a display
-// (xvfb-run -a). ENLACE_MOTORES=chromium,firefox runs a subset.
+// starts MiniBrowser) by plain W3C WebDriver over HTTP, each session on an
+// Xvfb display of its own. ENLACE_MOTORES=chromium,firefox runs a subset.
 
 export const motores = (process.env.ENLACE_MOTORES || "chromium,firefox,webkit").split(",");
 
@@ -147,8 +97,23 @@ export const limites = {
     consola: "WebKitWebDriver gives no console log: only errors after the page loaded are seen",
     // WebKit maps a <select> to a popup button, as VoiceOver announces it.
     rolDelMenu: "button",
+    forzados: "WebKitWebDriver cannot emulate forced colors, nor can MiniBrowser be started in them",
+    javascript:
+      "MiniBrowser turns off JavaScript only with the driver's own scripts, or only the page's, and then shows no <noscript>",
+    impresion: "WebKitWebDriver cannot emulate print media",
+    pdf: "WebKitWebDriver has no Print command",
+  },
+  firefox: {
+    // network.standard-url.max-length: a longer address never reaches the page.
+    direccionMaxima: 1048576,
+    impresion: "Firefox over WebDriver BiDi cannot emulate print media (puppeteer needs CDP for it)",
   },
 };
+
+// The reason an engine cannot make a check, or false: for a test's skip.
+export function noPuede(motor, que) {
+  return limites[motor]?.[que] ?? false;
+}
 
 export function anchoMinimo(motor) {
   return limites[motor]?.anchoMinimo ?? 0;
@@ -196,8 +161,8 @@ class Pestana {
       await new Promise((r) => setTimeout(r, 25));
     }
   }
-  // Clicks as a user can: once the control is shown and enabled, as
-  // Playwright waits, so that a click never lands on a disabled button. The
+  // Clicks as a user can: once the control is shown and enabled, so that a
+  // click never lands on a disabled button. The
   // step buttons say they are off with aria-disabled, and keep the focus.
   async clic(sel) {
     await this.esperar((s) => {
@@ -293,6 +258,10 @@ class PestanaPuppeteer extends Pestana {
   captura(ruta, entera = true) {
     return this.pagina.screenshot({ path: ruta, fullPage: entera });
   }
+  // The page printed to A4, as the bytes of a PDF.
+  async pdf() {
+    return Buffer.from(await this.pagina.pdf({ format: "A4" }));
+  }
   async contarPorRol(rol, nombre) {
     return (await this.pagina.$$(`::-p-aria([name="${nombre}"][role="${rol}"])`)).length;
   }
@@ -337,14 +306,24 @@ class PestanaWebDriver extends Pestana {
   }
   async tamano(ancho, alto) {
     // The window's rectangle includes MiniBrowser's frame: ask, measure, adjust.
+    // On a busy machine the page may learn its new size late: measure again
+    // for a while, and adjust from what it says, before giving up.
     const medir = () => this.evaluar(() => [innerWidth, innerHeight]);
-    await this.pedir("POST", "/window/rect", { width: ancho, height: alto });
-    const [w, h] = await medir();
-    await this.pedir("POST", "/window/rect", { width: 2 * ancho - w, height: 2 * alto - h });
-    const [w2, h2] = await medir();
-    if (w2 !== ancho || h2 !== alto) {
-      throw new Error(`${this.motor}: asked for a ${ancho}×${alto} viewport, got ${w2}×${h2}`);
+    let [w, h] = [ancho, alto];
+    for (let intento = 0; intento < 4; intento++) {
+      const rect = await this.pedir("POST", "/window/rect", {
+        width: intento ? undefined : ancho,
+        height: intento ? undefined : alto,
+      });
+      [w, h] = await medir();
+      await this.pedir("POST", "/window/rect", { width: rect.width + ancho - w, height: rect.height + alto - h });
+      for (let vez = 0; vez < 20; vez++) {
+        [w, h] = await medir();
+        if (w === ancho && h === alto) return;
+        await new Promise((r) => setTimeout(r, 50));
+      }
     }
+    throw new Error(`${this.motor}: asked for a ${ancho}×${alto} viewport, got ${w}×${h}`);
   }
   async captura(ruta) {
     fs.writeFileSync(ruta, Buffer.from(await this.pedir("GET", "/screenshot"), "base64"));
@@ -380,13 +359,47 @@ function puertoLibre() {
   });
 }
 
-async function abrirWebKit() {
-  if (!process.env.DISPLAY && !process.env.WAYLAND_DISPLAY) {
-    throw new Error("WebKit needs a display: run the tests under xvfb-run -a");
+// Debian's MiniBrowser (from libwebkit2gtk-4.1-0), under the machine's
+// multiarch folder; WebKitWebDriver needs its path to pass it arguments.
+function buscarMiniBrowser() {
+  if (process.env.MINIBROWSER) return process.env.MINIBROWSER;
+  for (const carpeta of fs.readdirSync("/usr/lib")) {
+    const ruta = path.join("/usr/lib", carpeta, "webkit2gtk-4.1", "MiniBrowser");
+    if (fs.existsSync(ruta)) return ruta;
   }
+  throw new Error("MiniBrowser not found: install Debian's libwebkit2gtk-4.1-0 or set MINIBROWSER");
+}
+
+// An Xvfb display for one MiniBrowser: two windows on one display (the test
+// files run side by side, and the dark scheme is a window of its own) take
+// the keyboard focus from each other, and a page without it shows no focus.
+// With no window manager the focus is the window under the pointer, which
+// sits at the screen's centre: a small screen puts it inside every window
+// (447 px and wider; windows may be larger than the screen).
+async function pantallaPropia() {
+  const x = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "800x600x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const numero = await new Promise((listo, falla) => {
+    let leido = "";
+    x.stdio[3].on("data", (d) => {
+      leido += d;
+      if (leido.includes("\n")) listo(leido.trim());
+    });
+    x.on("error", (e) => falla(new Error(`WebKit needs Xvfb (Debian's xvfb): ${e.message}`)));
+    x.on("exit", (c) => falla(new Error(`Xvfb ended with status ${c}`)));
+  });
+  return { nombre: `:${numero}`, cerrar: () => x.kill() };
+}
+
+// One WebKitWebDriver and its session, on a display of its own; `args` go to
+// MiniBrowser (--dark-mode).
+async function sesionWebKit(args) {
+  const pantalla = await pantallaPropia();
   const puerto = await puertoLibre();
   const driver = spawn(process.env.WEBKIT_WEBDRIVER || "WebKitWebDriver", [`--port=${puerto}`], {
     stdio: "ignore",
+    env: { ...process.env, DISPLAY: pantalla.nombre },
   });
   const base = `http://127.0.0.1:${puerto}`;
   const pedir = async (metodo, ruta, cuerpo) => {
@@ -399,25 +412,55 @@ async function abrirWebKit() {
     if (j.value?.error) throw new Error(`WebKitWebDriver ${metodo} ${ruta}: ${j.value.error}: ${j.value.message}`);
     return j.value;
   };
+  const pide = { browserName: "MiniBrowser" };
+  if (args.length) {
+    pide["webkitgtk:browserOptions"] = {
+      binary: buscarMiniBrowser(),
+      args: ["--automation", ...args],
+    };
+  }
   let sesion;
   for (let intento = 0; !sesion; intento++) {
     try {
-      sesion = await pedir("POST", "/session", { capabilities: { alwaysMatch: { browserName: "MiniBrowser" } } });
+      sesion = await pedir("POST", "/session", { capabilities: { alwaysMatch: pide } });
     } catch (e) {
-      if (intento > 100) throw e;
+      if (intento > 100) {
+        driver.kill();
+        pantalla.cerrar();
+        throw e;
+      }
       await new Promise((r) => setTimeout(r, 100));
     }
   }
   const id = sesion.sessionId;
-  const laSesion = { pedir: (m, ruta, c) => pedir(m, `/session/${id}${ruta}`, c) };
+  return {
+    version: sesion.capabilities.browserVersion,
+    pedir: (m, ruta, c) => pedir(m, `/session/${id}${ruta}`, c),
+    async cerrar() {
+      await pedir("DELETE", `/session/${id}`).catch(() => {});
+      driver.kill();
+      pantalla.cerrar();
+    },
+  };
+}
+
+async function abrirWebKit() {
+  // The dark scheme is MiniBrowser's --dark-mode: a session of its own, made
+  // when a test first asks for it.
+  const sesiones = { claro: await sesionWebKit([]) };
   let ocupada = false;
   return {
     nombre: "webkit",
-    version: sesion.capabilities.browserVersion,
-    async abrir(direccion, ancho, alto) {
+    version: sesiones.claro.version,
+    async abrir(direccion, ancho, alto, ajustes = {}) {
+      for (const a of ["forzados", "javascript", "impresion"]) {
+        if (a in ajustes) throw new Error(`webkit: ${limites.webkit[a]}`);
+      }
       if (ocupada) throw new Error("webkit: one tab at a time");
+      const clave = ajustes.esquema === "dark" ? "oscuro" : "claro";
+      sesiones[clave] ??= await sesionWebKit(["--dark-mode"]);
       ocupada = true;
-      const p = new PestanaWebDriver("webkit", laSesion);
+      const p = new PestanaWebDriver("webkit", sesiones[clave]);
       p.cerrar = async () => {
         ocupada = false;
       };
@@ -426,40 +469,92 @@ async function abrirWebKit() {
       return p;
     },
     async cerrar() {
-      await pedir("DELETE", `/session/${id}`).catch(() => {});
-      driver.kill();
+      for (const s of Object.values(sesiones)) await s.cerrar();
     },
   };
 }
 
-async function abrirPuppeteer(motor) {
-  const navegador = await puppeteer.launch(
+const argumentosChromium = [
+  // No sandbox: Chromium's refuses to run as root.
+  "--no-sandbox",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+];
+
+// Firefox's preferences for what Chromium emulates per tab; BiDi has no
+// command for them in Firefox ESR, so each set is a Firefox of its own.
+function preferenciasFirefox({ esquema, forzados, javascript }) {
+  const p = {};
+  // 0 is dark, 1 light.
+  if (esquema) p["layout.css.prefers-color-scheme.content-override"] = esquema === "dark" ? 0 : 1;
+  // «Override the colors of the page: always», which is forced-colors: active.
+  // With Windows' «High Contrast Black» colors: Firefox's own on Linux put
+  // white on light blue for Highlight, which no high-contrast theme does.
+  if (forzados) {
+    Object.assign(p, {
+      "browser.display.document_color_use": 2,
+      "browser.display.foreground_color": "#FFFFFF",
+      "browser.display.background_color": "#000000",
+      "ui.highlight": "#1AEBFF",
+      "ui.highlighttext": "#000000",
+    });
+  }
+  if (javascript === false) p["javascript.enabled"] = false;
+  return p;
+}
+
+function lanzarPuppeteer(motor, preferencias = {}) {
+  return puppeteer.launch(
     motor === "firefox"
-      ? { browser: "firefox", executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr", headless: true }
-      : {
-          browser: "chrome",
-          executablePath: buscarChromium(),
+      ? {
+          browser: "firefox",
+          executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
           headless: true,
-          // As playwright-core starts it: no sandbox, which refuses root.
-          args: [
-            "--no-sandbox",
-            "--disable-background-networking",
-            "--disable-component-update",
-            "--disable-sync",
-            "--no-first-run",
-          ],
-        },
+          extraPrefsFirefox: preferencias,
+        }
+      : { browser: "chrome", executablePath: buscarChromium(), headless: true, args: argumentosChromium },
   );
+}
+
+async function abrirPuppeteer(motor) {
+  const navegador = await lanzarPuppeteer(motor);
+  const otros = new Map();
   return {
     nombre: motor,
     version: await navegador.version(),
-    async abrir(direccion, ancho, alto) {
-      const p = new PestanaPuppeteer(motor, await navegador.newPage());
+    async abrir(direccion, ancho, alto, ajustes = {}) {
+      let donde = navegador;
+      if (motor === "firefox") {
+        if (ajustes.impresion) throw new Error(`firefox: ${limites.firefox.impresion}`);
+        const preferencias = preferenciasFirefox(ajustes);
+        const clave = JSON.stringify(preferencias);
+        if (clave !== "{}") {
+          if (!otros.has(clave)) otros.set(clave, await lanzarPuppeteer(motor, preferencias));
+          donde = otros.get(clave);
+        }
+      }
+      const p = new PestanaPuppeteer(motor, await donde.newPage());
+      if (motor === "chromium") {
+        if (ajustes.javascript === false) await p.pagina.setJavaScriptEnabled(false);
+        // Straight over CDP: puppeteer's emulateMediaFeatures refuses forced-colors.
+        const features = [];
+        if (ajustes.esquema) features.push({ name: "prefers-color-scheme", value: ajustes.esquema });
+        if (ajustes.forzados) features.push({ name: "forced-colors", value: "active" });
+        if (features.length || ajustes.impresion) {
+          const cdp = await p.pagina.createCDPSession();
+          await cdp.send("Emulation.setEmulatedMedia", { media: ajustes.impresion ? "print" : "", features });
+        }
+      }
       await p.tamano(ancho, alto);
       await p.ir(direccion);
       return p;
     },
-    cerrar: () => navegador.close(),
+    async cerrar() {
+      for (const otro of otros.values()) await otro.close();
+      await navegador.close();
+    },
   };
 }
 
@@ -472,8 +567,15 @@ export function abrirMotor(motor) {
 
 // Opens the copy of the page (or another address) at the given viewport, and
 // waits, unless told not to, until its first trace is done.
-export async function abrirEn(motor, copia, { ancho = 1280, alto = 900, direccion: d, esperar = true } = {}) {
-  const p = await motor.abrir(d || direccion(copia), ancho, alto);
+// `ajustes` asks for what a reader's browser may set: { esquema: "dark" or
+// "light", forzados: true (forced colors), javascript: false, impresion: true
+// (print media) }; an engine that cannot make one throws, and limites says so.
+export async function abrirEn(
+  motor,
+  copia,
+  { ancho = 1280, alto = 900, direccion: d, esperar = true, ajustes = {} } = {},
+) {
+  const p = await motor.abrir(d || direccion(copia), ancho, alto, ajustes);
   if (esperar) await esperarTrazaEn(p);
   return p;
 }

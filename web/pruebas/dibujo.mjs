@@ -39,10 +39,9 @@ export function leerTexto(paso) {
 
 // The same, read in the page from the SVG on show: each label's arrow is
 // followed to the box that holds its end point. pagina is a tab of comun.mjs's
-// engines (evaluar) or a Playwright page (evaluate).
+// engines.
 export function leerSvg(pagina, donde = "#dibujo svg") {
-  const evaluar = pagina.evaluar ? pagina.evaluar.bind(pagina) : pagina.evaluate.bind(pagina);
-  return evaluar((donde) => {
+  return pagina.evaluar((donde) => {
     const svg = document.querySelector(donde);
     if (!svg) return null;
     const punto = (linea) => {
