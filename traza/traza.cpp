@@ -420,19 +420,7 @@ int conLineas(std::vector<std::string> argumentos, const char* programa,
     if (!json) {
         return traza::trazarLineas(lineas, programa, std::cout, std::cerr, depurador);
     }
-    std::vector<traza::Parada> paradas;
-    const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr, depurador);
-    if (estado != traza::kBien) {
-        return estado;
-    }
-    std::string aviso;
-    lineas.resize(traza::lineasCubiertas(lineas, paradas, aviso));
-    std::cout << traza::grabacion(lineas, paradas);
-    if (!aviso.empty()) {
-        std::cerr << aviso << "\n";
-        return traza::kEntradaMala;
-    }
-    return traza::kBien;
+    return traza::grabarLineas(lineas, programa, std::cout, std::cerr, depurador);
 }
 
 // A file written whole or not at all: the text goes to a new file of
