@@ -139,9 +139,9 @@ int grabarLineas(const std::vector<std::string>& lineas, const std::string& prog
     }
     std::string aviso;
     const std::size_t cubiertas = lineasCubiertas(lineas, paradas, aviso);
-    salida << grabacion(std::vector<std::string>(lineas.begin(),
-                                                 lineas.begin() + static_cast<long>(cubiertas)),
-                        paradas);
+    salida << grabacion(
+        std::vector<std::string>(lineas.begin(), lineas.begin() + static_cast<long>(cubiertas)),
+        paradas);
     if (!aviso.empty()) {
         errores << aviso << "\n";
         return kEntradaMala;

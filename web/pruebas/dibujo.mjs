@@ -5,6 +5,8 @@
 // The text diagram of one step: the values of the chain, in order, and the
 // node each label points at (its index from 0), or "liberado", "fuera" (a
 // live node outside the chain) or "null".
+const kNombre = "\\w+(?: \\(de \\w+\\))?";
+
 export function leerTexto(paso) {
   const lineas = paso.split("\n");
   const valores = [];
@@ -24,12 +26,14 @@ export function leerTexto(paso) {
       if (nodo === -1) throw new Error(`an arrow at column ${c} points at no box:\n${paso}`);
       let arriba = i - 1;
       while (arriba >= 0 && lineas[arriba][c] === "|") arriba--;
-      const nombres = lineas[arriba].slice(c).split(" ")[0];
+      // Names joined by commas, a called function's with it: "raiz,p (de loEncuentro)".
+      const nombres = new RegExp(`^${kNombre}(?:,${kNombre})*`).exec(lineas[arriba].slice(c))[0];
       for (const nombre of nombres.split(",")) destinos[nombre] = primero + nodo;
     }
   }
   // raiz, q and resultado, and at a stop of traza --lineas the function's own (p).
-  for (const m of paso.matchAll(/\b(raiz|q|resultado|p) = (null|liberado|fuera)\b/g)) destinos[m[1]] = m[2];
+  const sueltos = new RegExp(`(?:^| )(raiz|q|resultado|p(?: \\(de \\w+\\))?) = (null|liberado|fuera)\\b`, "gm");
+  for (const m of paso.matchAll(sueltos)) destinos[m[1]] = m[2];
   return { valores, destinos };
 }
 
