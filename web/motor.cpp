@@ -30,9 +30,9 @@
 //   s.sinTrazar(): once «salir» ended the trace, which lines it left out.
 //   s.numParadas(n): how many stops of traza --lineas step n has (0 for the
 //   start, past the stops' cap, or with no probes); s.parada(n, j): its
-//   j-th, {archivo, linea, texto, dibujo, svg, alternativa}, dibujo as
-//   traza --lineas prints it; s.notaDeLineas(n): the line view's sentence
-//   for step n.
+//   j-th, {archivo, linea, texto, dibujo}, dibujo as traza --lineas prints
+//   it; s.dibujoDeParada(n, j): its {svg, alternativa}; s.notaDeLineas(n):
+//   the line view's sentence for step n.
 //
 // Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
 // step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
@@ -278,8 +278,18 @@ public:
         v.set("linea", static_cast<double>(p.linea));
         v.set("texto", p.texto);
         v.set("dibujo", traza::dibujar(p.foto));
-        v.set("svg", traza::dibujarSvg(p.foto, "", anchoDelDibujo));
-        v.set("alternativa", traza::alternativa(p.foto));
+        return v;
+    }
+
+    val dibujoDeParada(int numero, int j) {
+        const auto [desde, hasta] = paradasDelPaso(numero);
+        if (j < 0 || static_cast<std::size_t>(j) >= hasta - desde) {
+            return val::undefined();
+        }
+        const traza::Foto& foto = paradas_[desde + static_cast<std::size_t>(j)].foto;
+        val v = val::object();
+        v.set("svg", traza::dibujarSvg(foto, "", anchoDelDibujo));
+        v.set("alternativa", traza::alternativa(foto));
         return v;
     }
 
@@ -427,5 +437,6 @@ EMSCRIPTEN_BINDINGS(motor) {
         .function("sinTrazar", &Sesion::sinTrazar)
         .function("numParadas", &Sesion::numParadas)
         .function("parada", &Sesion::parada)
+        .function("dibujoDeParada", &Sesion::dibujoDeParada)
         .function("notaDeLineas", &Sesion::notaDeLineas);
 }

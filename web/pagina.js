@@ -261,18 +261,19 @@
     return fuentes[archivo];
   }
 
-  // The stop on show, drawn by the engine to the line view's width.
-  function paradaVista() {
+  // The drawing of the stop on show, by the engine, to the line view's width.
+  function dibujarParada() {
     motor.ponerAncho(anchoPara(dibujoLinea));
-    return sesion.parada(pasoDeLasParadas, parada);
+    var d = sesion.dibujoDeParada(pasoDeLasParadas, parada);
+    ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
   }
 
   function mostrarParada(j, anunciar) {
     parada = Math.max(0, Math.min(j, numParadas - 1));
-    var p = paradaVista();
+    var p = sesion.parada(pasoDeLasParadas, parada);
     contadorLineas.textContent = "parada " + (parada + 1) + " de " + numParadas;
     lineaActual.textContent = p.archivo + ":" + p.linea + " | " + p.texto;
-    ponerDibujo(p.svg, p.alternativa, dibujoLinea, alternativaLinea);
+    dibujarParada();
     // The program's whole file, numbered, with the line about to run marked.
     var lineas = lineasDe(p.archivo);
     var ancho = String(lineas.length).length;
@@ -530,10 +531,7 @@
     motor.ponerAncho(ancho);
     var p = sesion.paso(actual);
     if (p) ponerDibujo(p.svg, p.alternativa);
-    if (numParadas) {
-      var q = paradaVista();
-      ponerDibujo(q.svg, q.alternativa, dibujoLinea, alternativaLinea);
-    }
+    if (numParadas) dibujarParada();
   });
 
   // --- Examples ----------------------------------------------------------
