@@ -235,10 +235,10 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
 
   // Typed operations, not an example: removing the only node (the case the
   // exercises ask about), and a cursor left on a node whose address a new
-  // node took.
+  // node took; each before another call, whose stops must not join them.
   for (const [nombre, script, paso] of [
-    ["the only node removed", "insPrimero 1\nloBorramos 1\n", 2],
-    ["a dangling q whose address is reused", "insUltimo 1\ninsUltimo 2\nloEncuentro 2\nloBorramos 2\ninsUltimo 3\n", 5],
+    ["the only node removed", "insPrimero 1\nloBorramos 1\nvacia\n", 2],
+    ["a dangling q whose address is reused", "insUltimo 1\ninsUltimo 2\nloEncuentro 2\nloBorramos 2\ninsUltimo 3\nvacia\n", 5],
   ]) {
     test(`typed operations play line by line as native traza --lineas prints them: ${nombre}`, async () => {
       const pagina = await abrir();
