@@ -388,7 +388,7 @@ int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPa
 
 // traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
 // every operation is read first, even at a terminal. With --json, only the
-// stops, as the web page plays them.
+// stops, as JSON.
 int conLineas(std::vector<std::string> argumentos, const char* programa,
               traza::Depurador depurador) {
     const bool json = argumentos.size() >= 2 && argumentos[1] == "--json";

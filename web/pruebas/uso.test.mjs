@@ -355,23 +355,6 @@ describe("what a student expects", () => {
     assert.notEqual(encendido.fondo, apagado.fondo);
     assert.notEqual(encendido.borde, apagado.borde);
   });
-
-  for (const [caso, contenido, mensaje] of [
-    ["missing", null, /^No se encontró el archivo lineas\.js junto a esta página: sin él no se ven las líneas/],
-    ["broken", "var lineasGrabadas = {", /^El archivo lineas\.js de esta página está dañado: sin él no se ven las líneas/],
-  ]) {
-    test(`a ${caso} lineas.js says so in the line view, and the steps still work`, async () => {
-      const c = copiaCon("lineas.js", contenido);
-      const pagina = await navegador.newPage({ viewport: { width: 1280, height: 900 } });
-      await pagina.goto(direccion(c));
-      await esperarTraza(pagina);
-      await pagina.click("#siguiente");
-      assert.equal(await contador(pagina), "paso 1 de 7");
-      assert.match(await pagina.textContent("#nota-lineas"), mensaje);
-      assert.ok(await pagina.isVisible("#dibujo svg"));
-      await pagina.close();
-    });
-  }
 });
 
 describe("accessibility", () => {
