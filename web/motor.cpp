@@ -19,8 +19,8 @@
 //                      tree at build time, as it was then (the staleness
 //                      check of the committed page compares them)
 //   m.ponerAncho(px)   the width, in pixels, that the drawings of paso(i) and
-//                      dibujarParada fit from then on (0, the start: six
-//                      nodes a row, as traza --svg draws them)
+//                      dibujoDeParada(n, j) fit from then on (0, the start:
+//                      six nodes a row, as traza --svg draws them)
 //   new m.Sesion(texto), then s.avanzar(n), s.numPasos(), s.paso(i),
 //   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
 //   s.delete(): as the contract between engine and page says; paso(i) is
