@@ -645,9 +645,11 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
       }));
       assert.ok(medidas.pagina <= medidas.ventana, `the page is ${medidas.pagina} px wide in ${medidas.ventana}`);
       assert.ok(medidas.letra >= 16, `text at ${medidas.letra} px`);
-      // The drawing, the code and the text trace (traza's diagrams, 80 columns) scroll
-      // in their own boxes; so does the text field, on a line longer than itself.
-      const permitidos = /^(div#dibujo\.|pre#\.desliza|pre#texto\.|textarea#operaciones\.|pre#numeros\.)/;
+      // The drawing, the code, the program's file in the line view and the text trace
+      // (traza's diagrams, 80 columns) scroll in their own boxes; so does the text
+      // field, on a line longer than itself.
+      const permitidos =
+        /^(div#dibujo\.|pre#\.desliza|pre#fuente-linea\.desliza|pre#texto\.|textarea#operaciones\.|pre#numeros\.)/;
       for (const a of medidas.anchos) assert.match(a, permitidos, `${a} scrolls sideways`);
       await pagina.captura(path.join(carpetaWeb, `pagina-${nombreMotor}-${ancho}.png`));
       await sinErrores(pagina);
