@@ -240,13 +240,12 @@
 
   // --- Line by line ------------------------------------------------------
 
-  // The stops of every example, recorded by native traza --lineas under gdb
-  // (lineas.js); the page cannot run gdb, so only an example's own text,
-  // traced as it stands, has them.
-  var grabadas = typeof lineasGrabadas === "object" ? lineasGrabadas : null;
-  var grabacion = null; // the recording of the text traced now, or null
-  var paradas = []; // the stops of the step on show
+  // The stops of traza --lineas in the step on show, from the engine's own
+  // probes (the same as native traza's), fetched one at a time.
+  var numParadas = 0;
+  var pasoDeLasParadas = 0;
   var parada = 0;
+  var fuentes = {}; // a program's file name -> its lines, read once from the engine
   var notaLineas = $("nota-lineas");
   var conLineas = $("con-lineas");
   var lineaAnterior = $("linea-anterior");
@@ -257,31 +256,26 @@
   var alternativaLinea = $("alternativa-linea");
   var fuenteLinea = $("fuente-linea");
 
-  function grabacionDe(textoTrazado) {
-    if (!grabadas) return null;
-    for (var i = 0; i < grabadas.grabaciones.length; i++) {
-      if (grabadas.grabaciones[i].operaciones === textoTrazado) return grabadas.grabaciones[i];
-    }
-    return null;
+  function lineasDe(archivo) {
+    if (!fuentes[archivo]) fuentes[archivo] = motor.fuente(archivo).split("\n");
+    return fuentes[archivo];
+  }
+
+  // The drawing of the stop on show, by the engine, to the line view's width.
+  function dibujarParada() {
+    motor.ponerAncho(anchoPara(dibujoLinea));
+    var d = sesion.dibujoDeParada(pasoDeLasParadas, parada);
+    ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
   }
 
   function mostrarParada(j, anunciar) {
-    parada = Math.max(0, Math.min(j, paradas.length - 1));
-    var p = paradas[parada];
-    contadorLineas.textContent = "parada " + (parada + 1) + " de " + paradas.length;
+    parada = Math.max(0, Math.min(j, numParadas - 1));
+    var p = sesion.parada(pasoDeLasParadas, parada);
+    contadorLineas.textContent = "parada " + (parada + 1) + " de " + numParadas;
     lineaActual.textContent = p.archivo + ":" + p.linea + " | " + p.texto;
-    // Drawn by the engine from the recorded picture, as the steps are; the
-    // recording's text diagram is what traza --lineas prints.
-    motor.ponerAncho(anchoPara(dibujoLinea));
-    var d = motor.dibujarParada(p.valores, p.punteros);
-    if (d) {
-      ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
-    } else {
-      dibujoLinea.textContent = p.dibujo;
-      alternativaLinea.textContent = "";
-    }
+    dibujarParada();
     // The program's whole file, numbered, with the line about to run marked.
-    var lineas = grabadas.fuentes[p.archivo].split("\n");
+    var lineas = lineasDe(p.archivo);
     var ancho = String(lineas.length).length;
     fuenteLinea.textContent = "";
     var marcada = null;
@@ -299,7 +293,7 @@
     }
     if (marcada) fuenteLinea.scrollTop = marcada.offsetTop - fuenteLinea.clientHeight / 2;
     apagar(lineaAnterior, parada === 0);
-    apagar(lineaSiguiente, parada === paradas.length - 1);
+    apagar(lineaSiguiente, parada === numParadas - 1);
     if (anunciar) {
       anuncio.textContent =
         contadorLineas.textContent + ". " + lineaActual.textContent + ". " + alternativaLinea.textContent;
@@ -307,28 +301,11 @@
   }
 
   function mostrarLineas(numero) {
-    paradas = [];
-    if (grabacion && numero > 0) {
-      paradas = grabacion.paradas.filter(function (p) {
-        return p.paso === numero;
-      });
-    }
-    conLineas.hidden = paradas.length === 0;
-    if (paradas.length) {
-      notaLineas.textContent = motor.notaDeLineas("grabada");
-      mostrarParada(0);
-    } else if (grabacion) {
-      notaLineas.textContent = motor.notaDeLineas("elige");
-    } else if (!grabadas) {
-      notaLineas.textContent =
-        (faltan.indexOf("lineas.js") !== -1
-          ? "No se encontró el archivo lineas.js junto a esta página"
-          : "El archivo lineas.js de esta página está dañado") +
-        ": sin él no se ven las líneas de cada llamada. Los pasos se ven igual; para tener las " +
-        "líneas, vuelve a copiar la carpeta pagina entera.";
-    } else {
-      notaLineas.textContent = motor.notaDeLineas("propias");
-    }
+    pasoDeLasParadas = numero;
+    numParadas = sesion.numParadas(numero);
+    conLineas.hidden = numParadas === 0;
+    notaLineas.textContent = sesion.notaDeLineas(numero);
+    if (numParadas) mostrarParada(0);
   }
 
   alPulsar(lineaAnterior, function () {
@@ -388,7 +365,7 @@
     var atras = e.key === "ArrowLeft";
     if (t === lineaAnterior || t === lineaSiguiente) {
       e.preventDefault();
-      if (paradas.length) mostrarParada(parada + (atras ? -1 : 1), true);
+      if (numParadas) mostrarParada(parada + (atras ? -1 : 1), true);
       return;
     }
     if (t && (t.tagName === "TEXTAREA" || t.tagName === "INPUT" || t.tagName === "SELECT")) return;
@@ -456,7 +433,7 @@
       var d = destino;
       destino = null;
       mostrar(d.paso);
-      if (d.parada > 0 && paradas.length) mostrarParada(d.parada - 1, true);
+      if (d.parada > 0 && numParadas) mostrarParada(d.parada - 1, true);
     }
     actualizarMandos();
   }
@@ -475,7 +452,8 @@
     listaDeOperaciones.hidden = true;
     texto.textContent = "";
     textoTrazado = campo.value;
-    grabacion = grabacionDe(campo.value);
+    numParadas = 0;
+    conLineas.hidden = true;
     try {
       sesion = new motor.Sesion(campo.value);
     } catch (fallo) {
@@ -553,12 +531,7 @@
     motor.ponerAncho(ancho);
     var p = sesion.paso(actual);
     if (p) ponerDibujo(p.svg, p.alternativa);
-    if (paradas.length) {
-      var q = paradas[parada];
-      motor.ponerAncho(anchoPara(dibujoLinea));
-      var d = motor.dibujarParada(q.valores, q.punteros);
-      if (d) ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
-    }
+    if (numParadas) dibujarParada();
   });
 
   // --- Examples ----------------------------------------------------------
@@ -683,7 +656,7 @@
 
   function enlaceAqui() {
     var partes = ["operaciones=" + encodeURIComponent(textoTrazado), "paso=" + actual];
-    if (paradas.length) partes.push("parada=" + (parada + 1));
+    if (numParadas) partes.push("parada=" + (parada + 1));
     return location.href.split("#")[0] + "#" + partes.join("&");
   }
 

@@ -797,10 +797,12 @@ TEST(LineasRegistrosTest, ARecordCutShortIsRefusedWithItsNumber) {
     }
 }
 
-// The web page plays the recordings under docs/lineas: each must be what
-// traza --lineas --json records now for its example.
-TEST_F(LineasTest, TheRecordingsThePagePlaysAreCurrent) {
-    FIJA_EL_TEXTO("son las paradas que reproduce la página; ejecuta docs/lineas/grabar.sh");
+// The recordings under docs/lineas are gdb's word, which the probes are held
+// to without gdb (sondas_test): each must be what traza --lineas --json
+// records now for its example.
+TEST_F(LineasTest, TheRecordingsOfGdbAreCurrent) {
+    FIJA_EL_TEXTO("son las paradas de gdb con las que se comparan las sondas; ejecuta "
+                  "docs/lineas/grabar.sh");
     if (!ENLACE_CON_GXX) {
         GTEST_SKIP() << "the recordings are made by the default preset's g++, and this "
                         "compiler places some stops elsewhere";

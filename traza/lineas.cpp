@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -130,6 +130,25 @@ int trazarLineas(const std::vector<std::string>& lineas, const std::string& prog
     return hasta != kBien ? hasta : kEntradaMala;
 }
 
+int grabarLineas(const std::vector<std::string>& lineas, const std::string& programa,
+                 std::ostream& salida, std::ostream& errores, Depurador depurador) {
+    std::vector<Parada> paradas;
+    const int estado = paradasDe(lineas, programa, paradas, errores, depurador);
+    if (estado != kBien) {
+        return estado;
+    }
+    std::string aviso;
+    const std::size_t cubiertas = lineasCubiertas(lineas, paradas, aviso);
+    salida << grabacion(
+        std::vector<std::string>(lineas.begin(), lineas.begin() + static_cast<long>(cubiertas)),
+        paradas);
+    if (!aviso.empty()) {
+        errores << aviso << "\n";
+        return kEntradaMala;
+    }
+    return kBien;
+}
+
 // gdb's way, below for each system.
 int paradasConGdb(const std::vector<std::string>& lineas, const std::string& programa,
                   std::vector<Parada>& paradas, std::ostream& errores);
@@ -155,6 +174,15 @@ int paradasConGdb(const std::vector<std::string>&, const std::string&, std::vect
     errores << "traza: --depurador gdb no está disponible en Windows: gdb sigue el programa "
                "línea por línea en Linux. Sin --depurador gdb, --lineas usa las sondas de "
                "traza.\n";
+    return kSinDepurador;
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// The web page's engine holds the rest of this file for the probes' sake.
+int paradasConGdb(const std::vector<std::string>&, const std::string&, std::vector<Parada>&,
+                  std::ostream& errores) {
+    errores << "traza: en la página no hay gdb: sus sondas siguen las líneas.\n";
     return kSinDepurador;
 }
 

@@ -68,6 +68,13 @@ int trazarLineas(const std::vector<std::string>& lineas, const std::string& prog
                  std::ostream& salida, std::ostream& errores,
                  Depurador depurador = depuradorPorDefecto());
 
+// What traza --lineas --json prints: the stops of lineas (up to the cap) as
+// grabacion writes them, on salida; the cap's message on errores. Returns
+// the exit status, as trazarLineas does.
+int grabarLineas(const std::vector<std::string>& lineas, const std::string& programa,
+                 std::ostream& salida, std::ostream& errores,
+                 Depurador depurador = depuradorPorDefecto());
+
 // The stops of every call of lineas, from depurador. Returns kBien, or
 // kSinDepurador with a message on errores.
 int paradasDe(const std::vector<std::string>& lineas, const std::string& programa,

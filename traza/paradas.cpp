@@ -1,5 +1,5 @@
 // The stops of traza --lineas as text: the records that traza-lineas.py
-// writes, read into pictures, and the JSON that the web page plays. Nothing
+// writes, read into pictures, and the JSON of traza --lineas --json. Nothing
 // here runs gdb, so the web page's engine holds it too.
 #include <cerrno>
 #include <cstdint>

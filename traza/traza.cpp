@@ -384,7 +384,7 @@ int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPa
 
 // traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
 // every operation is read first, even at a terminal. With --json, only the
-// stops, as the web page plays them.
+// stops, as JSON.
 int conLineas(std::vector<std::string> argumentos, const char* programa,
               traza::Depurador depurador) {
     const bool json = argumentos.size() >= 2 && argumentos[1] == "--json";
@@ -445,19 +445,7 @@ int conLineas(std::vector<std::string> argumentos, const char* programa,
     if (!json) {
         return traza::trazarLineas(lineas, programa, std::cout, std::cerr, depurador);
     }
-    std::vector<traza::Parada> paradas;
-    const int estado = traza::paradasDe(lineas, programa, paradas, std::cerr, depurador);
-    if (estado != traza::kBien) {
-        return estado;
-    }
-    std::string aviso;
-    lineas.resize(traza::lineasCubiertas(lineas, paradas, aviso));
-    std::cout << traza::grabacion(lineas, paradas);
-    if (!aviso.empty()) {
-        std::cerr << aviso << "\n";
-        return traza::kEntradaMala;
-    }
-    return traza::kBien;
+    return traza::grabarLineas(lineas, programa, std::cout, std::cerr, depurador);
 }
 
 // A file written whole or not at all: the text goes to a new file of

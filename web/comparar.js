@@ -1,6 +1,9 @@
 // Runs the web engine under node on every file of a corpus folder and on
 // random scripts, and checks that its standard output, error text and exit
-// status are byte for byte those of native traza on the same input.
+// status are byte for byte those of native traza on the same input: plain,
+// with --lineas and with --lineas --json (the engine's probes against
+// native traza's), and that the stops the page shows step by step are those
+// of --lineas --json.
 //
 //   node web/comparar.js MOTOR.js TRAZA CORPUS [SCRIPTS [SEED]]
 'use strict';
@@ -73,13 +76,35 @@ function script(azar) {
     return lineas.join('\n') + (azar() < 0.8 ? '\n' : '');
 }
 
-function nativa(texto) {
-    const r = spawnSync(trazaNativa, ['-'], { input: texto, maxBuffer: 1 << 28 });
+function nativa(texto, opciones = []) {
+    const r = spawnSync(trazaNativa, [...opciones, '-'], { input: texto, maxBuffer: 1 << 28 });
     if (r.error) {
         throw r.error;
     }
     return { salida: r.stdout.toString('latin1'), errores: r.stderr.toString('latin1'),
         estado: r.status };
+}
+
+// The engine's strings are UTF-8 decoded; compare bytes, as latin1.
+const bytes = (t) => Buffer.from(t, 'utf8').toString('latin1');
+
+// traza --lineas [--json] in the engine.
+function webLineas(m, texto, json) {
+    const r = m.lineas(texto, json);
+    return { salida: bytes(r.salida), errores: bytes(r.errores), estado: r.estado };
+}
+
+// The stops the page shows, step by step, in the fields that --json writes
+// (the drawing as traza --lineas prints it).
+function paradasDeLaPagina(s) {
+    const paradas = [];
+    for (let paso = 1; paso < s.numPasos(); paso++) {
+        for (let j = 0; j < s.numParadas(paso); j++) {
+            const { archivo, linea, texto, dibujo } = s.parada(paso, j);
+            paradas.push({ paso, archivo, linea, texto, dibujo });
+        }
+    }
+    return paradas;
 }
 
 function web(m, texto) {
@@ -92,10 +117,8 @@ function web(m, texto) {
             throw new Error('the step cap stopped a script of the comparison');
         }
         const error = s.error();
-        // The engine's strings are UTF-8 decoded; compare bytes, as latin1.
-        const bytes = (t) => Buffer.from(t, 'utf8').toString('latin1');
         return { salida: bytes(s.salida()), errores: error === '' ? '' : bytes(error + '\n'),
-            estado: s.estado() };
+            estado: s.estado(), paradas: paradasDeLaPagina(s) };
     } finally {
         s.delete();
     }
@@ -136,6 +159,43 @@ function tope(m) {
     }
 }
 
+// A script past the 20,000 stops of --lineas: the engine's --lineas, its
+// --json and the page's stops stop where native traza's do, with its message.
+function topeDeParadas(m) {
+    const texto = Array.from({ length: 150 }, (_, i) => `insUltimo ${i}`).join('\n') + '\n';
+    let bien = true;
+    for (const opciones of [['--lineas'], ['--lineas', '--json']]) {
+        const n = nativa(texto, opciones);
+        const w = webLineas(m, texto, opciones.length === 2);
+        if (n.estado !== 2 || !n.errores.includes('como mucho 20000 paradas') ||
+            n.salida !== w.salida || n.errores !== w.errores || n.estado !== w.estado) {
+            console.log(`the stops' cap, traza ${opciones.join(' ')}: native status ${n.estado}, ` +
+                `web ${w.estado}; ` + (n.salida !== w.salida ? primeraDiferencia(n.salida, w.salida)
+                : `native errors ${JSON.stringify(n.errores)}, web ${JSON.stringify(w.errores)}`));
+            bien = false;
+        }
+    }
+    const s = new m.Sesion(texto);
+    try {
+        while (s.avanzar(200)) {
+            // in slices, as the page runs it
+        }
+        const paradas = paradasDeLaPagina(s);
+        const grabadas = JSON.parse(nativa(texto, ['--lineas', '--json']).salida).paradas;
+        const ultimo = grabadas[grabadas.length - 1].paso;
+        const nota = s.notaDeLineas(ultimo + 1);
+        if (paradas.length !== grabadas.length || !nota.includes(`en el paso ${ultimo}.`)) {
+            console.log(`the stops' cap in the page: ${paradas.length} stops, native ` +
+                `${grabadas.length}; after step ${ultimo} it says ${JSON.stringify(nota)}`);
+            bien = false;
+        }
+    } finally {
+        s.delete();
+    }
+    console.log(`150 appends: --lineas cut at 20,000 stops ${bien ? 'as native traza' : 'WRONG'}`);
+    return bien;
+}
+
 function primeraDiferencia(a, b) {
     let i = 0;
     while (i < a.length && a[i] === b[i]) {
@@ -161,6 +221,7 @@ function primeraDiferencia(a, b) {
     let colgantes = 0;
     let reusos = 0;
     let acentos = 0;
+    let lineasConParadas = 0;
     const estados = {};
     // The bad lines quoted with text that is not ASCII, as native traza
     // writes them (in latin1, as every output here is compared).
@@ -173,17 +234,35 @@ function primeraDiferencia(a, b) {
         // in a file (or a lone surrogate) as U+FFFD.
         // (Buffer.from writes a lone surrogate as U+FFFD.)
         const texto = caso.bytes !== undefined ? caso.bytes.toString('utf8') : caso.texto;
-        const n = nativa(Buffer.from(texto, 'utf8'));
+        const entrada = Buffer.from(texto, 'utf8');
+        const n = nativa(entrada);
         const w = web(m, texto);
+        const nl = nativa(entrada, ['--lineas']);
+        const wl = webLineas(m, texto, false);
+        const nj = nativa(entrada, ['--lineas', '--json']);
+        const wj = webLineas(m, texto, true);
+        // The page's stops, against the native JSON's (read as UTF-8).
+        const grabadas = nj.salida === '' ? [] : JSON.parse(Buffer.from(nj.salida, 'latin1')
+            .toString('utf8')).paradas.map(({ paso, archivo, linea, texto: t, dibujo }) =>
+            ({ paso, archivo, linea, texto: t, dibujo }));
+        n.paradas = bytes(JSON.stringify(grabadas));
+        w.paradas = bytes(JSON.stringify(w.paradas));
+        for (const campo of ['salida', 'errores', 'estado']) {
+            n['lineas ' + campo] = nl[campo];
+            w['lineas ' + campo] = wl[campo];
+            n['json ' + campo] = nj[campo];
+            w['json ' + campo] = wj[campo];
+        }
+        lineasConParadas += grabadas.length > 0 ? 1 : 0;
         estados[n.estado] = (estados[n.estado] || 0) + 1;
         colgantes += n.salida.includes('puntero colgante') ? 1 : 0;
         reusos += n.salida.includes('esa memoria guarda ahora') ? 1 : 0;
         acentos += citadas.some((c) => n.errores.includes(c)) ? 1 : 0;
-        for (const campo of ['salida', 'errores', 'estado']) {
+        for (const campo of Object.keys(n)) {
             if (n[campo] !== w[campo]) {
                 fallos++;
                 console.log(`${caso.nombre}: ${campo} differs ` +
-                    (campo === 'estado' ? `(native ${n.estado}, web ${w.estado})`
+                    (campo.endsWith('estado') ? `(native ${n[campo]}, web ${w[campo]})`
                         : primeraDiferencia(n[campo], w[campo])));
                 if (fallos <= 3) {
                     console.log('  script: ' + JSON.stringify(texto));
@@ -193,6 +272,7 @@ function primeraDiferencia(a, b) {
         }
     }
     fallos += tope(m) ? 0 : 1;
+    fallos += topeDeParadas(m) ? 0 : 1;
     if (acentos === 0) {
         fallos++;
         console.log('no script reached a line with an accent or a lone surrogate: the quoting ' +
@@ -201,7 +281,8 @@ function primeraDiferencia(a, b) {
     const resumen = Object.keys(estados).map((e) => `${estados[e]} with status ${e}`).join(', ');
     console.log(`${casos.length} scripts (${resumen}; ${colgantes} with a dangling pointer, ` +
         `${reusos} with its address reused, ${acentos} stopped at a line quoted with an accent ` +
-        `or U+FFFD): ${fallos} differ from native traza; ${Date.now() - inicio} ms`);
+        `or U+FFFD; ${lineasConParadas} with stops line by line): ${fallos} differ from native ` +
+        `traza, plain, with --lineas or with --lineas --json; ${Date.now() - inicio} ms`);
     process.exit(fallos === 0 ? 0 : 1);
 })().catch((e) => {
     console.error(e);

@@ -9,18 +9,18 @@
 //                      enlacepr.cpp and in enlacecl.cpp (borrLista in
 //                      enlacecl: Lista::~Lista); "" for an unknown op
 //   m.tope()           the step cap (2000)
-//   m.notaDeLineas(c)  the line view's sentence: c is "grabada" (the step
-//                      has recorded stops), "elige" (an example, at step 0)
-//                      or "propias" (the student's own operations)
+//   m.lineas(texto, json)
+//                      {salida, errores, estado}: what traza --lineas (or
+//                      traza --lineas --json) prints for texto, from the same
+//                      probes, for the comparison with native traza
+//   m.fuente(archivo)  the text of enlacepr.cpp or enlacecl.cpp, whose lines
+//                      the stops name
 //   m.archivos()       [{archivo, texto}]: every file read from the source
 //                      tree at build time, as it was then (the staleness
 //                      check of the committed page compares them)
 //   m.ponerAncho(px)   the width, in pixels, that the drawings of paso(i) and
-//                      dibujarParada fit from then on (0, the start: six
-//                      nodes a row, as traza --svg draws them)
-//   m.dibujarParada(valores, punteros)
-//                      {svg, alternativa} of a stop of traza --lineas, as
-//                      the page's recordings (lineas.js) hold it
+//                      dibujoDeParada(n, j) fit from then on (0, the start:
+//                      six nodes a row, as traza --svg draws them)
 //   new m.Sesion(texto), then s.avanzar(n), s.numPasos(), s.paso(i),
 //   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
 //   s.delete(): as the contract between engine and page says; paso(i) is
@@ -28,6 +28,11 @@
 //   s.ayuda(): traza's list of operations once a line asked for it, else "";
 //   s.salida() holds it too, where traza prints it.
 //   s.sinTrazar(): once «salir» ended the trace, which lines it left out.
+//   s.numParadas(n): how many stops of traza --lineas step n has (0 for the
+//   start, past the stops' cap, or with no probes); s.parada(n, j): its
+//   j-th, {archivo, linea, texto, dibujo}, dibujo as traza --lineas prints
+//   it; s.dibujoDeParada(n, j): its {svg, alternativa}; s.notaDeLineas(n):
+//   the line view's sentence for step n.
 //
 // Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
 // step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
@@ -44,6 +49,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -155,6 +161,34 @@ std::string utf8De(const val& texto) {
     return texto.call<val>("replace", solos, reemplazo).as<std::string>();
 }
 
+// What traza --lineas [--json] - prints for texto: its lines read as native
+// traza reads them, then the same core calls.
+val lineas(const val& texto, bool json) {
+    std::istringstream entrada(utf8De(texto));
+    std::ostringstream salida;
+    std::ostringstream errores;
+    std::vector<std::string> todas;
+    int estado = traza::kBien;
+    std::string linea;
+    for (traza::Leida leida; (leida = traza::leerLinea(entrada, linea)) != traza::Leida::fin;) {
+        if (leida == traza::Leida::larga) {
+            errores << traza::lineaLarga(static_cast<long>(todas.size()) + 1) << "\n";
+            estado = traza::kEntradaMala;
+            break;
+        }
+        todas.push_back(linea);
+    }
+    if (estado == traza::kBien) {
+        estado = json ? traza::grabarLineas(todas, "", salida, errores, traza::Depurador::sondas)
+                      : traza::trazarLineas(todas, "", salida, errores, traza::Depurador::sondas);
+    }
+    val r = val::object();
+    r.set("salida", salida.str());
+    r.set("errores", errores.str());
+    r.set("estado", estado);
+    return r;
+}
+
 // A trace of a whole script, run a slice at a time, keeping every step.
 class Sesion {
 public:
@@ -178,6 +212,7 @@ public:
                          "(traza ARCHIVO).";
                 break;
             }
+            lineas_.push_back(linea);
             const bool sale = traza::leer(linea).comando == traza::Comando::salir;
             switch (sesion.trazarLinea(linea)) {
                 case traza::Sesion::Resultado::paso:
@@ -227,6 +262,61 @@ public:
     std::string ayuda() const { return ayuda_; }
     std::string sinTrazar() const { return sinTrazar_; }
 
+    int numParadas(int numero) {
+        const auto [desde, hasta] = paradasDelPaso(numero);
+        return static_cast<int>(hasta - desde);
+    }
+
+    val parada(int numero, int j) {
+        const auto [desde, hasta] = paradasDelPaso(numero);
+        if (j < 0 || static_cast<std::size_t>(j) >= hasta - desde) {
+            return val::undefined();
+        }
+        const traza::Parada& p = paradas_[desde + static_cast<std::size_t>(j)];
+        val v = val::object();
+        v.set("archivo", p.archivo);
+        v.set("linea", static_cast<double>(p.linea));
+        v.set("texto", p.texto);
+        v.set("dibujo", traza::dibujar(p.foto));
+        return v;
+    }
+
+    val dibujoDeParada(int numero, int j) {
+        const auto [desde, hasta] = paradasDelPaso(numero);
+        if (j < 0 || static_cast<std::size_t>(j) >= hasta - desde) {
+            return val::undefined();
+        }
+        const traza::Foto& foto = paradas_[desde + static_cast<std::size_t>(j)].foto;
+        val v = val::object();
+        v.set("svg", traza::dibujarSvg(foto, "", anchoDelDibujo));
+        v.set("alternativa", traza::alternativa(foto));
+        return v;
+    }
+
+    std::string notaDeLineas(int numero) {
+        const std::size_t cuantas = static_cast<std::size_t>(numParadas(numero));
+        if (!sinParadas_.empty()) {
+            return sinParadas_;
+        }
+        if (numero <= 0 || numero >= numPasos()) {
+            return "Elige un paso para ver, línea por línea, lo que hace su llamada.";
+        }
+        if (cortadas_ && numero >= ultimoPasoConParadas()) {
+            return "Línea por línea se ven como mucho " + std::to_string(traza::topeDeParadas()) +
+                   " paradas, y esta traza tiene más: se ven hasta la parada " +
+                   std::to_string(paradas_.size()) + ", en el paso " +
+                   std::to_string(ultimoPasoConParadas()) +
+                   ". Los pasos siguientes se ven un paso por llamada; para ver sus líneas, "
+                   "traza menos operaciones antes de ellos.";
+        }
+        if (cuantas == 0) {
+            return "Esta llamada no ejecuta ninguna línea de los programas.";
+        }
+        return "Cada línea que se ejecuta en esta llamada, primero en enlacepr y después en "
+               "enlacecl, con la lista antes de esa línea: las mismas paradas que "
+               "traza --lineas.";
+    }
+
 private:
     traza::Sesion sesion;
     std::istringstream entrada;
@@ -236,6 +326,52 @@ private:
     std::string ayuda_;
     std::string sinTrazar_;
     bool agotada = false;
+
+    // The stops of traza --lineas for the first cubiertas_ lines read, from
+    // the same probes and core calls; cortadas_ once they reached the cap,
+    // and sinParadas_ says why there are none when the probes failed.
+    std::vector<std::string> lineas_;
+    std::vector<traza::Parada> paradas_;
+    std::size_t cubiertas_ = 0;
+    bool cortadas_ = false;
+    std::string sinParadas_;
+
+    int ultimoPasoConParadas() const { return paradas_.empty() ? 0 : paradas_.back().paso; }
+
+    // The stops of step numero, [desde, hasta) in paradas_. A step past
+    // those covered runs the stops again over more of the lines read, at
+    // least twice as many as before, so that stepping through a long trace
+    // costs about two runs of it.
+    std::pair<std::size_t, std::size_t> paradasDelPaso(int numero) {
+        if (numero <= 0 || numero >= numPasos()) {
+            return {0, 0};
+        }
+        const std::size_t linea =
+            static_cast<std::size_t>(pasos[static_cast<std::size_t>(numero)].linea);
+        if (linea > cubiertas_ && !cortadas_ && sinParadas_.empty()) {
+            const std::size_t n =
+                std::min(lineas_.size(), std::max({linea, 2 * cubiertas_, std::size_t{64}}));
+            const std::vector<std::string> primeras(lineas_.begin(),
+                                                    lineas_.begin() + static_cast<long>(n));
+            std::ostringstream errores;
+            if (traza::paradasConSondas(primeras, paradas_, errores) != traza::kBien) {
+                paradas_.clear();
+                sinParadas_ = errores.str();
+                if (!sinParadas_.empty() && sinParadas_.back() == '\n') {
+                    sinParadas_.pop_back();
+                }
+                return {0, 0};
+            }
+            std::string aviso;
+            cubiertas_ = traza::lineasCubiertas(primeras, paradas_, aviso);
+            cortadas_ = !aviso.empty();
+        }
+        const auto menor = [](const traza::Parada& p, int n) { return p.paso < n; };
+        const auto desde = std::lower_bound(paradas_.begin(), paradas_.end(), numero, menor);
+        const auto hasta = std::lower_bound(desde, paradas_.end(), numero + 1, menor);
+        return {static_cast<std::size_t>(desde - paradas_.begin()),
+                static_cast<std::size_t>(hasta - paradas_.begin())};
+    }
 
     // After «salir» at line n: the lines after it that say something.
     void decirQueQueda(long n) {
@@ -263,46 +399,11 @@ private:
     bool quedan() const { return !agotada && aviso_.empty() && !sesion.terminada(); }
 };
 
-// A stop of traza --lineas as the page's recordings hold it (lineas.js):
-// the chain's values and [name, WHERE] for each pointer. Its drawing and text
-// alternative, or undefined if the recording says something unreadable.
-val dibujarParada(const val& valores, const val& punteros) {
-    traza::Foto foto;
-    for (unsigned i = 0; i < valores["length"].as<unsigned>(); i++) {
-        foto.valores.push_back(static_cast<std::int16_t>(valores[i].as<int>()));
-    }
-    for (unsigned i = 0; i < punteros["length"].as<unsigned>(); i++) {
-        const std::string nombre = punteros[i][0].as<std::string>();
-        traza::Donde donde;
-        if (!traza::leerDonde(punteros[i][1].as<std::string>(), foto.valores.size(), donde)) {
-            return val::undefined();
-        }
-        if (nombre == "raiz") {
-            foto.raiz = donde;
-        } else if (nombre == "q") {
-            foto.q = donde;
-        } else {
-            foto.locales.emplace_back(nombre, donde);
-        }
-    }
-    val dibujo = val::object();
-    dibujo.set("svg", traza::dibujarSvg(foto, "", anchoDelDibujo));
-    dibujo.set("alternativa", traza::alternativa(foto));
-    return dibujo;
-}
-
-std::string notaDeLineas(const std::string& cual) {
-    if (cual == "grabada") {
-        return "Cada línea que se ejecuta en esta llamada, primero en enlacepr y después en "
-               "enlacecl, grabada con gdb en el programa de verdad, con la lista antes de esa "
-               "línea.";
-    }
-    if (cual == "elige") {
-        return "Elige un paso para ver, línea por línea, lo que hace su llamada.";
-    }
-    return "Las operaciones propias se ven un paso por llamada. Solo los ejemplos, tal como "
-           "vienen, traen grabadas las líneas de cada llamada; en una terminal, traza --lineas "
-           "las muestra para cualquier archivo.";
+// The text of a program's file, as the stops name it.
+std::string fuente(const std::string& archivo) {
+    return archivo == "enlacepr.cpp"   ? textoDe("enlacepr/enlacepr.cpp")
+           : archivo == "enlacecl.cpp" ? textoDe("enlacecl/enlacecl.cpp")
+                                       : "";
 }
 
 std::string demostracion() { return traza::kDemostracion; }
@@ -319,9 +420,9 @@ EMSCRIPTEN_BINDINGS(motor) {
     emscripten::function("codigo", &codigo);
     emscripten::function("tope", &tope);
     emscripten::function("archivos", &archivos);
-    emscripten::function("notaDeLineas", &notaDeLineas);
     emscripten::function("ponerAncho", &ponerAncho);
-    emscripten::function("dibujarParada", &dibujarParada);
+    emscripten::function("lineas", &lineas);
+    emscripten::function("fuente", &fuente);
     emscripten::class_<Sesion>("Sesion")
         .constructor<const val&>()
         .function("avanzar", &Sesion::avanzar)
@@ -333,5 +434,9 @@ EMSCRIPTEN_BINDINGS(motor) {
         .function("estado", &Sesion::estado)
         .function("aviso", &Sesion::aviso)
         .function("ayuda", &Sesion::ayuda)
-        .function("sinTrazar", &Sesion::sinTrazar);
+        .function("sinTrazar", &Sesion::sinTrazar)
+        .function("numParadas", &Sesion::numParadas)
+        .function("parada", &Sesion::parada)
+        .function("dibujoDeParada", &Sesion::dibujoDeParada)
+        .function("notaDeLineas", &Sesion::notaDeLineas);
 }

@@ -1,23 +1,23 @@
 // Fails when the page committed in pagina/ no longer matches the sources, by
 // what it does rather than by its bytes (emscripten need not write the same
-// bytes twice): its engine under node prints what native traza prints, the
-// files it shows are the current ones, its recorded stops are docs/lineas/,
-// and its own HTML, CSS and JavaScript are web/'s.
+// bytes twice): its engine under node prints what native traza prints, with
+// and without --lineas (so its probes are those of the current programs), the
+// files it shows are the current ones, and its own HTML, CSS and JavaScript
+// are web/'s.
 //
 //   node web/vigente.js [TRAZA]      (TRAZA: native traza, build/traza)
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const vm = require('vm');
 const { spawnSync } = require('child_process');
 
 const raiz = path.resolve(__dirname, '..');
 const pagina = path.join(raiz, 'pagina');
 const trazaNativa = path.resolve(process.argv[2] || path.join(raiz, 'build', 'traza'));
 const kReconstruir = 'cmake --preset web && cmake --build --preset pagina';
-const kArchivos = ['enlacecl.js', 'enlacepr.js', 'estilo.css', 'index.html', 'lineas.js',
-    'motor.js', 'pagina.js', 'temas.css'];
+const kArchivos = ['enlacecl.js', 'enlacepr.js', 'estilo.css', 'index.html', 'motor.js',
+    'pagina.js', 'temas.css'];
 const kTope = 1572864;
 
 const viejas = [];
@@ -96,36 +96,8 @@ function losTextos(m) {
     s.delete();
 }
 
-// lineas.js: docs/lineas/*.json in the order CMake's glob gives, and both
-// programs' files.
-function lasParadas() {
-    const contexto = {};
-    vm.runInNewContext(fs.readFileSync(path.join(pagina, 'lineas.js'), 'utf8'), contexto);
-    const grabadas = contexto.lineasGrabadas;
-    const carpeta = path.join(raiz, 'docs', 'lineas');
-    const esperadas = fs.readdirSync(carpeta).filter((n) => n.endsWith('.json')).sort()
-        .map((n) => ({ n, g: vm.runInNewContext(`(${fs.readFileSync(path.join(carpeta, n), 'utf8')})`) }));
-    const enLaPagina = grabadas.grabaciones.length;
-    if (enLaPagina !== esperadas.length) {
-        vieja('lineas.js', `${enLaPagina} recordings, docs/lineas/ has ${esperadas.length}`);
-    }
-    esperadas.forEach(({ n, g }, i) => {
-        const a = JSON.stringify(g);
-        const b = JSON.stringify(grabadas.grabaciones[i]);
-        if (a !== b) {
-            vieja(`lineas.js, the stops of docs/lineas/${n}`, diferencia(a, b || ''));
-        }
-    });
-    for (const programa of ['enlacepr', 'enlacecl']) {
-        const actual = leer(`${programa}/${programa}.cpp`);
-        const copia = grabadas.fuentes[`${programa}.cpp`] || '';
-        if (actual !== copia) {
-            vieja(`lineas.js, ${programa}.cpp`, diferencia(actual, copia));
-        }
-    }
-}
-
-// The engine against native traza on the corpus and on 400 random scripts.
+// The engine against native traza on the corpus and on 400 random scripts,
+// plain and line by line.
 function lasTrazas() {
     const r = spawnSync(process.execPath, [path.join(__dirname, 'comparar.js'),
         path.join(pagina, 'motor.js'), trazaNativa, path.join(raiz, 'tests', 'corpus'), '400', '13'],
@@ -141,7 +113,6 @@ function lasTrazas() {
     if (losArchivos()) {
         const crearMotor = require(path.join(pagina, 'motor.js'));
         losTextos(await crearMotor());
-        lasParadas();
         lasTrazas();
     }
     if (viejas.length) {
@@ -153,8 +124,8 @@ function lasTrazas() {
         console.log('and commit pagina/.');
         process.exit(1);
     }
-    console.log('pagina/ matches the sources: its engine traces as native traza, its files ' +
-        'and recorded stops are the current ones');
+    console.log('pagina/ matches the sources: its engine traces as native traza, line by line ' +
+        'too, and its files are the current ones');
 })().catch((e) => {
     console.error(e);
     process.exit(1);

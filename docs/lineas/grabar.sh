@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Records, for every example the web page offers, the stops of traza --lineas
-# as the page plays them, as gdb finds them: docs/lineas/NAME.json. Run it
+# --json as gdb finds them: docs/lineas/NAME.json, gdb's word that the probes
+# are held to where no gdb runs (the page steps with its own probes). Run it
 # from anywhere after a build with gdb installed, when the programs or traza's
 # drawings change; lineas_test fails until the recordings are current, and
 # sondas_test until traza's probes give the same without gdb.

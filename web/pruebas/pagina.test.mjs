@@ -15,6 +15,7 @@ import {
   carpetaNativa,
   carpetaWeb,
   copiarPagina,
+  direccion,
   esperarTrazaEn,
   limites,
   motores,
@@ -37,6 +38,35 @@ async function abrirTexto(pagina) {
 }
 
 const contador = async (pagina) => (await pagina.texto("#contador")).trim();
+
+// The stops of step n in native traza --lineas's output: each
+// "enlacepr.cpp:51 | ..." with its diagram.
+const paradasDelPaso = (salida, n) =>
+  salida
+    .split(/\n\n(?=\d+\. )/)
+    [n].split("\n\n")
+    .slice(1, -1)
+    .map((p) => p.replace(/\n$/, ""));
+
+// The line view shows stop j of paradas (native's): its line, the drawing
+// with the same arrows as the text diagram (p included), and that line
+// marked in the program's file.
+async function laParadaEs(pagina, paradas, j) {
+  assert.equal(await pagina.texto("#contador-lineas"), `parada ${j + 1} de ${paradas.length}`);
+  const cabecera = await pagina.texto("#linea-actual");
+  const [cabeceraNativa, ...dibujoNativo] = paradas[j].split("\n");
+  assert.equal(cabecera, cabeceraNativa);
+  const esperado = leerTexto(dibujoNativo.join("\n"));
+  const visto = await leerSvg(pagina, "#dibujo-linea svg");
+  assert.deepEqual(visto.valores, esperado.valores, paradas[j]);
+  assert.deepEqual(visto.destinos, esperado.destinos, paradas[j]);
+  const fuera = dibujoNativo.find((l) => l.startsWith("p = fuera de la cadena"));
+  assert.equal(visto.textos.find((t) => t.startsWith("p = fuera")), fuera, paradas[j]);
+  const marcada = await pagina.texto("#fuente-linea mark");
+  const [, numero, texto] = /^[a-z]+\.cpp:(\d+) \| (.*)$/.exec(cabecera);
+  assert.equal(marcada.replace(/\n$/, "").replace(/^ *\d+ {2}/, ""), texto);
+  assert.equal(Number(/^ *(\d+)/.exec(marcada)[1]), Number(numero));
+}
 
 before(() => {
   copia = copiarPagina();
@@ -181,29 +211,11 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     // each stop after an empty line: "enlacepr.cpp:51 | ..." and its diagram.
     const nativo = spawnSync(trazaNativa, ["--lineas"], { encoding: "utf8" });
     assert.equal(nativo.status, 0, nativo.stderr);
-    const paso4 = nativo.stdout.split(/\n\n(?=\d+\. )/)[4].split("\n\n");
-    const paradas = paso4.slice(1, -1).map((p) => p.replace(/\n$/, ""));
+    const paradas = paradasDelPaso(nativo.stdout, 4);
     assert.ok(paradas.length > 10);
     for (let i = 0; i < 4; i++) await pagina.clic("#siguiente");
     assert.equal(await contador(pagina), "paso 4 de 7");
-    const enPantalla = async (j) => {
-      assert.equal(await pagina.texto("#contador-lineas"), `parada ${j + 1} de ${paradas.length}`);
-      const cabecera = await pagina.texto("#linea-actual");
-      const [cabeceraNativa, ...dibujoNativo] = paradas[j].split("\n");
-      assert.equal(cabecera, cabeceraNativa);
-      // The SVG's arrows end where the text diagram's do, p included.
-      const esperado = leerTexto(dibujoNativo.join("\n"));
-      const visto = await leerSvg(pagina, "#dibujo-linea svg");
-      assert.deepEqual(visto.valores, esperado.valores, paradas[j]);
-      assert.deepEqual(visto.destinos, esperado.destinos, paradas[j]);
-      const fuera = dibujoNativo.find((l) => l.startsWith("p = fuera de la cadena"));
-      assert.equal(visto.textos.find((t) => t.startsWith("p = fuera")), fuera, paradas[j]);
-      // The marked line of the program's file is the line about to run.
-      const marcada = await pagina.texto("#fuente-linea mark");
-      const [, numero, texto] = /^[a-z]+\.cpp:(\d+) \| (.*)$/.exec(cabecera);
-      assert.equal(marcada.replace(/\n$/, "").replace(/^ *\d+ {2}/, ""), texto);
-      assert.equal(Number(/^ *(\d+)/.exec(marcada)[1]), Number(numero));
-    };
+    const enPantalla = (j) => laParadaEs(pagina, paradas, j);
     await enPantalla(0);
     assert.match(await pagina.texto("#alternativa-linea"), /raiz apunta al nodo \[3\|\*\]/);
     assert.ok(await pagina.desactivado("#linea-anterior"));
@@ -218,11 +230,59 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     await pagina.clic("#siguiente");
     assert.match(await pagina.texto("#contador-lineas"), /^parada 1 de \d+$/);
 
-    // Operations of the student's own have no recording: one step per call.
-    await trazarEn(pagina, "insPrimero 4\ninsUltimo 5\n");
+    await sinErrores(pagina);
+  });
+
+  // Typed operations, not an example: removing the only node (the case the
+  // exercises ask about), and a cursor left on a node whose address a new
+  // node took; each before another call, whose stops must not join them.
+  for (const [nombre, script, paso] of [
+    ["the only node removed", "insPrimero 1\nloBorramos 1\nvacia\n", 2],
+    ["a dangling q whose address is reused", "insUltimo 1\ninsUltimo 2\nloEncuentro 2\nloBorramos 2\ninsUltimo 3\nvacia\n", 5],
+  ]) {
+    test(`typed operations play line by line as native traza --lineas prints them: ${nombre}`, async () => {
+      const pagina = await abrir();
+      const nativo = spawnSync(trazaNativa, ["--lineas", "-"], { input: script, encoding: "utf8" });
+      assert.equal(nativo.status, 0, nativo.stderr);
+      const paradas = paradasDelPaso(nativo.stdout, paso);
+      await trazarEn(pagina, script);
+      for (let i = 0; i < paso; i++) await pagina.clic("#siguiente");
+      assert.match(await pagina.texto("#nota-lineas"), /las mismas paradas que traza --lineas/);
+      for (let j = 0; j < paradas.length; j++) {
+        if (j > 0) await pagina.clic("#linea-siguiente");
+        await laParadaEs(pagina, paradas, j);
+      }
+      assert.ok(await pagina.desactivado("#linea-siguiente"));
+      await sinErrores(pagina);
+    });
+  }
+
+  test("past 20,000 stops the line view shows those before the cap and says so", async () => {
+    // Appends only: the stops grow with the square of the list.
+    const lineas = Array.from({ length: 150 }, (_, i) => `insUltimo ${i}`);
+    const script = lineas.join("\n") + "\n";
+    const nativo = spawnSync(trazaNativa, ["--lineas", "--json", "-"], {
+      input: script,
+      encoding: "utf8",
+      maxBuffer: 1 << 28,
+    });
+    assert.equal(nativo.status, 2, nativo.stderr);
+    const { paradas } = JSON.parse(nativo.stdout);
+    assert.equal(paradas.length, 20000);
+    const ultima = paradas[paradas.length - 1];
+    const delPaso = paradas.filter((p) => p.paso === ultima.paso).length;
+    const enlace = `#operaciones=${encodeURIComponent(script)}&paso=${ultima.paso}&parada=${delPaso}`;
+    const pagina = await abrir({ direccion: direccion(copia) + enlace });
+    assert.equal(await contador(pagina), `paso ${ultima.paso} de ${lineas.length}`);
+    assert.equal(await pagina.texto("#contador-lineas"), `parada ${delPaso} de ${delPaso}`);
+    assert.equal(await pagina.texto("#linea-actual"), `${ultima.archivo}:${ultima.linea} | ${ultima.texto}`);
+    const nota = new RegExp(`como mucho 20000 paradas.*hasta la parada 20000, en el paso ${ultima.paso}\\.`);
+    assert.match(await pagina.texto("#nota-lineas"), nota);
+    // The steps after it are drawn, one per call, and say the same.
     await pagina.clic("#siguiente");
     assert.ok(!(await pagina.visible("#con-lineas")));
-    assert.match(await pagina.texto("#nota-lineas"), /un paso por llamada/);
+    assert.match(await pagina.texto("#nota-lineas"), nota);
+    assert.match(await pagina.texto("#llamada"), new RegExp(`insUltimo\\(${ultima.paso}`));
     await sinErrores(pagina);
   });
 
@@ -584,9 +644,11 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
       }));
       assert.ok(medidas.pagina <= medidas.ventana, `the page is ${medidas.pagina} px wide in ${medidas.ventana}`);
       assert.ok(medidas.letra >= 16, `text at ${medidas.letra} px`);
-      // The drawing, the code and the text trace (traza's diagrams, 80 columns) scroll
-      // in their own boxes; so does the text field, on a line longer than itself.
-      const permitidos = /^(div#dibujo\.|pre#\.desliza|pre#texto\.|textarea#operaciones\.|pre#numeros\.)/;
+      // The drawing, the code, the program's file in the line view and the text trace
+      // (traza's diagrams, 80 columns) scroll in their own boxes; so does the text
+      // field, on a line longer than itself.
+      const permitidos =
+        /^(div#dibujo\.|pre#\.desliza|pre#fuente-linea\.desliza|pre#texto\.|textarea#operaciones\.|pre#numeros\.)/;
       for (const a of medidas.anchos) assert.match(a, permitidos, `${a} scrolls sideways`);
       await pagina.captura(path.join(carpetaWeb, `pagina-${nombreMotor}-${ancho}.png`));
       await sinErrores(pagina);

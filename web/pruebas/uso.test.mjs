@@ -487,20 +487,6 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
       assert.notEqual(encendido.fondo, apagado.fondo);
       assert.notEqual(encendido.borde, apagado.borde);
     });
-
-    for (const [caso, contenido, mensaje] of [
-      ["missing", null, /^No se encontró el archivo lineas\.js junto a esta página: sin él no se ven las líneas/],
-      ["broken", "var lineasGrabadas = {", /^El archivo lineas\.js de esta página está dañado: sin él no se ven las líneas/],
-    ]) {
-      test(`a ${caso} lineas.js says so in the line view, and the steps still work`, async () => {
-        const pagina = await abrirEn(motor, copiaCon("lineas.js", contenido));
-        abiertas.push(pagina);
-        await pagina.clic("#siguiente");
-        assert.equal(await contador(pagina), "paso 1 de 7");
-        assert.match(await pagina.texto("#nota-lineas"), mensaje);
-        assert.ok(await pagina.visible("#dibujo svg"));
-      });
-    }
   });
 
   describe("accessibility", () => {
