@@ -2,6 +2,9 @@
 // and from the SVG on the page, by where each arrow really ends. The tests
 // compare the two.
 
+// A name in a diagram, a called function's with it: "p (de setProx)".
+const kNombre = "\\w+(?: \\(de \\w+\\))?";
+
 // The text diagram of one step: the values of the chain, in order, and the
 // node each label points at (its index from 0), or "liberado", "fuera" (a
 // live node outside the chain) or "null".
@@ -24,7 +27,8 @@ export function leerTexto(paso) {
       if (nodo === -1) throw new Error(`an arrow at column ${c} points at no box:\n${paso}`);
       let arriba = i - 1;
       while (arriba >= 0 && lineas[arriba][c] === "|") arriba--;
-      const nombres = lineas[arriba].slice(c).split(" ")[0];
+      // Names joined by commas, a called function's with it: "raiz,p (de loEncuentro)".
+      const nombres = new RegExp(`^${kNombre}(?:,${kNombre})*`).exec(lineas[arriba].slice(c))[0];
       for (const nombre of nombres.split(",")) destinos[nombre] = primero + nodo;
     }
   }
