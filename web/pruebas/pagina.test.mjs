@@ -5,7 +5,6 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { after, afterEach, before, describe, test } from "node:test";
 import {
@@ -21,6 +20,7 @@ import {
   motores,
   pasosDe,
   raiz,
+  servir,
   trazarEn,
   trazarNativo,
   trazaNativa,
@@ -119,20 +119,9 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
   });
 
   test("opens from a static web server as well", async () => {
-    const tipos = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
-    const servidor = http.createServer((pedido, respuesta) => {
-      const nombre = path.basename(new URL(pedido.url, "http://x").pathname) || "index.html";
-      const ruta = path.join(copia, nombre);
-      if (!fs.existsSync(ruta)) {
-        respuesta.writeHead(404).end();
-        return;
-      }
-      respuesta.writeHead(200, { "Content-Type": tipos[path.extname(nombre)] || "application/octet-stream" });
-      respuesta.end(fs.readFileSync(ruta));
-    });
-    await new Promise((listo) => servidor.listen(0, "127.0.0.1", listo));
+    const servidor = await servir(copia);
     try {
-      const pagina = await abrir({ direccion: `http://127.0.0.1:${servidor.address().port}/` });
+      const pagina = await abrir({ direccion: servidor.direccion });
       assert.match(await contador(pagina), /^paso 0 de [1-9]/);
       assert.ok(await pagina.visible("#dibujo svg"));
       await pagina.clic("#ejecutar-enlacecl");
