@@ -129,6 +129,20 @@ struct Caso {
     int estado;
 };
 
+// Runs each case in carpeta, where DIR in what it writes stands for carpeta.
+void comprobar(const std::vector<Caso>& casos, const std::string& carpeta) {
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const Salida salida = conTraza(c.orden, carpeta);
+        std::string escrito = c.escrito;
+        if (escrito.find("DIR") != std::string::npos) {
+            escrito = conCarpeta(escrito, carpeta);
+        }
+        EXPECT_EQ(salida.texto, escrito);
+        EXPECT_EQ(estadoDe(salida), c.estado);
+    }
+}
+
 // What reaches traza as its standard input, or as a file, that holds no
 // operations a person wrote: each gets a message naming it, and status 2,
 // before anything is drawn or at the line it cannot take. A line is read
@@ -166,12 +180,7 @@ TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
          "1\n", 0},
     };
     // clang-format on
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.caso);
-        const Salida salida = conTraza(c.orden, carpeta.ruta);
-        EXPECT_EQ(salida.texto, c.escrito);
-        EXPECT_EQ(estadoDe(salida), c.estado);
-    }
+    comprobar({std::begin(casos), std::end(casos)}, carpeta.ruta);
 }
 
 // A write that fails is never a success: a full disk, a closed standard
@@ -201,16 +210,7 @@ TEST(Salida, UnaEscrituraFallidaTieneSuMensajeYSuEstado) {
          "el sistema permite\n", traza::kSalidaMala},
     };
     // clang-format on
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.caso);
-        const Salida salida = conTraza(c.orden, carpeta.ruta);
-        std::string escrito = c.escrito;
-        if (escrito.find("DIR") != std::string::npos) {
-            escrito = conCarpeta(escrito, carpeta.ruta);
-        }
-        EXPECT_EQ(salida.texto, escrito);
-        EXPECT_EQ(estadoDe(salida), c.estado);
-    }
+    comprobar({std::begin(casos), std::end(casos)}, carpeta.ruta);
     // head reads one byte and leaves: traza's next write fails, and it stops
     // there, long before the 400,000 lines are traced.
     const Salida tubo = conTraza(
@@ -245,16 +245,7 @@ TEST(Svg, UnaCarpetaQueNoSirveSeDiceAntesDeDibujar) {
          "dispositivo), y traza no lo reemplaza; quítalo o elige otra carpeta\n", traza::kEntradaMala},
     };
     // clang-format on
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.caso);
-        const Salida salida = conTraza(c.orden, carpeta.ruta);
-        std::string escrito = c.escrito;
-        if (escrito.find("DIR") != std::string::npos) {
-            escrito = conCarpeta(escrito, carpeta.ruta);
-        }
-        EXPECT_EQ(salida.texto, escrito);
-        EXPECT_EQ(estadoDe(salida), c.estado);
-    }
+    comprobar({std::begin(casos), std::end(casos)}, carpeta.ruta);
 }
 
 // A folder traza may not write in: said before anything is drawn. Root
