@@ -111,21 +111,37 @@ std::size_t lineasCubiertas(const std::vector<std::string>& lineas, std::vector<
     return static_cast<std::size_t>(pasos.at(static_cast<std::size_t>(paso) - 1));
 }
 
+namespace {
+
+// The stops of lineas, and the lines they cover: all of them, or, past the
+// cap, those up to the step it falls in, with aviso saying so.
+int paradasHastaElTope(const std::vector<std::string>& lineas, const std::string& programa,
+                       std::vector<Parada>& paradas, std::vector<std::string>& cubiertas,
+                       std::string& aviso, std::ostream& errores, Depurador depurador) {
+    const int estado = paradasDe(lineas, programa, paradas, errores, depurador);
+    if (estado == kBien) {
+        const std::size_t cuantas = lineasCubiertas(lineas, paradas, aviso);
+        cubiertas.assign(lineas.begin(), lineas.begin() + static_cast<long>(cuantas));
+    }
+    return estado;
+}
+
+}  // namespace
+
 int trazarLineas(const std::vector<std::string>& lineas, const std::string& programa,
                  std::ostream& salida, std::ostream& errores, Depurador depurador) {
     std::vector<Parada> paradas;
-    const int estado = paradasDe(lineas, programa, paradas, errores, depurador);
+    std::vector<std::string> cubiertas;
+    std::string aviso;
+    const int estado =
+        paradasHastaElTope(lineas, programa, paradas, cubiertas, aviso, errores, depurador);
     if (estado != kBien) {
         return estado;
     }
-    std::string aviso;
-    const std::size_t cubiertas = lineasCubiertas(lineas, paradas, aviso);
+    const int hasta = trazarConParadas(cubiertas, paradas, salida, errores);
     if (aviso.empty()) {
-        return trazarConParadas(lineas, paradas, salida, errores);
+        return hasta;
     }
-    const std::vector<std::string> primeras(lineas.begin(),
-                                            lineas.begin() + static_cast<long>(cubiertas));
-    const int hasta = trazarConParadas(primeras, paradas, salida, errores);
     errores << aviso << "\n";
     return hasta != kBien ? hasta : kEntradaMala;
 }
@@ -133,15 +149,14 @@ int trazarLineas(const std::vector<std::string>& lineas, const std::string& prog
 int grabarLineas(const std::vector<std::string>& lineas, const std::string& programa,
                  std::ostream& salida, std::ostream& errores, Depurador depurador) {
     std::vector<Parada> paradas;
-    const int estado = paradasDe(lineas, programa, paradas, errores, depurador);
+    std::vector<std::string> cubiertas;
+    std::string aviso;
+    const int estado =
+        paradasHastaElTope(lineas, programa, paradas, cubiertas, aviso, errores, depurador);
     if (estado != kBien) {
         return estado;
     }
-    std::string aviso;
-    const std::size_t cubiertas = lineasCubiertas(lineas, paradas, aviso);
-    salida << grabacion(
-        std::vector<std::string>(lineas.begin(), lineas.begin() + static_cast<long>(cubiertas)),
-        paradas);
+    salida << grabacion(cubiertas, paradas);
     if (!aviso.empty()) {
         errores << aviso << "\n";
         return kEntradaMala;
