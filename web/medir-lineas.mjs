@@ -13,27 +13,9 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { abrirEn, abrirMotor, copiarPagina, motores, raiz } from "./pruebas/comun.mjs";
+import { guionDeMedida, mediana } from "./medida.mjs";
 
 const vueltas = Number(process.argv[2] || 7);
-
-const mediana = (xs) => {
-  const o = [...xs].sort((a, b) => a - b);
-  return o.length % 2 ? o[(o.length - 1) / 2] : (o[o.length / 2 - 1] + o[o.length / 2]) / 2;
-};
-
-// 1,000 operations of every kind that builds or walks the list, from a fixed
-// seed (the same script as medir.mjs's).
-function guion(cuantas) {
-  let semilla = 12345;
-  const azar = (n) => {
-    semilla = (semilla * 1103515245 + 12345) % 2147483648;
-    return semilla % n;
-  };
-  const operaciones = ["insPrimero", "insUltimo", "insUltimo", "loEncuentro", "loBorramos"];
-  const lineas = [];
-  for (let i = 0; i < cuantas; i++) lineas.push(`${operaciones[azar(operaciones.length)]} ${azar(200) - 100}`);
-  return lineas.join("\n") + "\n";
-}
 
 // In the page: «Trazar», then «Siguiente» as soon as it is on, until the
 // line view shows a stop; then «Último» once the trace is done, until its
@@ -67,7 +49,7 @@ function medirEnLaPagina() {
 }
 
 const copia = copiarPagina(process.env.ENLACE_PAGINA || path.join(raiz, "pagina"));
-const texto = guion(1000);
+const texto = guionDeMedida(1000);
 console.log(`machine load (1-minute average) ${os.loadavg()[0].toFixed(2)} on ${os.cpus().length} CPUs`);
 for (const nombre of motores) {
   const motor = await abrirMotor(nombre);

@@ -11,31 +11,10 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { abrirEn, abrirMotor, copiarPagina, motores, raiz, trazaNativa } from "./pruebas/comun.mjs";
+import { guionDeMedida, mediana } from "./medida.mjs";
 
 const cargas = Number(process.argv[2] || 15);
 const vueltas = Number(process.argv[3] || 7);
-
-const mediana = (xs) => {
-  const o = [...xs].sort((a, b) => a - b);
-  return o.length % 2 ? o[(o.length - 1) / 2] : (o[o.length / 2 - 1] + o[o.length / 2]) / 2;
-};
-
-// 1,000 operations of every kind that builds or walks the list, from a fixed
-// seed, so that every run traces the same script.
-function guion(cuantas) {
-  let semilla = 12345;
-  const azar = (n) => {
-    semilla = (semilla * 1103515245 + 12345) % 2147483648;
-    return semilla % n;
-  };
-  const operaciones = ["insPrimero", "insUltimo", "insUltimo", "loEncuentro", "loBorramos"];
-  const lineas = [];
-  for (let i = 0; i < cuantas; i++) {
-    const op = operaciones[azar(operaciones.length)];
-    lineas.push(`${op} ${azar(200) - 100}`);
-  }
-  return lineas.join("\n") + "\n";
-}
 
 // The copy gets one inline script, first in its <head>, that notes when the
 // drawing's first <svg> appears: the same in every engine, with no driver's
@@ -47,7 +26,7 @@ const vigia = `<script>new MutationObserver(function (c, o) {
 }).observe(document, { childList: true, subtree: true });</script>`;
 fs.writeFileSync(indice, fs.readFileSync(indice, "utf8").replace('<meta charset="utf-8">', (m) => m + "\n" + vigia));
 
-const texto = guion(1000);
+const texto = guionDeMedida(1000);
 
 // Native traza on the same script, from a file.
 function medirNativo() {
