@@ -801,8 +801,9 @@ TEST(LineasRegistrosTest, ARecordCutShortIsRefusedWithItsNumber) {
 // to without gdb (sondas_test): each must be what traza --lineas --json
 // records now for its example.
 TEST_F(LineasTest, TheRecordingsOfGdbAreCurrent) {
-    FIJA_EL_TEXTO("son las paradas de gdb con las que se comparan las sondas; ejecuta "
-                  "docs/lineas/grabar.sh");
+    FIJA_EL_TEXTO(
+        "son las paradas de gdb con las que se comparan las sondas; ejecuta "
+        "docs/lineas/grabar.sh");
     if (!ENLACE_CON_GXX) {
         GTEST_SKIP() << "the recordings are made by the default preset's g++, and this "
                         "compiler places some stops elsewhere";
