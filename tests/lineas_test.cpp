@@ -203,7 +203,7 @@ const Dibujo dibujos[] = {
 };
 // clang-format on
 
-TEST(LineasDibujoTest, DrawsTheFunctionsPointersBesideTheListsOwn) {
+TEST(DibujoDeParadas, DrawsTheFunctionsPointersBesideTheListsOwn) {
     for (const Dibujo& d : dibujos) {
         traza::Foto foto;
         foto.valores = {3, 2, 1};
@@ -214,7 +214,7 @@ TEST(LineasDibujoTest, DrawsTheFunctionsPointersBesideTheListsOwn) {
     }
 }
 
-class LineasTest : public ::testing::Test {
+class Lineas : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ENLACE_CON_GDB) {
@@ -248,7 +248,7 @@ const Recorrido recorridos[] = {
      "    void setProx("},
 };
 
-TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
+TEST_F(Lineas, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
     FIJA_EL_TEXTO(kLineas);
     for (const Recorrido& r : recorridos) {
         SCOPED_TRACE(r.archivo);
@@ -299,7 +299,7 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
     }
 }
 
-TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
+TEST_F(Lineas, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
     FIJA_EL_TEXTO(kLineas);
     const std::map<std::string, std::vector<long>> lineas = {
         {"enlacepr.cpp",
@@ -319,7 +319,7 @@ TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
     }
 }
 
-TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
+TEST_F(Lineas, LoEncuentroOfTheFirstNodeLeavesQAlone) {
     FIJA_EL_TEXTO(kLineas);
     const std::string guion = "insPrimero 2\ninsPrimero 1\nloEncuentro 1\n";
     const std::map<std::string, std::vector<long>> lineas = {
@@ -343,7 +343,7 @@ TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
 }
 
 // loEncuentro 2 puts q on the first node, which loBorramos 1 then releases.
-TEST_F(LineasTest, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
+TEST_F(Lineas, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
     FIJA_EL_TEXTO(kLineas);
     const std::string guion = "insUltimo 1\ninsUltimo 2\nloEncuentro 2\nloBorramos 1\n";
     for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
@@ -375,7 +375,7 @@ TEST_F(LineasTest, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
     }
 }
 
-TEST_F(LineasTest, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
+TEST_F(Lineas, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
     const std::string guion = "insPrimero 1\ninsPrimero 2\nborrLista\n";
     for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
         SCOPED_TRACE(archivo);
@@ -391,7 +391,7 @@ TEST_F(LineasTest, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
     }
 }
 
-TEST_F(LineasTest, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsNewOccupant) {
+TEST_F(Lineas, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsNewOccupant) {
     // loBorramos 1 releases the node loEncuentro 2 left q on; insPrimero 5
     // takes its address.
     const std::string guion =
@@ -422,7 +422,7 @@ TEST_F(LineasTest, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsN
 
 // loEncuentro 3 leaves q on node 2, which borrLista releases second: raiz
 // is on that same released node until the third is released, then apart.
-TEST_F(LineasTest, PointersToOneReleasedNodeShareABoxAndToTwoHaveTwo) {
+TEST_F(Lineas, PointersToOneReleasedNodeShareABoxAndToTwoHaveTwo) {
     const std::string guion = "insUltimo 1\ninsUltimo 2\ninsUltimo 3\nloEncuentro 3\nborrLista\n";
     const std::string colgante =
         " = liberado: puntero colgante, " + std::string(traza::kYaLiberado);
@@ -461,7 +461,7 @@ const char* const kTodas =
     "insUltimo 4\ninsPrimero 1\ninsUltimo 8\nloEncuentro 8\nloEncuentro 5\nimprimir\n"
     "loBorramos 4\nloBorramos 1\nloBorramos 9\ninsPrimero 3\nborrLista\n";
 
-TEST_F(LineasTest, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
+TEST_F(Lineas, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
     FIJA_EL_TEXTO(kLineas);
     const std::map<std::string, std::vector<std::string>> archivos = {
         {"enlacepr.cpp", lineasDe(fuente("enlacepr.cpp"))},
@@ -476,7 +476,7 @@ TEST_F(LineasTest, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
     }
 }
 
-TEST_F(LineasTest, NoStopInTheAccessorsOrTheNodeConstructor) {
+TEST_F(Lineas, NoStopInTheAccessorsOrTheNodeConstructor) {
     FIJA_EL_TEXTO(kLineas);
     const std::map<std::string, std::vector<std::string>> saltadas = {
         {"enlacepr.cpp",
@@ -496,7 +496,7 @@ TEST_F(LineasTest, NoStopInTheAccessorsOrTheNodeConstructor) {
     }
 }
 
-TEST_F(LineasTest, EachCallStopsInEnlaceprFirstThenInEnlacecl) {
+TEST_F(Lineas, EachCallStopsInEnlaceprFirstThenInEnlacecl) {
     std::map<int, std::string> orden;
     for (const Parada& parada : paradasDe(kTodas)) {
         std::string& archivos = orden[parada.paso];
@@ -536,7 +536,7 @@ std::string sinParadas(const std::string& texto) {
     return queda;
 }
 
-TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
+TEST_F(Lineas, TheTraceAroundTheStopsIsTraceItself) {
     FIJA_EL_TEXTO(kLineas);
     const std::string traza = ENLACE_TRAZA;
     const Salida conLineas = salidaDe("'" + traza + "' --lineas");
@@ -605,7 +605,7 @@ std::size_t paradasEn(const std::string& texto) {
 // backslash reaches gdb whole (gdb's --args would split it, and the program
 // gdb ran stopped at its usage message, which gave a trace without stops),
 // and traza found through a link in another folder finds traza-objetivo.
-TEST_F(LineasTest, EveryNameReachesGdbWhole) {
+TEST_F(Lineas, EveryNameReachesGdbWhole) {
     const Temporal temporal;
     ASSERT_FALSE(temporal.ruta.empty());
     const std::string& carpeta = temporal.ruta;
@@ -642,7 +642,7 @@ TEST_F(LineasTest, EveryNameReachesGdbWhole) {
 // Past the cap on stops (lowered here by TRAZA_LINEAS_TOPE, so that it is
 // reached in a second), traza shows the stops up to it and the steps up to
 // the one it fell in, then says so, with status 2; --json records the same.
-TEST_F(LineasTest, TheStopsAreCappedAndTrazaSaysWhere) {
+TEST_F(Lineas, TheStopsAreCappedAndTrazaSaysWhere) {
     const std::string traza = ENLACE_TRAZA;
     const std::string aviso =
         "traza: --lineas muestra como mucho 30 paradas, y esta traza tiene más: se detuvo en el "
@@ -710,7 +710,7 @@ Salida conPtraceNegado(const std::string& orden) {
 // file changed since traza-objetivo was built (a warning naming it; the trace
 // goes on), and a program file gone, as after cmake --install once the clone
 // is removed (played by hiding the programs' folders in a mount namespace).
-TEST_F(LineasTest, EachObstacleIsNamed) {
+TEST_F(Lineas, EachObstacleIsNamed) {
     const Temporal temporal;
     ASSERT_FALSE(temporal.ruta.empty());
     const std::string& carpeta = temporal.ruta;
@@ -757,7 +757,7 @@ TEST_F(LineasTest, EachObstacleIsNamed) {
 
 // A recording is JSON whatever the operations held: bytes that are not UTF-8
 // (a binary file, a cut «í») become U+FFFD, and valid text stays as it is.
-TEST(LineasGrabacionTest, WhatIsNotUtf8BecomesAReplacementCharacter) {
+TEST(Grabacion, WhatIsNotUtf8BecomesAReplacementCharacter) {
     const struct {
         std::string linea;
         std::string escrita;
@@ -777,30 +777,10 @@ TEST(LineasGrabacionTest, WhatIsNotUtf8BecomesAReplacementCharacter) {
     }
 }
 
-// Records cut short, as a gdb run killed mid-write leaves them, are refused
-// with their number, never read past their fields (the paradas fuzzer found
-// a puntero record without its name read out of bounds).
-TEST(LineasRegistrosTest, ARecordCutShortIsRefusedWithItsNumber) {
-    const std::string parada = "parada\t1\tenlacepr.cpp\t47\tx\nvalores\t4\n";
-    const std::pair<std::string, std::string> casos[] = {
-        {parada + "puntero\n", "registro 3 mal formado"},
-        {parada + "puntero\traiz\n", "registro 3 mal formado"},
-        {"parada\t1\tenlacepr.cpp\n", "registro 1 mal formado"},
-        {parada + "puntero\traiz\tnodo 0\n", "gdb terminó antes de que terminaran las operaciones"},
-    };
-    for (const auto& [registros, motivo] : casos) {
-        std::istringstream entrada(registros);
-        std::vector<Parada> paradas;
-        std::string error;
-        EXPECT_FALSE(traza::leerParadas(entrada, paradas, error)) << registros;
-        EXPECT_EQ(error, motivo) << registros;
-    }
-}
-
 // The recordings under docs/lineas are gdb's word, which the probes are held
 // to without gdb (sondas_test): each must be what traza --lineas --json
 // records now for its example.
-TEST_F(LineasTest, TheRecordingsOfGdbAreCurrent) {
+TEST_F(Lineas, TheRecordingsOfGdbAreCurrent) {
     FIJA_EL_TEXTO(
         "son las paradas de gdb con las que se comparan las sondas; ejecuta "
         "docs/lineas/grabar.sh");
@@ -839,7 +819,7 @@ TEST_F(LineasTest, TheRecordingsOfGdbAreCurrent) {
 
 // Where gdb is missing, or the system refuses it ptrace (played by a gdb that
 // says what the real one says then), traza says why and ends with status 4.
-TEST(LineasSinGdbTest, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
+TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
     char plantilla[] = "/tmp/lineas_test-XXXXXX";
     ASSERT_NE(mkdtemp(plantilla), nullptr);
     const std::string carpeta = plantilla;

@@ -42,7 +42,7 @@ Donde fuera(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) 
 }
 
 // Every WHERE that a record may say, on a chain of two nodes.
-TEST(ParadasTest, ReadsEveryPlaceAPointerCanBe) {
+TEST(Paradas, ReadsEveryPlaceAPointerCanBe) {
     Donde antes{Donde::liberado};
     Donde tercero = antes;
     tercero.liberacion = 3;
@@ -86,7 +86,7 @@ TEST(ParadasTest, ReadsEveryPlaceAPointerCanBe) {
     }
 }
 
-TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
+TEST(Paradas, EachMalformedRecordIsNamedInTheError) {
     const std::string parada = "parada\t1\tenlacepr.cpp\t47\tx\n";
     const std::string bien = parada + "valores\t1\npuntero\traiz\tnodo 0\n";
     const struct {
@@ -114,6 +114,9 @@ TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
         {bien + "puntero\tp\tfuera 1\nfin\n", "registro 4 mal formado"},
         {bien + "puntero\tp\tcerca\nfin\n", "registro 4 mal formado"},
         {bien + "puntero\tp\nfin\n", "registro 4 mal formado"},
+        // cut short, as a gdb killed mid-write leaves it: never read past its
+        // fields (the paradas fuzzer found this one read out of bounds)
+        {bien + "puntero\n", "registro 4 mal formado"},
         {bien + "otra\tcosa\nfin\n", "registro 4 mal formado"},
     };
     for (const auto& caso : casos) {
@@ -126,7 +129,7 @@ TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
 
 // The page's JSON, read back by Python's json module: a line's text keeps
 // its quotes, backslashes, tabs, control bytes and accents.
-TEST(ParadasTest, TheRecordingReadsBackAsJson) {
+TEST(Paradas, TheRecordingReadsBackAsJson) {
     const std::string texto = "  std::cout << \"a\\\\b\" << '\t' << \x01 << \"ñ\";";
     Parada parada;
     parada.paso = 2;
@@ -158,7 +161,7 @@ TEST(ParadasTest, TheRecordingReadsBackAsJson) {
 }
 
 // The probes are built where CMake found clang++ and Python 3.
-class SondasTest : public ::testing::Test {
+class Sondas : public ::testing::Test {
 protected:
     void SetUp() override {
 #ifndef ENLACE_CON_SONDAS
@@ -183,7 +186,7 @@ std::string traza(const std::string& argumentos, const std::string& path = "",
 
 // docs/lineas/ holds what gdb recorded (docs/lineas/grabar.sh): the probes
 // give the same, byte for byte, with no gdb on the PATH.
-TEST_F(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
+TEST_F(Sondas, WithoutGdbTheyRecordWhatGdbRecorded) {
     for (const auto& ejemplo : kEjemplos) {
         const Salida sondas =
             salidaDe(traza(std::string("--lineas --json ") + ejemplo[1], "/nonexistent"));
@@ -200,7 +203,7 @@ TEST_F(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
 // The text trace is the same either way, nodes outside the chain with the
 // extreme values, a dangling cursor, and pointers to two released nodes
 // (which the engines tell apart by the order the call released them) included.
-TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
+TEST_F(Sondas, TheSameTraceAsUnderGdb) {
     if (!ENLACE_CON_GDB || !ENLACE_CON_GXX) {
         GTEST_SKIP() << "needs gdb, and traza-objetivo built by g++ (clang places some stops "
                         "at closing braces elsewhere; the probes follow g++)";
@@ -225,7 +228,7 @@ TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
 
 // A chain longer than the probes' first room (1024 nodes, 1 MiB of records
 // a call) is recorded whole: the trace runs again with the room it needed.
-TEST_F(SondasTest, AChainLongerThanTheirRoomIsRecordedWhole) {
+TEST_F(Sondas, AChainLongerThanTheirRoomIsRecordedWhole) {
     const std::size_t n = 1030;
     std::vector<std::string> lineas(n, "insPrimero 1");
     lineas.push_back("insUltimo 2");
