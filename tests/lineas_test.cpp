@@ -817,32 +817,67 @@ TEST_F(Lineas, TheRecordingsOfGdbAreCurrent) {
     }
 }
 
-// Where gdb is missing, or the system refuses it ptrace (played by a gdb that
-// says what the real one says then), traza says why and ends with status 4.
+// Where gdb is missing, fails, or the system refuses it ptrace, played by a
+// gdb on the PATH that does what the real one does then: traza says why, in
+// gdb's words where it gave some (on its standard output or its standard
+// error), ends with status 4, and leaves nothing in TMPDIR. Started with
+// SIGCHLD ignored, it still sees gdb end; an unusable TMPDIR is status 4 too,
+// not a trace without stops.
 TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
-    char plantilla[] = "/tmp/lineas_test-XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    const std::string carpeta = plantilla;
-    const std::string falso = carpeta + "/gdb";
-    std::ofstream(falso) << "#!/bin/sh\necho 'ptrace: Operation not permitted.'\nexit 1\n";
-    ASSERT_EQ(chmod(falso.c_str(), 0755), 0);
+    const std::string noPudo = "traza: gdb no pudo seguir el programa línea por línea: ";
+    const std::string ptrace =
+        noPudo +
+        "ptrace: Operation not permitted. El sistema no le permite a gdb seguir otro "
+        "programa (ptrace)";
+    const std::string falta =
+        "traza: --lineas necesita gdb, el depurador, y no se encontró en el "
+        "PATH. Hay que instalarlo (en Debian o Ubuntu: apt-get install gdb)";
+    const std::string calla = noPudo + "gdb terminó sin decir por qué.\n";
+    const char* const sale1 = "exit 1\n";
     const struct {
-        std::string path;
-        std::vector<const char*> dice;
+        const char* caso;
+        const char* gdb;         // the fake gdb's script after #!/bin/sh, or null for none
+        const char* antes = "";  // what runs traza, after timeout
+        bool tmpdirMalo = false;
+        std::string dice;
     } casos[] = {
-        {"/nonexistent", {"necesita gdb", "apt-get install gdb"}},
-        {carpeta, {"gdb no pudo seguir el programa", "ptrace", "SYS_PTRACE"}},
+        {"no gdb", nullptr, "", false, falta},
+        {"ptrace refused, said on standard output",
+         "echo 'ptrace: Operation not permitted.'\nexit 1\n", "", false, ptrace},
+        {"ptrace refused, said on standard error",
+         "echo 'ptrace: Operation not permitted.' >&2\nexit 1\n", "", false, ptrace},
+        {"gdb exits 1 and says nothing", sale1, "", false, calla},
+        {"gdb exits 127, as a shell does for a missing command", "exit 127\n", "", false, falta},
+        {"records out of order: valores before any parada",
+         "printf 'valores\\t1\\nparada\\t1\\tenlacepr.cpp\\t47\\tx\\nfin\\n' "
+         ">\"$TRAZA_LINEAS_SALIDA\"\n",
+         "", false, noPudo + "registro 1 mal formado.\n"},
+        {"SIGCHLD ignored", sale1, "env --ignore-signal=CHLD ", false, calla},
+        {"TMPDIR a file", sale1, "", true,
+         "traza: no se pudo crear una carpeta temporal para gdb\n"},
     };
     for (const auto& caso : casos) {
-        const Salida salida = salidaDe("PATH='" + caso.path + "' '" + std::string(ENLACE_TRAZA) +
-                                       "' --lineas --depurador gdb 2>&1");
-        EXPECT_EQ(estadoDe(salida), traza::kSinDepurador) << caso.path;
-        for (const char* frase : caso.dice) {
-            EXPECT_NE(salida.texto.find(frase), std::string::npos) << frase << "\n" << salida.texto;
+        SCOPED_TRACE(caso.caso);
+        const Temporal temporal;
+        ASSERT_FALSE(temporal.ruta.empty());
+        const std::string tmpdir = temporal.ruta + (caso.tmpdirMalo ? "/gdb" : "/tmp");
+        ASSERT_EQ(mkdir((temporal.ruta + "/tmp").c_str(), 0700), 0);
+        if (caso.gdb != nullptr) {
+            const std::string falso = temporal.ruta + "/gdb";
+            std::ofstream(falso) << "#!/bin/sh\n" << caso.gdb;
+            ASSERT_EQ(chmod(falso.c_str(), 0755), 0);
         }
+        const Salida salida = salidaDe("timeout 20 " + std::string(caso.antes) + "env PATH='" +
+                                       temporal.ruta + "' TMPDIR='" + tmpdir + "' '" +
+                                       ENLACE_TRAZA + "' --lineas --depurador gdb 2>&1");
+        EXPECT_EQ(estadoDe(salida), traza::kSinDepurador);
+        EXPECT_EQ(estadoDe(salida), 4) << "the status that traza --help gives";
+        EXPECT_EQ(salida.texto.rfind(caso.dice, 0), 0u) << "expected it to start with:\n"
+                                                        << caso.dice << "\nit wrote:\n"
+                                                        << salida.texto;
+        const Salida queda = salidaDe("ls -A '" + temporal.ruta + "/tmp'");
+        EXPECT_EQ(queda.texto, "") << "left in TMPDIR";
     }
-    unlink(falso.c_str());
-    rmdir(carpeta.c_str());
 }
 
 }  // namespace
