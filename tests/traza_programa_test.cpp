@@ -388,6 +388,31 @@ public:
         return visto.substr(antes, desde - antes);
     }
 
+    // What the terminal shows from the end of the last wait until the
+    // program ends and closes it (10 seconds at most).
+    std::string resto() {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const auto quedan = std::chrono::duration_cast<std::chrono::milliseconds>(
+                limite - std::chrono::steady_clock::now());
+            pollfd espera{maestro, POLLIN, 0};
+            char trozo[4096];
+            ssize_t leidos = 0;
+            if (quedan.count() <= 0 || poll(&espera, 1, static_cast<int>(quedan.count())) <= 0 ||
+                (leidos = read(maestro, trozo, sizeof trozo)) <= 0) {
+                break;
+            }
+            for (ssize_t i = 0; i < leidos; i++) {
+                if (trozo[i] != '\r') {
+                    visto += trozo[i];
+                }
+            }
+        }
+        const std::size_t antes = desde;
+        desde = visto.size();
+        return visto.substr(antes);
+    }
+
     // The terminal's mode: the master end reports the one the program sets.
     // inicial is the one it had before the program started.
     termios inicial{};
@@ -468,8 +493,9 @@ TEST_P(Indicador, GuiaAlPrincipianteYSigueTrasUnError) {
 }
 
 // Ctrl-D as soon as the prompt shows, at the first prompt and after a line,
-// ends the session with status 0 and leaves the terminal in the mode it had
-// (line mode and echo) for the shell that comes back.
+// ends the session with status 0, ends the prompt's line, so that the shell's
+// prompt starts on a line of its own, and leaves the terminal in the mode it
+// had (line mode and echo) for the shell that comes back.
 TEST_P(Indicador, FinDeEntradaTermina) {
     Terminal terminal(GetParam().ruta);
     terminal.esperar(kIndicador);
@@ -477,6 +503,12 @@ TEST_P(Indicador, FinDeEntradaTermina) {
     terminal.esperar(kIndicador);
     terminal.escribir("\x04");
     EXPECT_EQ(terminal.estado(), traza::kBien) << "Ctrl-D at the second prompt did not end traza";
+    // libedit echoes the key as ^D.
+    std::string resto = terminal.resto();
+    if (GetParam().conEdicion && resto.rfind("^D", 0) == 0) {
+        resto.erase(0, 2);
+    }
+    EXPECT_EQ(resto, "\n") << "after Ctrl-D, what follows the prompt";
     const termios despues = terminal.modo();
     EXPECT_EQ(despues.c_lflag, terminal.inicial.c_lflag)
         << "local modes (ICANON, ECHO...) not given back";
@@ -486,6 +518,28 @@ TEST_P(Indicador, FinDeEntradaTermina) {
     enSeguida.esperar(kIndicador);
     enSeguida.escribir("\x04");
     EXPECT_EQ(enSeguida.estado(), traza::kBien) << "Ctrl-D at the first prompt did not end traza";
+}
+
+// With libedit, the up arrow brings back the line before, which then runs
+// again; without it, its bytes are a line that says what they are.
+TEST_P(Indicador, LaFlechaArribaVuelveALaLineaAnterior) {
+    Terminal terminal(GetParam().ruta);
+    terminal.esperar(kIndicador);
+    terminal.escribir("insPrimero 5\n");
+    terminal.esperar(kIndicador);
+    terminal.escribir("\x1b[A\n");
+    const std::string tras = terminal.esperar(kIndicador);
+    if (GetParam().conEdicion) {
+        EXPECT_NE(tras.find("\n2. insPrimero(5, lista);   list.insPrimero(5);\n"),
+                  std::string::npos)
+            << tras;
+    } else {
+        EXPECT_NE(tras.find("traza: línea 2: la línea lleva lo que envía una flecha"),
+                  std::string::npos)
+            << tras;
+    }
+    terminal.escribir("salir\n");
+    EXPECT_EQ(terminal.estado(), traza::kBien);
 }
 
 // Line editing is promised only where it is compiled in.
