@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -181,6 +182,49 @@ TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
     };
     // clang-format on
     comprobar({std::begin(casos), std::end(casos)}, carpeta.ruta);
+}
+
+// The exit statuses as traza --help gives them, in numbers, each from a run
+// that ends with it, with its message: a read error (/proc/self/mem fails
+// with EIO) among them. Two lists that part (3) cannot be played with the
+// programs as they are, so its constant is held to the number instead.
+TEST(Estado, CadaEstadoEsElQueDiceLaAyuda) {
+    std::string ayuda = salidaDe(std::string(TRAZA_PATH) + " --help").texto;
+    std::replace(ayuda.begin(), ayuda.end(), '\n', ' ');
+    const std::string sinGdb = "traza: --lineas necesita gdb, el depurador, y no se encontró";
+    const struct {
+        int estado;
+        const char* enLaAyuda;
+        const char* orden;    // for conTraza, or null
+        std::string empieza;  // what it writes starts with this
+    } casos[] = {
+        {0, "0 si todo fue bien", "TRAZA 2>&1 >/dev/null", ""},
+        {2, "2 si el ARCHIVO no se puede leer", "TRAZA /proc/self/mem 2>&1 >/dev/null",
+         "traza: no se pudo leer «/proc/self/mem»\n"},
+        {2, "2 si el ARCHIVO no se puede leer", "TRAZA --lineas /proc/self/mem 2>&1",
+         "traza: no se pudo leer la entrada\n"},
+        {3, "3 si las dos listas no coinciden", nullptr, ""},
+        {4, "4 si --lineas no puede seguir el programa",
+         "PATH=/nonexistent TRAZA --lineas --depurador gdb 2>&1 >/dev/null", sinGdb},
+        {4, "4 si --lineas no puede seguir el programa",
+         "PATH=/nonexistent TRAZA --lineas --depurador gdb --json 2>&1", sinGdb},
+        {5, "5 si no se pudo escribir la salida", "TRAZA 2>&1 >/dev/full",
+         "traza: no se pudo escribir la salida: no queda espacio en el disco\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.orden != nullptr ? caso.orden : caso.enLaAyuda);
+        EXPECT_NE(ayuda.find(caso.enLaAyuda), std::string::npos) << "not in --help:\n" << ayuda;
+        if (caso.orden == nullptr) {
+            EXPECT_EQ(traza::kDesacuerdo, caso.estado);
+            continue;
+        }
+        const Salida salida = conTraza(caso.orden, "");
+        EXPECT_EQ(estadoDe(salida), caso.estado) << salida.texto;
+        EXPECT_EQ(salida.texto.substr(0, caso.empieza.size()), caso.empieza);
+        if (caso.empieza.empty()) {
+            EXPECT_EQ(salida.texto, "");
+        }
+    }
 }
 
 // A write that fails is never a success: a full disk, a closed standard
