@@ -604,7 +604,8 @@ std::size_t paradasEn(const std::string& texto) {
 // an exercise is the same: a TMPDIR or a file name with a space, a quote or a
 // backslash reaches gdb whole (gdb's --args would split it, and the program
 // gdb ran stopped at its usage message, which gave a trace without stops),
-// and traza found through a link in another folder finds traza-objetivo.
+// and traza found through a link in another folder, or through the PATH,
+// finds traza-objetivo.
 TEST_F(Lineas, EveryNameReachesGdbWhole) {
     const Temporal temporal;
     ASSERT_FALSE(temporal.ruta.empty());
@@ -629,6 +630,9 @@ TEST_F(Lineas, EveryNameReachesGdbWhole) {
         {"a file name with a space", t + "'" + carpeta + "/t m/un ejercicio.txt'"},
         {"through a link in another folder",
          "'" + carpeta + "/otra/traza' --lineas --depurador gdb '" + ejercicio + "'"},
+        {"found through the PATH from another folder",
+         "cd '" + carpeta + "/otra' && PATH='" + traza.substr(0, traza.rfind('/')) +
+             "':\"$PATH\" traza --lineas --depurador gdb '" + ejercicio + "'"},
     };
     for (const auto& [caso, orden] : casos) {
         SCOPED_TRACE(caso);
