@@ -226,6 +226,38 @@ TEST_F(Sondas, TheSameTraceAsUnderGdb) {
     }
 }
 
+// How many times texto holds parte.
+std::size_t vecesEn(const std::string& texto, const std::string& parte) {
+    std::size_t n = 0;
+    for (std::size_t i = texto.find(parte); i != std::string::npos; i = texto.find(parte, i + 1)) {
+        n++;
+    }
+    return n;
+}
+
+// A value at either end of 16 bits, or 0, is recorded as it is, by the
+// probes and by gdb where it is: in the chain, and in the node that
+// loBorramos took out of it (at delete p, p is outside the chain, its prox
+// on the node left), once in each program.
+TEST_F(Sondas, TheExtremeValuesAndZeroInAndOutsideTheChain) {
+    std::vector<std::string> depuradores = {""};
+    if (ENLACE_CON_GDB) {
+        depuradores.push_back("--depurador gdb ");
+    }
+    for (const std::string& depurador : depuradores) {
+        for (const char* v : {"0", "-32768", "32767"}) {
+            SCOPED_TRACE(depurador + v);
+            const Salida json = salidaDe(traza(
+                "--lineas " + depurador + "--json -", "",
+                std::string("insPrimero 5\\ninsPrimero ") + v + "\\nloBorramos " + v + "\\n"));
+            ASSERT_EQ(estadoDe(json), 0);
+            EXPECT_GT(vecesEn(json.texto, "\"valores\": [" + std::string(v) + ", 5]"), 0u);
+            EXPECT_EQ(vecesEn(json.texto, "[\"p\", \"fuera " + std::string(v) + " nodo 0\"]"), 2u)
+                << json.texto;
+        }
+    }
+}
+
 // A chain longer than the probes' first room (1024 nodes, 1 MiB of records
 // a call) is recorded whole: the trace runs again with the room it needed.
 TEST_F(Sondas, AChainLongerThanTheirRoomIsRecordedWhole) {
