@@ -258,6 +258,45 @@ TEST_F(Sondas, TheExtremeValuesAndZeroInAndOutsideTheChain) {
     }
 }
 
+// The line of a program's file that starts with inicio, as a stop's header
+// writes it: "enlacepr.cpp:47 | void insPrimero(...".
+std::string cabecera(const std::string& carpeta, const std::string& archivo,
+                     const std::string& inicio) {
+    std::istringstream lineas(leido(std::string(ENLACE_FUENTES) + "/" + carpeta + "/" + archivo));
+    long n = 1;
+    for (std::string linea; std::getline(lineas, linea); n++) {
+        if (linea.rfind(inicio, 0) == 0) {
+            return archivo + ":" + std::to_string(n) + " | " + linea;
+        }
+    }
+    ADD_FAILURE() << "no line of " << archivo << " starts with " << inicio;
+    return "";
+}
+
+// A call of one line stops once in each program, at that line, before it
+// runs: the trace is traza's own with those two stops in step 1.
+TEST_F(Sondas, AOneLineCallStopsOnceInEachProgram) {
+    const std::string paso = "1. insPrimero(1, lista);   list.insPrimero(1);\n";
+    std::string esperado = salidaDe(traza("-", "", "insPrimero 1\\n")).texto;
+    ASSERT_NE(esperado.find(paso), std::string::npos) << esperado;
+    esperado.insert(esperado.find(paso) + paso.size(),
+                    "\n" + cabecera("enlacepr", "enlacepr.cpp", "void insPrimero(") +
+                        "\nraiz = null   q = null\n"
+                        "(cada dibujo es la lista antes de que se ejecute su línea)\n\n" +
+                        cabecera("enlacecl", "enlacecl.cpp", "void Lista::insPrimero(") +
+                        "\nraiz = null   q = null\n\n");
+    std::vector<std::string> depuradores = {""};
+    if (ENLACE_CON_GDB) {
+        depuradores.push_back("--depurador gdb ");
+    }
+    for (const std::string& depurador : depuradores) {
+        SCOPED_TRACE(depurador.empty() ? "the probes" : depurador);
+        const Salida salida = salidaDe(traza("--lineas " + depurador + "-", "", "insPrimero 1\\n"));
+        EXPECT_EQ(estadoDe(salida), 0);
+        EXPECT_EQ(salida.texto, esperado);
+    }
+}
+
 // A chain longer than the probes' first room (1024 nodes, 1 MiB of records
 // a call) is recorded whole: the trace runs again with the room it needed.
 TEST_F(Sondas, AChainLongerThanTheirRoomIsRecordedWhole) {
