@@ -840,9 +840,9 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
     const char* const sale1 = "exit 1\n";
     const struct {
         const char* caso;
-        const char* gdb;         // the fake gdb's script after #!/bin/sh, or null for none
-        const char* antes = "";  // what runs traza, after timeout
-        bool tmpdirMalo = false;
+        const char* gdb;    // the fake gdb's script after #!/bin/sh, or null for none
+        const char* antes;  // what runs traza, after timeout
+        bool tmpdirMalo;    // TMPDIR is the fake gdb's file
         std::string dice;
     } casos[] = {
         {"no gdb", nullptr, "", false, falta},
@@ -857,7 +857,7 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
          ">\"$TRAZA_LINEAS_SALIDA\"\n",
          "", false, noPudo + "registro 1 mal formado.\n"},
         {"SIGCHLD ignored", sale1, "env --ignore-signal=CHLD ", false, calla},
-        {"TMPDIR a file", sale1, "", true,
+        {"TMPDIR a file, not a folder", sale1, "", true,
          "traza: no se pudo crear una carpeta temporal para gdb\n"},
     };
     for (const auto& caso : casos) {
@@ -874,11 +874,8 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
         const Salida salida = salidaDe("timeout 20 " + std::string(caso.antes) + "env PATH='" +
                                        temporal.ruta + "' TMPDIR='" + tmpdir + "' '" +
                                        ENLACE_TRAZA + "' --lineas --depurador gdb 2>&1");
-        EXPECT_EQ(estadoDe(salida), traza::kSinDepurador);
-        EXPECT_EQ(estadoDe(salida), 4) << "the status that traza --help gives";
-        EXPECT_EQ(salida.texto.rfind(caso.dice, 0), 0u) << "expected it to start with:\n"
-                                                        << caso.dice << "\nit wrote:\n"
-                                                        << salida.texto;
+        EXPECT_EQ(estadoDe(salida), 4) << "the status traza --help gives when --lineas cannot run";
+        EXPECT_EQ(salida.texto.substr(0, caso.dice.size()), caso.dice) << salida.texto;
         const Salida queda = salidaDe("ls -A '" + temporal.ruta + "/tmp'");
         EXPECT_EQ(queda.texto, "") << "left in TMPDIR";
     }
