@@ -856,6 +856,11 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
          "printf 'valores\\t1\\nparada\\t1\\tenlacepr.cpp\\t47\\tx\\nfin\\n' "
          ">\"$TRAZA_LINEAS_SALIDA\"\n",
          "", false, noPudo + "registro 1 mal formado.\n"},
+        {"records out of order: step 2's stop before step 1's",
+         "printf "
+         "'parada\\t2\\tenlacepr.cpp\\t47\\tx\\nparada\\t1\\tenlacepr.cpp\\t47\\tx\\nfin\\n' "
+         ">\"$TRAZA_LINEAS_SALIDA\"\n",
+         "", false, noPudo + "registro 2 mal formado.\n"},
         {"SIGCHLD ignored", sale1, "env --ignore-signal=CHLD ", false, calla},
         {"TMPDIR a file, not a folder", sale1, "", true,
          "traza: no se pudo crear una carpeta temporal para gdb\n"},

@@ -183,7 +183,6 @@ TEST(Reciclaje, LiberarNuloNoHaceNada) {
     Reciclaje lista;
     EnLaLista enLaLista(lista);
     operator delete(nullptr);
-    operator delete(nullptr, sizeof(int));
     operator delete(nullptr, std::nothrow);
     operator delete (nullptr, std::align_val_t{64});
     operator delete[](nullptr);

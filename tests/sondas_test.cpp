@@ -99,6 +99,8 @@ TEST(Paradas, EachMalformedRecordIsNamedInTheError) {
         {"parada\t0\tenlacepr.cpp\t47\tx\nfin\n", "registro 1 mal formado"},
         {"parada\t1\tenlacepr.cpp\tcuarenta\tx\nfin\n", "registro 1 mal formado"},
         {"parada\t1\tenlacepr.cpp\n", "registro 1 mal formado"},
+        {"parada\t2\tenlacepr.cpp\t47\tx\nparada\t1\tenlacepr.cpp\t47\tx\nfin\n",
+         "registro 2 mal formado"},
         {"valores\t1\nfin\n", "registro 1 mal formado"},
         {parada + "valores\t32768\nfin\n", "registro 2 mal formado"},
         {parada + "valores\t1x\nfin\n", "registro 2 mal formado"},
