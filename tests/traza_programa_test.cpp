@@ -98,10 +98,17 @@ TEST(Archivo, SinPermisoDeLectura) {
     EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
 }
 
-// traza's own executable, NULs and ELF bytes: one short line, escaped.
+// The start of traza's own executable, NULs and ELF bytes: one short line,
+// escaped. Only its first 1024 bytes, so that the first line is under 4096
+// bytes in every build (where the executable's first newline falls depends
+// on how it was linked).
 TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
-    const Salida errores =
-        salidaDe(std::string(TRAZA_PATH) + " " + TRAZA_PATH + " 2>&1 >/dev/null");
+    const Carpeta carpeta;
+    const std::string binario = carpeta.ruta + "/binario";
+    ASSERT_EQ(
+        std::system(("head -c 1024 '" + std::string(TRAZA_PATH) + "' >'" + binario + "'").c_str()),
+        0);
+    const Salida errores = salidaDe(std::string(TRAZA_PATH) + " '" + binario + "' 2>&1 >/dev/null");
     EXPECT_EQ(estadoDe(errores), traza::kEntradaMala);
     EXPECT_EQ(errores.texto.rfind("traza: línea 1: «\\x7fELF", 0), 0u) << errores.texto;
     EXPECT_LT(errores.texto.size(), 200u) << errores.texto;
