@@ -203,7 +203,7 @@ const Dibujo dibujos[] = {
 };
 // clang-format on
 
-TEST(LineasDibujoTest, DrawsTheFunctionsPointersBesideTheListsOwn) {
+TEST(DibujoDeParadas, DrawsTheFunctionsPointersBesideTheListsOwn) {
     for (const Dibujo& d : dibujos) {
         traza::Foto foto;
         foto.valores = {3, 2, 1};
@@ -214,7 +214,7 @@ TEST(LineasDibujoTest, DrawsTheFunctionsPointersBesideTheListsOwn) {
     }
 }
 
-class LineasTest : public ::testing::Test {
+class Lineas : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ENLACE_CON_GDB) {
@@ -248,7 +248,7 @@ const Recorrido recorridos[] = {
      "    void setProx("},
 };
 
-TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
+TEST_F(Lineas, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
     FIJA_EL_TEXTO(kLineas);
     for (const Recorrido& r : recorridos) {
         SCOPED_TRACE(r.archivo);
@@ -299,7 +299,7 @@ TEST_F(LineasTest, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
     }
 }
 
-TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
+TEST_F(Lineas, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
     FIJA_EL_TEXTO(kLineas);
     const std::map<std::string, std::vector<long>> lineas = {
         {"enlacepr.cpp",
@@ -319,7 +319,7 @@ TEST_F(LineasTest, InsUltimoOnAnEmptyListReturnsBeforePIsDeclared) {
     }
 }
 
-TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
+TEST_F(Lineas, LoEncuentroOfTheFirstNodeLeavesQAlone) {
     FIJA_EL_TEXTO(kLineas);
     const std::string guion = "insPrimero 2\ninsPrimero 1\nloEncuentro 1\n";
     const std::map<std::string, std::vector<long>> lineas = {
@@ -343,7 +343,7 @@ TEST_F(LineasTest, LoEncuentroOfTheFirstNodeLeavesQAlone) {
 }
 
 // loEncuentro 2 puts q on the first node, which loBorramos 1 then releases.
-TEST_F(LineasTest, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
+TEST_F(Lineas, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
     FIJA_EL_TEXTO(kLineas);
     const std::string guion = "insUltimo 1\ninsUltimo 2\nloEncuentro 2\nloBorramos 1\n";
     for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
@@ -375,7 +375,7 @@ TEST_F(LineasTest, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
     }
 }
 
-TEST_F(LineasTest, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
+TEST_F(Lineas, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
     const std::string guion = "insPrimero 1\ninsPrimero 2\nborrLista\n";
     for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
         SCOPED_TRACE(archivo);
@@ -391,7 +391,7 @@ TEST_F(LineasTest, BorrListaEmptiesTheListAndReleasesRaizOnTheWay) {
     }
 }
 
-TEST_F(LineasTest, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsNewOccupant) {
+TEST_F(Lineas, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsNewOccupant) {
     // loBorramos 1 releases the node loEncuentro 2 left q on; insPrimero 5
     // takes its address.
     const std::string guion =
@@ -422,7 +422,7 @@ TEST_F(LineasTest, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsN
 
 // loEncuentro 3 leaves q on node 2, which borrLista releases second: raiz
 // is on that same released node until the third is released, then apart.
-TEST_F(LineasTest, PointersToOneReleasedNodeShareABoxAndToTwoHaveTwo) {
+TEST_F(Lineas, PointersToOneReleasedNodeShareABoxAndToTwoHaveTwo) {
     const std::string guion = "insUltimo 1\ninsUltimo 2\ninsUltimo 3\nloEncuentro 3\nborrLista\n";
     const std::string colgante =
         " = liberado: puntero colgante, " + std::string(traza::kYaLiberado);
@@ -461,7 +461,7 @@ const char* const kTodas =
     "insUltimo 4\ninsPrimero 1\ninsUltimo 8\nloEncuentro 8\nloEncuentro 5\nimprimir\n"
     "loBorramos 4\nloBorramos 1\nloBorramos 9\ninsPrimero 3\nborrLista\n";
 
-TEST_F(LineasTest, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
+TEST_F(Lineas, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
     FIJA_EL_TEXTO(kLineas);
     const std::map<std::string, std::vector<std::string>> archivos = {
         {"enlacepr.cpp", lineasDe(fuente("enlacepr.cpp"))},
@@ -476,7 +476,7 @@ TEST_F(LineasTest, EveryStopIsALineOfAProgramAsItStandsInItsFile) {
     }
 }
 
-TEST_F(LineasTest, NoStopInTheAccessorsOrTheNodeConstructor) {
+TEST_F(Lineas, NoStopInTheAccessorsOrTheNodeConstructor) {
     FIJA_EL_TEXTO(kLineas);
     const std::map<std::string, std::vector<std::string>> saltadas = {
         {"enlacepr.cpp",
@@ -496,7 +496,7 @@ TEST_F(LineasTest, NoStopInTheAccessorsOrTheNodeConstructor) {
     }
 }
 
-TEST_F(LineasTest, EachCallStopsInEnlaceprFirstThenInEnlacecl) {
+TEST_F(Lineas, EachCallStopsInEnlaceprFirstThenInEnlacecl) {
     std::map<int, std::string> orden;
     for (const Parada& parada : paradasDe(kTodas)) {
         std::string& archivos = orden[parada.paso];
@@ -536,7 +536,7 @@ std::string sinParadas(const std::string& texto) {
     return queda;
 }
 
-TEST_F(LineasTest, TheTraceAroundTheStopsIsTraceItself) {
+TEST_F(Lineas, TheTraceAroundTheStopsIsTraceItself) {
     FIJA_EL_TEXTO(kLineas);
     const std::string traza = ENLACE_TRAZA;
     const Salida conLineas = salidaDe("'" + traza + "' --lineas");
@@ -604,8 +604,9 @@ std::size_t paradasEn(const std::string& texto) {
 // an exercise is the same: a TMPDIR or a file name with a space, a quote or a
 // backslash reaches gdb whole (gdb's --args would split it, and the program
 // gdb ran stopped at its usage message, which gave a trace without stops),
-// and traza found through a link in another folder finds traza-objetivo.
-TEST_F(LineasTest, EveryNameReachesGdbWhole) {
+// and traza found through a link in another folder, or through the PATH,
+// finds traza-objetivo.
+TEST_F(Lineas, EveryNameReachesGdbWhole) {
     const Temporal temporal;
     ASSERT_FALSE(temporal.ruta.empty());
     const std::string& carpeta = temporal.ruta;
@@ -629,6 +630,9 @@ TEST_F(LineasTest, EveryNameReachesGdbWhole) {
         {"a file name with a space", t + "'" + carpeta + "/t m/un ejercicio.txt'"},
         {"through a link in another folder",
          "'" + carpeta + "/otra/traza' --lineas --depurador gdb '" + ejercicio + "'"},
+        {"found through the PATH from another folder",
+         "cd '" + carpeta + "/otra' && PATH='" + traza.substr(0, traza.rfind('/')) +
+             "':\"$PATH\" traza --lineas --depurador gdb '" + ejercicio + "'"},
     };
     for (const auto& [caso, orden] : casos) {
         SCOPED_TRACE(caso);
@@ -642,7 +646,7 @@ TEST_F(LineasTest, EveryNameReachesGdbWhole) {
 // Past the cap on stops (lowered here by TRAZA_LINEAS_TOPE, so that it is
 // reached in a second), traza shows the stops up to it and the steps up to
 // the one it fell in, then says so, with status 2; --json records the same.
-TEST_F(LineasTest, TheStopsAreCappedAndTrazaSaysWhere) {
+TEST_F(Lineas, TheStopsAreCappedAndTrazaSaysWhere) {
     const std::string traza = ENLACE_TRAZA;
     const std::string aviso =
         "traza: --lineas muestra como mucho 30 paradas, y esta traza tiene más: se detuvo en el "
@@ -710,7 +714,7 @@ Salida conPtraceNegado(const std::string& orden) {
 // file changed since traza-objetivo was built (a warning naming it; the trace
 // goes on), and a program file gone, as after cmake --install once the clone
 // is removed (played by hiding the programs' folders in a mount namespace).
-TEST_F(LineasTest, EachObstacleIsNamed) {
+TEST_F(Lineas, EachObstacleIsNamed) {
     const Temporal temporal;
     ASSERT_FALSE(temporal.ruta.empty());
     const std::string& carpeta = temporal.ruta;
@@ -757,7 +761,7 @@ TEST_F(LineasTest, EachObstacleIsNamed) {
 
 // A recording is JSON whatever the operations held: bytes that are not UTF-8
 // (a binary file, a cut «í») become U+FFFD, and valid text stays as it is.
-TEST(LineasGrabacionTest, WhatIsNotUtf8BecomesAReplacementCharacter) {
+TEST(Grabacion, WhatIsNotUtf8BecomesAReplacementCharacter) {
     const struct {
         std::string linea;
         std::string escrita;
@@ -777,30 +781,10 @@ TEST(LineasGrabacionTest, WhatIsNotUtf8BecomesAReplacementCharacter) {
     }
 }
 
-// Records cut short, as a gdb run killed mid-write leaves them, are refused
-// with their number, never read past their fields (the paradas fuzzer found
-// a puntero record without its name read out of bounds).
-TEST(LineasRegistrosTest, ARecordCutShortIsRefusedWithItsNumber) {
-    const std::string parada = "parada\t1\tenlacepr.cpp\t47\tx\nvalores\t4\n";
-    const std::pair<std::string, std::string> casos[] = {
-        {parada + "puntero\n", "registro 3 mal formado"},
-        {parada + "puntero\traiz\n", "registro 3 mal formado"},
-        {"parada\t1\tenlacepr.cpp\n", "registro 1 mal formado"},
-        {parada + "puntero\traiz\tnodo 0\n", "gdb terminó antes de que terminaran las operaciones"},
-    };
-    for (const auto& [registros, motivo] : casos) {
-        std::istringstream entrada(registros);
-        std::vector<Parada> paradas;
-        std::string error;
-        EXPECT_FALSE(traza::leerParadas(entrada, paradas, error)) << registros;
-        EXPECT_EQ(error, motivo) << registros;
-    }
-}
-
 // The recordings under docs/lineas are gdb's word, which the probes are held
 // to without gdb (sondas_test): each must be what traza --lineas --json
 // records now for its example.
-TEST_F(LineasTest, TheRecordingsOfGdbAreCurrent) {
+TEST_F(Lineas, TheRecordingsOfGdbAreCurrent) {
     FIJA_EL_TEXTO(
         "son las paradas de gdb con las que se comparan las sondas; ejecuta "
         "docs/lineas/grabar.sh");
@@ -837,32 +821,69 @@ TEST_F(LineasTest, TheRecordingsOfGdbAreCurrent) {
     }
 }
 
-// Where gdb is missing, or the system refuses it ptrace (played by a gdb that
-// says what the real one says then), traza says why and ends with status 4.
-TEST(LineasSinGdbTest, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
-    char plantilla[] = "/tmp/lineas_test-XXXXXX";
-    ASSERT_NE(mkdtemp(plantilla), nullptr);
-    const std::string carpeta = plantilla;
-    const std::string falso = carpeta + "/gdb";
-    std::ofstream(falso) << "#!/bin/sh\necho 'ptrace: Operation not permitted.'\nexit 1\n";
-    ASSERT_EQ(chmod(falso.c_str(), 0755), 0);
+// Where gdb is missing, fails, or the system refuses it ptrace, played by a
+// gdb on the PATH that does what the real one does then: traza says why, in
+// gdb's words where it gave some (on its standard output or its standard
+// error), ends with status 4, and leaves nothing in TMPDIR. Started with
+// SIGCHLD ignored, it still sees gdb end; an unusable TMPDIR is status 4 too,
+// not a trace without stops.
+TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
+    const std::string noPudo = "traza: gdb no pudo seguir el programa línea por línea: ";
+    const std::string ptrace =
+        noPudo +
+        "ptrace: Operation not permitted. El sistema no le permite a gdb seguir otro "
+        "programa (ptrace)";
+    const std::string falta =
+        "traza: --lineas necesita gdb, el depurador, y no se encontró en el "
+        "PATH. Hay que instalarlo (en Debian o Ubuntu: apt-get install gdb)";
+    const std::string calla = noPudo + "gdb terminó sin decir por qué.\n";
+    const char* const sale1 = "exit 1\n";
     const struct {
-        std::string path;
-        std::vector<const char*> dice;
+        const char* caso;
+        const char* gdb;    // the fake gdb's script after #!/bin/sh, or null for none
+        const char* antes;  // what runs traza, after timeout
+        bool tmpdirMalo;    // TMPDIR is the fake gdb's file
+        std::string dice;
     } casos[] = {
-        {"/nonexistent", {"necesita gdb", "apt-get install gdb"}},
-        {carpeta, {"gdb no pudo seguir el programa", "ptrace", "SYS_PTRACE"}},
+        {"no gdb", nullptr, "", false, falta},
+        {"ptrace refused, said on standard output",
+         "echo 'ptrace: Operation not permitted.'\nexit 1\n", "", false, ptrace},
+        {"ptrace refused, said on standard error",
+         "echo 'ptrace: Operation not permitted.' >&2\nexit 1\n", "", false, ptrace},
+        {"gdb exits 1 and says nothing", sale1, "", false, calla},
+        {"gdb exits 127, as a shell does for a missing command", "exit 127\n", "", false, falta},
+        {"records out of order: valores before any parada",
+         "printf 'valores\\t1\\nparada\\t1\\tenlacepr.cpp\\t47\\tx\\nfin\\n' "
+         ">\"$TRAZA_LINEAS_SALIDA\"\n",
+         "", false, noPudo + "registro 1 mal formado.\n"},
+        {"records out of order: step 2's stop before step 1's",
+         "printf "
+         "'parada\\t2\\tenlacepr.cpp\\t47\\tx\\nparada\\t1\\tenlacepr.cpp\\t47\\tx\\nfin\\n' "
+         ">\"$TRAZA_LINEAS_SALIDA\"\n",
+         "", false, noPudo + "registro 2 mal formado.\n"},
+        {"SIGCHLD ignored", sale1, "env --ignore-signal=CHLD ", false, calla},
+        {"TMPDIR a file, not a folder", sale1, "", true,
+         "traza: no se pudo crear una carpeta temporal para gdb\n"},
     };
     for (const auto& caso : casos) {
-        const Salida salida = salidaDe("PATH='" + caso.path + "' '" + std::string(ENLACE_TRAZA) +
-                                       "' --lineas --depurador gdb 2>&1");
-        EXPECT_EQ(estadoDe(salida), traza::kSinDepurador) << caso.path;
-        for (const char* frase : caso.dice) {
-            EXPECT_NE(salida.texto.find(frase), std::string::npos) << frase << "\n" << salida.texto;
+        SCOPED_TRACE(caso.caso);
+        const Temporal temporal;
+        ASSERT_FALSE(temporal.ruta.empty());
+        const std::string tmpdir = temporal.ruta + (caso.tmpdirMalo ? "/gdb" : "/tmp");
+        ASSERT_EQ(mkdir((temporal.ruta + "/tmp").c_str(), 0700), 0);
+        if (caso.gdb != nullptr) {
+            const std::string falso = temporal.ruta + "/gdb";
+            std::ofstream(falso) << "#!/bin/sh\n" << caso.gdb;
+            ASSERT_EQ(chmod(falso.c_str(), 0755), 0);
         }
+        const Salida salida = salidaDe("timeout 20 " + std::string(caso.antes) + "env PATH='" +
+                                       temporal.ruta + "' TMPDIR='" + tmpdir + "' '" +
+                                       ENLACE_TRAZA + "' --lineas --depurador gdb 2>&1");
+        EXPECT_EQ(estadoDe(salida), 4) << "the status traza --help gives when --lineas cannot run";
+        EXPECT_EQ(salida.texto.substr(0, caso.dice.size()), caso.dice) << salida.texto;
+        const Salida queda = salidaDe("ls -A '" + temporal.ruta + "/tmp'");
+        EXPECT_EQ(queda.texto, "") << "left in TMPDIR";
     }
-    unlink(falso.c_str());
-    rmdir(carpeta.c_str());
 }
 
 }  // namespace

@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "../comun/asan.h"
@@ -123,8 +128,11 @@ bool alineado(const T* p) {
 }
 
 // Over-aligned types go through the aligned forms of new; a kept block is
-// handed back only to a request it is aligned enough for.
-TEST(Reciclaje, CadaFormaDeNewDaUnBloqueAlineado) {
+// handed back only to a request it is aligned and large enough for. Each
+// block is filled whole with a byte of its own and read back once all are
+// filled: a block too small for its request overlaps another, or, under
+// AddressSanitizer, is written past its end.
+TEST(Reciclaje, CadaFormaDeNewDaUnBloqueAlineadoYUsable) {
     Reciclaje lista;
     EnLaLista enLaLista(lista);
     for (int vuelta = 0; vuelta < 2; vuelta++) {
@@ -134,19 +142,52 @@ TEST(Reciclaje, CadaFormaDeNewDaUnBloqueAlineado) {
         auto* sinExcepcion = new (std::nothrow) Alineado256;
         auto* arregloSinExcepcion = new (std::nothrow) Alineado64[2];
         auto* comun = new long double[5];
+        auto* comunSinExcepcion = new (std::nothrow) char[100];
         ASSERT_NE(sinExcepcion, nullptr);
         ASSERT_NE(arregloSinExcepcion, nullptr);
+        ASSERT_NE(comunSinExcepcion, nullptr);
         EXPECT_TRUE(alineado(uno));
         EXPECT_TRUE(alineado(varios));
         EXPECT_TRUE(alineado(sinExcepcion));
         EXPECT_TRUE(alineado(arregloSinExcepcion));
         EXPECT_TRUE(alineado(comun));
+        const std::pair<void*, std::size_t> usados[] = {
+            {uno, sizeof *uno},
+            {varios, 3 * sizeof *varios},
+            {sinExcepcion, sizeof *sinExcepcion},
+            {arregloSinExcepcion, 2 * sizeof *arregloSinExcepcion},
+            {comun, 5 * sizeof *comun},
+            {comunSinExcepcion, 100},
+        };
+        for (std::size_t i = 0; i < std::size(usados); i++) {
+            std::memset(usados[i].first, static_cast<int>(i + 1), usados[i].second);
+        }
+        for (std::size_t i = 0; i < std::size(usados); i++) {
+            const auto* bytes = static_cast<const unsigned char*>(usados[i].first);
+            EXPECT_EQ(std::count(bytes, bytes + usados[i].second, i + 1),
+                      static_cast<std::ptrdiff_t>(usados[i].second))
+                << "block " << i << " was overwritten by another";
+        }
         delete uno;
         delete[] varios;
         delete sinExcepcion;
         delete[] arregloSinExcepcion;
         delete[] comun;
+        delete[] comunSinExcepcion;
     }
+}
+
+// Releasing null is a no-op in every form, during a list's call too: nothing
+// is read in front of it, and nothing is kept.
+TEST(Reciclaje, LiberarNuloNoHaceNada) {
+    Reciclaje lista;
+    EnLaLista enLaLista(lista);
+    operator delete(nullptr);
+    operator delete(nullptr, std::nothrow);
+    operator delete (nullptr, std::align_val_t{64});
+    operator delete[](nullptr);
+    operator delete[](nullptr, std::align_val_t{64}, std::nothrow);
+    EXPECT_EQ(lista.guardados(), 0u);
 }
 
 #ifdef ENLACE_CON_ASAN

@@ -42,7 +42,7 @@ Donde fuera(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) 
 }
 
 // Every WHERE that a record may say, on a chain of two nodes.
-TEST(ParadasTest, ReadsEveryPlaceAPointerCanBe) {
+TEST(Paradas, ReadsEveryPlaceAPointerCanBe) {
     Donde antes{Donde::liberado};
     Donde tercero = antes;
     tercero.liberacion = 3;
@@ -86,7 +86,7 @@ TEST(ParadasTest, ReadsEveryPlaceAPointerCanBe) {
     }
 }
 
-TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
+TEST(Paradas, EachMalformedRecordIsNamedInTheError) {
     const std::string parada = "parada\t1\tenlacepr.cpp\t47\tx\n";
     const std::string bien = parada + "valores\t1\npuntero\traiz\tnodo 0\n";
     const struct {
@@ -99,6 +99,8 @@ TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
         {"parada\t0\tenlacepr.cpp\t47\tx\nfin\n", "registro 1 mal formado"},
         {"parada\t1\tenlacepr.cpp\tcuarenta\tx\nfin\n", "registro 1 mal formado"},
         {"parada\t1\tenlacepr.cpp\n", "registro 1 mal formado"},
+        {"parada\t2\tenlacepr.cpp\t47\tx\nparada\t1\tenlacepr.cpp\t47\tx\nfin\n",
+         "registro 2 mal formado"},
         {"valores\t1\nfin\n", "registro 1 mal formado"},
         {parada + "valores\t32768\nfin\n", "registro 2 mal formado"},
         {parada + "valores\t1x\nfin\n", "registro 2 mal formado"},
@@ -114,6 +116,9 @@ TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
         {bien + "puntero\tp\tfuera 1\nfin\n", "registro 4 mal formado"},
         {bien + "puntero\tp\tcerca\nfin\n", "registro 4 mal formado"},
         {bien + "puntero\tp\nfin\n", "registro 4 mal formado"},
+        // cut short, as a gdb killed mid-write leaves it: never read past its
+        // fields (the paradas fuzzer found this one read out of bounds)
+        {bien + "puntero\n", "registro 4 mal formado"},
         {bien + "otra\tcosa\nfin\n", "registro 4 mal formado"},
     };
     for (const auto& caso : casos) {
@@ -126,7 +131,7 @@ TEST(ParadasTest, EachMalformedRecordIsNamedInTheError) {
 
 // The page's JSON, read back by Python's json module: a line's text keeps
 // its quotes, backslashes, tabs, control bytes and accents.
-TEST(ParadasTest, TheRecordingReadsBackAsJson) {
+TEST(Paradas, TheRecordingReadsBackAsJson) {
     const std::string texto = "  std::cout << \"a\\\\b\" << '\t' << \x01 << \"ñ\";";
     Parada parada;
     parada.paso = 2;
@@ -158,7 +163,7 @@ TEST(ParadasTest, TheRecordingReadsBackAsJson) {
 }
 
 // The probes are built where CMake found clang++ and Python 3.
-class SondasTest : public ::testing::Test {
+class Sondas : public ::testing::Test {
 protected:
     void SetUp() override {
 #ifndef ENLACE_CON_SONDAS
@@ -183,7 +188,7 @@ std::string traza(const std::string& argumentos, const std::string& path = "",
 
 // docs/lineas/ holds what gdb recorded (docs/lineas/grabar.sh): the probes
 // give the same, byte for byte, with no gdb on the PATH.
-TEST_F(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
+TEST_F(Sondas, WithoutGdbTheyRecordWhatGdbRecorded) {
     for (const auto& ejemplo : kEjemplos) {
         const Salida sondas =
             salidaDe(traza(std::string("--lineas --json ") + ejemplo[1], "/nonexistent"));
@@ -200,7 +205,7 @@ TEST_F(SondasTest, WithoutGdbTheyRecordWhatGdbRecorded) {
 // The text trace is the same either way, nodes outside the chain with the
 // extreme values, a dangling cursor, and pointers to two released nodes
 // (which the engines tell apart by the order the call released them) included.
-TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
+TEST_F(Sondas, TheSameTraceAsUnderGdb) {
     if (!ENLACE_CON_GDB || !ENLACE_CON_GXX) {
         GTEST_SKIP() << "needs gdb, and traza-objetivo built by g++ (clang places some stops "
                         "at closing braces elsewhere; the probes follow g++)";
@@ -223,9 +228,80 @@ TEST_F(SondasTest, TheSameTraceAsUnderGdb) {
     }
 }
 
+// How many times texto holds parte.
+std::size_t vecesEn(const std::string& texto, const std::string& parte) {
+    std::size_t n = 0;
+    for (std::size_t i = texto.find(parte); i != std::string::npos; i = texto.find(parte, i + 1)) {
+        n++;
+    }
+    return n;
+}
+
+// A value at either end of 16 bits, or 0, is recorded as it is, by the
+// probes and by gdb where it is: in the chain, and in the node that
+// loBorramos took out of it (at delete p, p is outside the chain, its prox
+// on the node left), once in each program.
+TEST_F(Sondas, TheExtremeValuesAndZeroInAndOutsideTheChain) {
+    std::vector<std::string> depuradores = {""};
+    if (ENLACE_CON_GDB) {
+        depuradores.push_back("--depurador gdb ");
+    }
+    for (const std::string& depurador : depuradores) {
+        for (const char* v : {"0", "-32768", "32767"}) {
+            SCOPED_TRACE(depurador + v);
+            const Salida json = salidaDe(traza(
+                "--lineas " + depurador + "--json -", "",
+                std::string("insPrimero 5\\ninsPrimero ") + v + "\\nloBorramos " + v + "\\n"));
+            ASSERT_EQ(estadoDe(json), 0);
+            EXPECT_GT(vecesEn(json.texto, "\"valores\": [" + std::string(v) + ", 5]"), 0u);
+            EXPECT_EQ(vecesEn(json.texto, "[\"p\", \"fuera " + std::string(v) + " nodo 0\"]"), 2u)
+                << json.texto;
+        }
+    }
+}
+
+// The line of a program's file that starts with inicio, as a stop's header
+// writes it: "enlacepr.cpp:47 | void insPrimero(...".
+std::string cabecera(const std::string& carpeta, const std::string& archivo,
+                     const std::string& inicio) {
+    std::istringstream lineas(leido(std::string(ENLACE_FUENTES) + "/" + carpeta + "/" + archivo));
+    long n = 1;
+    for (std::string linea; std::getline(lineas, linea); n++) {
+        if (linea.rfind(inicio, 0) == 0) {
+            return archivo + ":" + std::to_string(n) + " | " + linea;
+        }
+    }
+    ADD_FAILURE() << "no line of " << archivo << " starts with " << inicio;
+    return "";
+}
+
+// A call of one line stops once in each program, at that line, before it
+// runs: the trace is traza's own with those two stops in step 1.
+TEST_F(Sondas, AOneLineCallStopsOnceInEachProgram) {
+    const std::string paso = "1. insPrimero(1, lista);   list.insPrimero(1);\n";
+    std::string esperado = salidaDe(traza("-", "", "insPrimero 1\\n")).texto;
+    ASSERT_NE(esperado.find(paso), std::string::npos) << esperado;
+    esperado.insert(esperado.find(paso) + paso.size(),
+                    "\n" + cabecera("enlacepr", "enlacepr.cpp", "void insPrimero(") +
+                        "\nraiz = null   q = null\n"
+                        "(cada dibujo es la lista antes de que se ejecute su línea)\n\n" +
+                        cabecera("enlacecl", "enlacecl.cpp", "void Lista::insPrimero(") +
+                        "\nraiz = null   q = null\n\n");
+    std::vector<std::string> depuradores = {""};
+    if (ENLACE_CON_GDB) {
+        depuradores.push_back("--depurador gdb ");
+    }
+    for (const std::string& depurador : depuradores) {
+        SCOPED_TRACE(depurador.empty() ? "the probes" : depurador);
+        const Salida salida = salidaDe(traza("--lineas " + depurador + "-", "", "insPrimero 1\\n"));
+        EXPECT_EQ(estadoDe(salida), 0);
+        EXPECT_EQ(salida.texto, esperado);
+    }
+}
+
 // A chain longer than the probes' first room (1024 nodes, 1 MiB of records
 // a call) is recorded whole: the trace runs again with the room it needed.
-TEST_F(SondasTest, AChainLongerThanTheirRoomIsRecordedWhole) {
+TEST_F(Sondas, AChainLongerThanTheirRoomIsRecordedWhole) {
     const std::size_t n = 1030;
     std::vector<std::string> lineas(n, "insPrimero 1");
     lineas.push_back("insUltimo 2");

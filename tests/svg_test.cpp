@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -199,6 +200,40 @@ private:
     }
 };
 
+// Every text, line of text and box lies within the drawing's width and
+// height: nothing is cut at an edge.
+void dentroDelLienzo(const Dibujo& d) {
+    const double ancho = d[0].num("width");
+    const double alto = d[0].num("height");
+    std::vector<Rect> partes;
+    std::vector<std::string> nombres;
+    for (const char* nombre : {"text", "tspan"}) {
+        for (const int t : d.todos(nombre, "")) {
+            if (!d[t].texto.empty()) {
+                partes.push_back(d.caja(t));
+                nombres.push_back("«" + d[t].texto + "»");
+            }
+        }
+    }
+    for (const int r : d.todos("rect", "")) {
+        partes.push_back(d.rect(r));
+        nombres.push_back("a box");
+    }
+    for (std::size_t i = 0; i < partes.size(); i++) {
+        const Rect& r = partes[i];
+        EXPECT_GE(r.x, 0) << nombres[i] << " passes the left edge";
+        EXPECT_LE(r.x + r.ancho, ancho) << nombres[i] << " passes the right edge";
+        EXPECT_GE(r.y, 0) << nombres[i] << " passes the top edge";
+        EXPECT_LE(r.y + r.alto, alto) << nombres[i] << " passes the bottom edge";
+    }
+}
+
+// Whether the segment from (x1, y1) to (x2, y2), across or down, enters r.
+bool entraEn(const Rect& r, double x1, double y1, double x2, double y2) {
+    return std::min(x1, x2) < r.x + r.ancho && std::max(x1, x2) > r.x &&
+           std::min(y1, y2) < r.y + r.alto && std::max(y1, y2) > r.y;
+}
+
 struct Etiqueta {
     const char* punteros;  // as data-punteros lists them
     const char* destino;   // a node's index, or "liberado"
@@ -299,20 +334,13 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
             // Readable without zooming out: a long chain wraps instead of growing,
             // within the width given.
             EXPECT_LE(ancho, anchoDado > 0 ? anchoDado : 900);
-            std::vector<int> escritos = d.todos("text", "");
-            for (const int t : d.todos("tspan", "")) {
-                escritos.push_back(t);
-            }
-            for (const int t : escritos) {
-                EXPECT_LE(d.caja(t).x + d.caja(t).ancho, ancho)
-                    << "«" << d[t].texto << "» passes the right edge";
-                EXPECT_GE(d.caja(t).x, 0) << "«" << d[t].texto << "» passes the left edge";
-            }
+            dentroDelLienzo(d);
 
             // The nodes in chain order, each value in a text of its own inside its box.
             const std::vector<int> nodos = d.todos("g", "nodo");
             ASSERT_EQ(nodos.size(), c.foto.valores.size());
             std::vector<Rect> cajas;
+            std::vector<Rect> enteros;  // each node's box and its prox
             for (std::size_t i = 0; i < nodos.size(); i++) {
                 EXPECT_EQ(d[nodos[i]]["data-nodo"], std::to_string(i));
                 const int rect = d.dentro(nodos[i], "rect", "caja");
@@ -320,6 +348,10 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
                 ASSERT_NE(rect, -1);
                 ASSERT_NE(valor, -1);
                 cajas.push_back(d.rect(rect));
+                const int prox = d.dentro(nodos[i], "rect", "prox");
+                ASSERT_NE(prox, -1);
+                const Rect r = d.rect(prox);
+                enteros.push_back({cajas[i].x, cajas[i].y, r.x + r.ancho - cajas[i].x, r.alto});
                 EXPECT_EQ(d[valor].texto, std::to_string(c.foto.valores[i]));
                 const Rect texto = d.caja(valor);
                 EXPECT_TRUE(cajas[i].contiene(texto.x, texto.y) &&
@@ -342,14 +374,39 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
                                              cajas[j].contiene(d[i].num("x2"), d[i].num("y2")));
                     }
                 }
+                // Between rows: from the prox of the row's last node, around
+                // the boxes, never through one, into the next row's first.
                 for (const int i : d.todos("polyline", clase)) {
                     std::smatch fin;
                     const std::string puntos = d[i]["points"];
                     ASSERT_TRUE(std::regex_search(puntos, fin, ultimoPunto));
                     const double x = std::atof(fin[1].str().c_str());
                     const double y = std::atof(fin[2].str().c_str());
+                    std::size_t hacia = cajas.size();
                     for (std::size_t j = 0; j < cajas.size(); j++) {
-                        alcanzado[j] = alcanzado[j] || (x == cajas[j].x && cajas[j].contiene(x, y));
+                        if (x == cajas[j].x && cajas[j].contiene(x, y)) {
+                            alcanzado[j] = true;
+                            hacia = j;
+                        }
+                    }
+                    ASSERT_TRUE(hacia > 0 && hacia < cajas.size()) << puntos;
+                    std::vector<std::pair<double, double>> p;
+                    std::istringstream pares(puntos);
+                    for (double px, py; pares >> px && pares.ignore() && pares >> py;) {
+                        p.emplace_back(px, py);
+                    }
+                    ASSERT_GE(p.size(), 2u) << puntos;
+                    EXPECT_TRUE(enteros[hacia - 1].contiene(p[0].first, p[0].second))
+                        << "the connector to node " << hacia << " starts at (" << p[0].first << ", "
+                        << p[0].second << "), not on node " << hacia - 1;
+                    for (std::size_t k = 1; k < p.size(); k++) {
+                        for (std::size_t j = 0; j < cajas.size(); j++) {
+                            EXPECT_FALSE((k > 1 || j != hacia - 1) &&
+                                         entraEn(enteros[j], p[k - 1].first, p[k - 1].second,
+                                                 p[k].first, p[k].second))
+                                << "the connector to node " << hacia << " crosses node " << j
+                                << ": " << puntos;
+                        }
                     }
                 }
             }
@@ -423,9 +480,16 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
                 }
             }
 
-            // The null pointers beside the chain, after its last box.
+            // The null pointers beside the chain, after its last box; on an
+            // empty list, where its first box would be.
             const std::vector<int> nulos = d.todos("text", "nulo");
             ASSERT_EQ(nulos.size(), c.nulos.size());
+            if (cajas.empty() && !nulos.empty()) {
+                const Dibujo conUno(traza::dibujarSvg({{1}, nodo(0), {}, {}}, "", anchoDado));
+                const std::vector<int> uno = conUno.todos("g", "nodo");
+                ASSERT_EQ(uno.size(), 1u);
+                EXPECT_EQ(d.caja(nulos[0]).x, conUno.rect(conUno.dentro(uno[0], "rect", "caja")).x);
+            }
             for (std::size_t i = 0; i < nulos.size(); i++) {
                 EXPECT_EQ(d[nulos[i]]["data-punteros"], c.nulos[i]);
                 EXPECT_EQ(d[nulos[i]].texto, c.nulos[i] + " = null");
@@ -575,6 +639,7 @@ TEST(Svg, ANodeOutsideTheChainIsABoxWithItsProxArrow) {
                       c.foto.locales[0].first + " = " +
                           traza::fueraDeLaCadena(c.foto, c.foto.locales[0].second));
             EXPECT_LE(d[0].num("width"), anchoDado > 0 ? anchoDado : 900);
+            dentroDelLienzo(d);
         }
 
     // Two nodes outside the chain, the second's prox on the first (loBorramos

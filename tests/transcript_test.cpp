@@ -12,14 +12,14 @@
 
 namespace {
 
-struct Transcripcion {
+struct Esperada {
     const char* programa;
     const char* ruta;
     std::size_t bytes;
     const char* texto;
 };
 
-const Transcripcion transcripciones[] = {
+const Esperada transcripciones[] = {
     {"enlacepr", ENLACEPR_PATH, 237,
      "Lista vinculada simple, en Prg. Estr. \n"
      "===================================== \n"
@@ -44,15 +44,15 @@ const Transcripcion transcripciones[] = {
      "Terminamos ... \n"},
 };
 
-void PrintTo(const Transcripcion& t, std::ostream* os) { *os << t.programa; }
+void PrintTo(const Esperada& t, std::ostream* os) { *os << t.programa; }
 
-class Transcripcion_ : public testing::TestWithParam<Transcripcion> {};
+class Transcripcion : public testing::TestWithParam<Esperada> {};
 
-TEST_P(Transcripcion_, EsExactaYTerminaConEstadoUno) {
+TEST_P(Transcripcion, EsExactaYTerminaConEstadoUno) {
     FIJA_EL_TEXTO(
         "es lo que escribe cada programa; si lo cambiaste a propósito, pon la salida "
         "nueva en tests/transcript_test.cpp");
-    const Transcripcion& t = GetParam();
+    const Esperada& t = GetParam();
     ASSERT_EQ(std::strlen(t.texto), t.bytes);
 
     const Salida salida = salidaDe(std::string("'") + t.ruta + "'");
@@ -61,8 +61,8 @@ TEST_P(Transcripcion_, EsExactaYTerminaConEstadoUno) {
     EXPECT_EQ(WEXITSTATUS(salida.estado), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programas, Transcripcion_, testing::ValuesIn(transcripciones),
-                         [](const testing::TestParamInfo<Transcripcion>& info) {
+INSTANTIATE_TEST_SUITE_P(Programas, Transcripcion, testing::ValuesIn(transcripciones),
+                         [](const testing::TestParamInfo<Esperada>& info) {
                              return std::string(info.param.programa);
                          });
 

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -97,10 +98,17 @@ TEST(Archivo, SinPermisoDeLectura) {
     EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
 }
 
-// traza's own executable, NULs and ELF bytes: one short line, escaped.
+// The start of traza's own executable, NULs and ELF bytes: one short line,
+// escaped. Only its first 1024 bytes, so that the first line is under 4096
+// bytes in every build (where the executable's first newline falls depends
+// on how it was linked).
 TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
-    const Salida errores =
-        salidaDe(std::string(TRAZA_PATH) + " " + TRAZA_PATH + " 2>&1 >/dev/null");
+    const Carpeta carpeta;
+    const std::string binario = carpeta.ruta + "/binario";
+    ASSERT_EQ(
+        std::system(("head -c 1024 '" + std::string(TRAZA_PATH) + "' >'" + binario + "'").c_str()),
+        0);
+    const Salida errores = salidaDe(std::string(TRAZA_PATH) + " '" + binario + "' 2>&1 >/dev/null");
     EXPECT_EQ(estadoDe(errores), traza::kEntradaMala);
     EXPECT_EQ(errores.texto.rfind("traza: línea 1: «\\x7fELF", 0), 0u) << errores.texto;
     EXPECT_LT(errores.texto.size(), 200u) << errores.texto;
@@ -181,6 +189,49 @@ TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
     };
     // clang-format on
     comprobar({std::begin(casos), std::end(casos)}, carpeta.ruta);
+}
+
+// The exit statuses as traza --help gives them, in numbers, each from a run
+// that ends with it, with its message: a read error (/proc/self/mem fails
+// with EIO) among them. Two lists that part (3) cannot be played with the
+// programs as they are, so its constant is held to the number instead.
+TEST(Estado, CadaEstadoEsElQueDiceLaAyuda) {
+    std::string ayuda = salidaDe(std::string(TRAZA_PATH) + " --help").texto;
+    std::replace(ayuda.begin(), ayuda.end(), '\n', ' ');
+    const std::string sinGdb = "traza: --lineas necesita gdb, el depurador, y no se encontró";
+    const struct {
+        int estado;
+        const char* enLaAyuda;
+        const char* orden;    // for conTraza, or null
+        std::string empieza;  // what it writes starts with this
+    } casos[] = {
+        {0, "0 si todo fue bien", "TRAZA 2>&1 >/dev/null", ""},
+        {2, "2 si el ARCHIVO no se puede leer", "TRAZA /proc/self/mem 2>&1 >/dev/null",
+         "traza: no se pudo leer «/proc/self/mem»\n"},
+        {2, "2 si el ARCHIVO no se puede leer", "TRAZA --lineas /proc/self/mem 2>&1",
+         "traza: no se pudo leer la entrada\n"},
+        {3, "3 si las dos listas no coinciden", nullptr, ""},
+        {4, "4 si --lineas no puede seguir el programa",
+         "PATH=/nonexistent TRAZA --lineas --depurador gdb 2>&1 >/dev/null", sinGdb},
+        {4, "4 si --lineas no puede seguir el programa",
+         "PATH=/nonexistent TRAZA --lineas --depurador gdb --json 2>&1", sinGdb},
+        {5, "5 si no se pudo escribir la salida", "TRAZA 2>&1 >/dev/full",
+         "traza: no se pudo escribir la salida: no queda espacio en el disco\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.orden != nullptr ? caso.orden : caso.enLaAyuda);
+        EXPECT_NE(ayuda.find(caso.enLaAyuda), std::string::npos) << "not in --help:\n" << ayuda;
+        if (caso.orden == nullptr) {
+            EXPECT_EQ(traza::kDesacuerdo, caso.estado);
+            continue;
+        }
+        const Salida salida = conTraza(caso.orden, "");
+        EXPECT_EQ(estadoDe(salida), caso.estado) << salida.texto;
+        EXPECT_EQ(salida.texto.substr(0, caso.empieza.size()), caso.empieza);
+        if (caso.empieza.empty()) {
+            EXPECT_EQ(salida.texto, "");
+        }
+    }
 }
 
 // A write that fails is never a success: a full disk, a closed standard
@@ -388,6 +439,31 @@ public:
         return visto.substr(antes, desde - antes);
     }
 
+    // What the terminal shows from the end of the last wait until the
+    // program ends and closes it (10 seconds at most).
+    std::string resto() {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const auto quedan = std::chrono::duration_cast<std::chrono::milliseconds>(
+                limite - std::chrono::steady_clock::now());
+            pollfd espera{maestro, POLLIN, 0};
+            char trozo[4096];
+            ssize_t leidos = 0;
+            if (quedan.count() <= 0 || poll(&espera, 1, static_cast<int>(quedan.count())) <= 0 ||
+                (leidos = read(maestro, trozo, sizeof trozo)) <= 0) {
+                break;
+            }
+            for (ssize_t i = 0; i < leidos; i++) {
+                if (trozo[i] != '\r') {
+                    visto += trozo[i];
+                }
+            }
+        }
+        const std::size_t antes = desde;
+        desde = visto.size();
+        return visto.substr(antes);
+    }
+
     // The terminal's mode: the master end reports the one the program sets.
     // inicial is the one it had before the program started.
     termios inicial{};
@@ -468,8 +544,9 @@ TEST_P(Indicador, GuiaAlPrincipianteYSigueTrasUnError) {
 }
 
 // Ctrl-D as soon as the prompt shows, at the first prompt and after a line,
-// ends the session with status 0 and leaves the terminal in the mode it had
-// (line mode and echo) for the shell that comes back.
+// ends the session with status 0, ends the prompt's line, so that the shell's
+// prompt starts on a line of its own, and leaves the terminal in the mode it
+// had (line mode and echo) for the shell that comes back.
 TEST_P(Indicador, FinDeEntradaTermina) {
     Terminal terminal(GetParam().ruta);
     terminal.esperar(kIndicador);
@@ -477,6 +554,12 @@ TEST_P(Indicador, FinDeEntradaTermina) {
     terminal.esperar(kIndicador);
     terminal.escribir("\x04");
     EXPECT_EQ(terminal.estado(), traza::kBien) << "Ctrl-D at the second prompt did not end traza";
+    // libedit echoes the key as ^D.
+    std::string resto = terminal.resto();
+    if (GetParam().conEdicion && resto.rfind("^D", 0) == 0) {
+        resto.erase(0, 2);
+    }
+    EXPECT_EQ(resto, "\n") << "after Ctrl-D, what follows the prompt";
     const termios despues = terminal.modo();
     EXPECT_EQ(despues.c_lflag, terminal.inicial.c_lflag)
         << "local modes (ICANON, ECHO...) not given back";
@@ -486,6 +569,28 @@ TEST_P(Indicador, FinDeEntradaTermina) {
     enSeguida.esperar(kIndicador);
     enSeguida.escribir("\x04");
     EXPECT_EQ(enSeguida.estado(), traza::kBien) << "Ctrl-D at the first prompt did not end traza";
+}
+
+// With libedit, the up arrow brings back the line before, which then runs
+// again; without it, its bytes are a line that says what they are.
+TEST_P(Indicador, LaFlechaArribaVuelveALaLineaAnterior) {
+    Terminal terminal(GetParam().ruta);
+    terminal.esperar(kIndicador);
+    terminal.escribir("insPrimero 5\n");
+    terminal.esperar(kIndicador);
+    terminal.escribir("\x1b[A\n");
+    const std::string tras = terminal.esperar(kIndicador);
+    if (GetParam().conEdicion) {
+        EXPECT_NE(tras.find("\n2. insPrimero(5, lista);   list.insPrimero(5);\n"),
+                  std::string::npos)
+            << tras;
+    } else {
+        EXPECT_NE(tras.find("traza: línea 2: la línea lleva lo que envía una flecha"),
+                  std::string::npos)
+            << tras;
+    }
+    terminal.escribir("salir\n");
+    EXPECT_EQ(terminal.estado(), traza::kBien);
 }
 
 // Line editing is promised only where it is compiled in.

@@ -75,6 +75,7 @@ const Linea lineas[] = {
     {"vaci\xcc\x81" "a",        nullptr, "«vaci\xcc\x81" "a» no es una operación; ¿quisiste decir vacia?"},
     {"insPrimro 5",             nullptr, "«insPrimro» no es una operación; ¿quisiste decir insPrimero?"},
     {"loBorarmos 5",            nullptr, "«loBorarmos» no es una operación; ¿quisiste decir loBorramos?"},
+    {"vaica",                   nullptr, "«vaica» no es una operación; ¿quisiste decir vacia?"},
     {"lOEncuentro 5",           nullptr, "«lOEncuentro» no es una operación; ¿quisiste decir loEncuentro?"},
     {"vaci",                    nullptr, "«vaci» no es una operación; ¿quisiste decir vacia?"},
     {"vaa",                     nullptr, "«vaa»" + noEsOperacion},
@@ -115,12 +116,15 @@ const Linea lineas[] = {
     {"insPrimero 99999999999999999999", nullptr, "«99999999999999999999»" + noEsValor},
     // Quoted safely: control bytes, invalid UTF-8 (a stray byte, an overlong
     // form, a surrogate, a cut sequence) and invisible characters escaped,
-    // accented text as is, at most 40 columns, never half a character.
+    // accented text and a 4-byte character as they are, at most 40 columns,
+    // never half a character.
     {"\0insPrimero 5"s,         nullptr, "«\\x00insPrimero» no es una operación; ¿quisiste decir insPrimero?"},
     {"\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0"s, nullptr,
      "«\\x7fELF\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00…»" + noEsOperacion},
     {"insPrimero \xff\xc0\xaf\xed\xa0\x80\xc3", nullptr, "«\\xff\\xc0\\xaf\\xed\\xa0\\x80\\xc3»" + noEsEntero},
     {"insPrimero 5\x01\\",      nullptr, "«5\\x01\\\\»" + noEsEntero},
+    {"insPrimero \xf0\x9f\x98\x80", nullptr, "«\xf0\x9f\x98\x80»" + noEsEntero},
+    {"insPrimero 5\xe0\x80\x80", nullptr, "«5\\xe0\\x80\\x80»" + noEsEntero},
     {"insPrimero 5\xe2\x80\xae" "1\xc2\xa0", nullptr, "«5\\u{202e}1\\u{00a0}»" + noEsEntero},
     {"loBorramos ñandú",        nullptr, "«ñandú»" + noEsEntero},
     {"insPrimero " + std::string(40, '7'), nullptr, "«" + std::string(40, '7') + "»" + noEsValor},

@@ -349,7 +349,15 @@ Leida leerLinea(std::istream& entrada, std::string& linea) {
     }
     std::streambuf& bytes = *entrada.rdbuf();
     for (;;) {
-        const auto c = bytes.sbumpc();
+        std::char_traits<char>::int_type c;
+        try {
+            c = bytes.sbumpc();
+        } catch (const std::ios_base::failure&) {
+            // libstdc++'s file buffer throws when a read fails (EIO, as from
+            // /proc/self/mem): the caller says so, as for any bad stream.
+            entrada.setstate(std::ios::badbit);
+            return Leida::fin;
+        }
         if (c == std::char_traits<char>::eof()) {
             entrada.setstate(linea.empty() ? std::ios::eofbit | std::ios::failbit
                                            : std::ios::eofbit);

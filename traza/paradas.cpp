@@ -196,7 +196,10 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
             const std::vector<std::string> c = campos(linea, 5);
             long paso = 0;
             Parada parada;
-            if (c.size() == 5 && numero(c[1], paso) && numero(c[3], parada.linea) && paso > 0) {
+            // Steps come in order: an earlier one after a later one would
+            // be dropped from the trace.
+            if (c.size() == 5 && numero(c[1], paso) && numero(c[3], parada.linea) && paso > 0 &&
+                (paradas.empty() || paso >= paradas.back().paso)) {
                 parada.paso = static_cast<int>(paso);
                 parada.archivo = c[2];
                 parada.texto = c[4];
