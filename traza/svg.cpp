@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "traza.h"
+#include "dibujo.h"
 
 namespace traza {
 
@@ -48,7 +48,7 @@ constexpr int kEntreFilas = 28;
 constexpr int kLetra = 16;
 constexpr double kAnchoLetra = 0.6 * kLetra;
 
-std::string escapar(const std::string& texto) {
+std::string escaparXml(const std::string& texto) {
     std::string escrito;
     for (const char c : texto) {
         switch (c) {
@@ -104,7 +104,7 @@ std::string rect(int x, int y, int ancho, int alto, const std::string& atributos
 
 std::string texto(int x, int y, const std::string& contenido, const std::string& atributos) {
     return "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" fill=\"currentColor\" stroke=\"none\" " +
-           atributos + ">" + escapar(contenido) + "</text>";
+           atributos + ">" + escaparXml(contenido) + "</text>";
 }
 
 }  // namespace
@@ -145,23 +145,15 @@ std::string frase(int x, int& y, const std::string& contenido, int ancho,
                     "\" fill=\"currentColor\" stroke=\"none\" " + atributos + ">";
     for (std::size_t i = 0; i < lineas.size(); i++) {
         t += lineas.size() == 1
-                 ? escapar(lineas[i])
+                 ? escaparXml(lineas[i])
                  : "<tspan x=\"" + n(x) + "\" y=\"" + n(y + static_cast<int>(i) * kAltoLinea) +
-                       "\">" + escapar(lineas[i]) + "</tspan>";
+                       "\">" + escaparXml(lineas[i]) + "</tspan>";
         const std::string& l = lineas[i];
         derecha = std::max(
             derecha, x + anchoDe(!l.empty() && l.back() == ' ' ? l.substr(0, l.size() - 1) : l));
     }
     y += static_cast<int>(lineas.size()) * kAltoLinea;
     return t + "</text>\n";
-}
-
-std::string juntos(const std::vector<const char*>& nombres, const char* entre) {
-    std::string texto;
-    for (const char* nombre : nombres) {
-        texto += (texto.empty() ? "" : entre) + std::string(nombre);
-    }
-    return texto;
 }
 
 // Where the chain's rows go, for the width given.
@@ -429,7 +421,7 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
     ancho = anchoDado > 0 && ancho + kMargen / 2 <= anchoDado ? std::min(anchoDado, ancho + kMargen)
                                                               : ancho + kMargen;
     const int alto = y - kEntreFilas + kMargen;
-    const std::string descripcion = escapar(alternativa(foto, nota));
+    const std::string descripcion = escaparXml(alternativa(foto, nota));
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dibujo\" width=\"" + n(ancho) +
            "\" height=\"" + n(alto) + "\" viewBox=\"0 0 " + n(ancho) + " " + n(alto) +
            "\" role=\"img\" aria-label=\"" + descripcion +

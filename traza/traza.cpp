@@ -1,7 +1,5 @@
 // traza: draws the chain, raiz and the cursor q of both programs' lists after
 // every operation. See --help, or the README, for how it is run.
-#include "traza.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "lineas.h"
+#include "sesion.h"
 
 #ifdef ENLACE_CON_LIBEDIT
 #include <editline/readline.h>

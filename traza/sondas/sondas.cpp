@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "../traza.h"
+#include "../encurso.h"
 
 namespace traza {
 namespace sondas {
