@@ -66,7 +66,7 @@ Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
     if (terminada()) {
         return Resultado::nada;
     }
-    lineas++;
+    leidas++;
     const Lectura lectura = leer(linea);
     if (lectura.comando == Comando::salir) {
         salio = true;
@@ -80,15 +80,15 @@ Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
         std::optional<Paso> paso = listas.paso(*lectura.orden, problema);
         if (paso) {
             ultimo_ = std::move(*paso);
-            ultimo_.linea = lineas;
+            ultimo_.linea = leidas;
             return Resultado::paso;
         }
     }
     if (problema.empty()) {
         return Resultado::nada;
     }
-    error_ = "traza: línea " + std::to_string(lineas) + ": " + problema;
-    lineaDelError_ = lineas;
+    error_ = "traza: línea " + std::to_string(leidas) + ": " + problema;
+    lineaDelError_ = leidas;
     if (lectura.orden) {
         estado_ = kDesacuerdo;
     } else if (!seguirTrasError) {
@@ -119,9 +119,9 @@ Sesion::Resultado Sesion::trazarLinea(const std::string& linea, std::ostream& sa
 Leida Sesion::leerDe(std::istream& entrada, std::string& linea, std::ostream& errores) {
     const Leida leida = leerLinea(entrada, linea);
     if (leida == Leida::larga && !terminada()) {
-        lineas++;
-        error_ = lineaLarga(lineas);
-        lineaDelError_ = lineas;
+        leidas++;
+        error_ = lineaLarga(leidas);
+        lineaDelError_ = leidas;
         estado_ = kEntradaMala;
         errores << error_ << "\n";
     }

@@ -103,7 +103,7 @@ public:
     const std::string& error() const { return error_; }
     long lineaDelError() const { return lineaDelError_; }
 
-    long lineasLeidas() const { return lineas; }
+    long lineasLeidas() const { return leidas; }
     int estado() const { return estado_; }
     bool terminada() const { return salio || estado_ != kBien; }
 
@@ -113,7 +113,7 @@ private:
     Paso ultimo_;
     std::string error_;
     long lineaDelError_ = 0;
-    long lineas = 0;
+    long leidas = 0;  // lines of input traced
     int estado_ = kBien;
     bool salio = false;
 };
