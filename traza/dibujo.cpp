@@ -34,24 +34,25 @@ void escribirEn(std::string& linea, std::size_t columna, const std::string& text
     linea.replace(columna, texto.size(), texto);
 }
 
-// Places each label as low as it can go without running into a label to its
-// right, or into the | of one, then draws the rows from the highest down.
+// Places each label as low as it can go (alturas), then draws the rows from
+// the highest down.
 std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
     if (etiquetas.empty()) {
         return "";
     }
-    std::size_t alturas = 1;
-    for (std::size_t i = etiquetas.size(); i-- > 0;) {
-        Etiqueta& e = etiquetas[i];
-        for (std::size_t j = i + 1; j < etiquetas.size(); j++) {
-            if (e.columna + e.texto.size() + 1 > etiquetas[j].columna) {
-                e.altura = std::max(e.altura, etiquetas[j].altura + 1);
-            }
-        }
-        alturas = std::max(alturas, e.altura + 1);
+    std::vector<Tramo> tramos;
+    for (const Etiqueta& e : etiquetas) {
+        const long columna = static_cast<long>(e.columna);
+        tramos.push_back({columna, columna + static_cast<long>(e.texto.size()) + 1});
+    }
+    const std::vector<std::size_t> apiladas = alturas(tramos);
+    std::size_t filas = 1;
+    for (std::size_t i = 0; i < etiquetas.size(); i++) {
+        etiquetas[i].altura = apiladas[i];
+        filas = std::max(filas, apiladas[i] + 1);
     }
     std::string dibujo;
-    for (std::size_t altura = alturas; altura-- > 0;) {
+    for (std::size_t altura = filas; altura-- > 0;) {
         std::string linea;
         for (const Etiqueta& e : etiquetas) {
             if (e.altura == altura) {

@@ -96,6 +96,18 @@ struct Plano {
 };
 Plano plano(const Foto& foto);
 
+// Where a label of one row starts, and where the next label may start.
+struct Tramo {
+    long desde;
+    long hasta;
+};
+
+// The height of each of one row's labels, left to right: 0 just above the
+// arrows, and one above that of any label to its right it would run into, so
+// that it never runs into a label or its arrow. The text and SVG writers both
+// stack their labels so.
+std::vector<std::size_t> alturas(const std::vector<Tramo>& tramos);
+
 // The names of the pointers to one place, as a label writes them (raiz,q,
 // entre ",") or an attribute lists them (entre " ").
 std::string juntos(const std::vector<const char*>& nombres, const char* entre);

@@ -72,6 +72,18 @@ std::string juntos(const std::vector<const char*>& nombres, const char* entre) {
     return texto;
 }
 
+std::vector<std::size_t> alturas(const std::vector<Tramo>& tramos) {
+    std::vector<std::size_t> altura(tramos.size(), 0);
+    for (std::size_t i = tramos.size(); i-- > 0;) {
+        for (std::size_t j = i + 1; j < tramos.size(); j++) {
+            if (tramos[i].hasta > tramos[j].desde) {
+                altura[i] = std::max(altura[i], altura[j] + 1);
+            }
+        }
+    }
+    return altura;
+}
+
 Plano plano(const Foto& foto) {
     Plano plano;
     plano.sobre.resize(foto.valores.size());

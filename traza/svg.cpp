@@ -277,8 +277,8 @@ int xEtiqueta(const Etiqueta& e, const Rejilla& r) {
 }
 
 // The rows for a chain of cuantos nodes in the width given (0: six nodes a
-// row), with the labels' heights: a label climbs a row when it would run into
-// the next label of its row. y is left below the last row.
+// row), with the labels' heights in each row (alturas). y is left below the
+// last row.
 Rejilla rejilla(std::size_t cuantos, int anchoDado, std::vector<Etiqueta>& etiquetas, int& y) {
     Rejilla r{};
     r.anchoDado = anchoDado;
@@ -291,15 +291,20 @@ Rejilla rejilla(std::size_t cuantos, int anchoDado, std::vector<Etiqueta>& etiqu
             : kPorFila;
     const std::size_t filas = cuantos == 0 ? 1 : (cuantos + r.porFila - 1) / r.porFila;
     std::vector<int> alturas(filas, -1);
-    for (std::size_t i = etiquetas.size(); i-- > 0;) {
-        Etiqueta& e = etiquetas[i];
-        for (std::size_t j = i + 1;
-             j < etiquetas.size() && r.filaDe(etiquetas[j].nodo) == r.filaDe(e.nodo); j++) {
-            if (xEtiqueta(e, r) + anchoDe(e.texto) + 6 > xEtiqueta(etiquetas[j], r)) {
-                e.altura = std::max(e.altura, etiquetas[j].altura + 1);
-            }
+    for (std::size_t desde = 0; desde < etiquetas.size();) {
+        const std::size_t fila = r.filaDe(etiquetas[desde].nodo);
+        std::size_t hasta = desde;
+        std::vector<Tramo> tramos;
+        for (; hasta < etiquetas.size() && r.filaDe(etiquetas[hasta].nodo) == fila; hasta++) {
+            const int x = xEtiqueta(etiquetas[hasta], r);
+            tramos.push_back({x, x + anchoDe(etiquetas[hasta].texto) + 6});
         }
-        alturas[r.filaDe(e.nodo)] = std::max(alturas[r.filaDe(e.nodo)], e.altura);
+        const std::vector<std::size_t> apiladas = traza::alturas(tramos);
+        for (std::size_t i = desde; i < hasta; i++) {
+            etiquetas[i].altura = static_cast<int>(apiladas[i - desde]);
+            alturas[fila] = std::max(alturas[fila], etiquetas[i].altura);
+        }
+        desde = hasta;
     }
     y = kMargen;
     for (std::size_t f = 0; f < filas; f++) {
