@@ -128,9 +128,11 @@ Leida Sesion::leerDe(std::istream& entrada, std::string& linea, std::ostream& er
     return leida;
 }
 
-int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
-           std::ostream& errores, bool seguirTrasError, const TextoDelPaso& textoDelPaso) {
-    Sesion sesion(seguirTrasError);
+namespace {
+
+// trazar's loop, for a session that siguiente may read through.
+int recorrer(Sesion& sesion, const std::function<bool(std::string&)>& siguiente,
+             std::ostream& salida, std::ostream& errores, const TextoDelPaso& textoDelPaso) {
     salida << (textoDelPaso ? textoDelPaso(sesion.ultimo()) : sesion.ultimo().texto);
     std::string linea;
     while (!sesion.terminada() && siguiente(linea)) {
@@ -138,6 +140,25 @@ int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& sal
         salida.flush();
     }
     return sesion.estado();
+}
+
+}  // namespace
+
+int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
+           std::ostream& errores, bool seguirTrasError, const TextoDelPaso& textoDelPaso) {
+    Sesion sesion(seguirTrasError);
+    return recorrer(sesion, siguiente, salida, errores, textoDelPaso);
+}
+
+int trazar(std::istream& entrada, std::ostream& salida, std::ostream& errores,
+           const std::function<bool()>& seguir, const TextoDelPaso& textoDelPaso) {
+    Sesion sesion;
+    return recorrer(
+        sesion,
+        [&](std::string& linea) {
+            return seguir() && sesion.leerDe(entrada, linea, errores) == Leida::linea;
+        },
+        salida, errores, textoDelPaso);
 }
 
 }  // namespace traza

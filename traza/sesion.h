@@ -1,8 +1,9 @@
 // traza's public face: a trace of both programs' lists, fed one line of
 // operations at a time, the steps it gives and their pictures, the exit
-// statuses, and trazar, the one loop that native traza, traza --lineas and
-// the web page's engine all run. The words it prints are Spanish, like the
-// programs' transcripts.
+// statuses, and trazar, the one loop that native traza and traza --lineas
+// run; the web page's engine feeds the same session a slice at a time, and
+// it writes each line's output as trazar does. The words it prints are
+// Spanish, like the programs' transcripts.
 #ifndef ENLACE_TRAZA_SESION_H
 #define ENLACE_TRAZA_SESION_H
 
@@ -125,6 +126,12 @@ private:
 int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
            std::ostream& errores, bool seguirTrasError = false,
            const TextoDelPaso& textoDelPaso = nullptr);
+
+// The same for the lines of entrada, read as traza reads a file (Sesion::leerDe),
+// while seguir says so: a line longer than kLargoDeLinea ends the trace with
+// kEntradaMala.
+int trazar(std::istream& entrada, std::ostream& salida, std::ostream& errores,
+           const std::function<bool()>& seguir, const TextoDelPaso& textoDelPaso = nullptr);
 
 }  // namespace traza
 

@@ -134,23 +134,7 @@ int alTerminar(int estado) {
 int trazarDesde(std::istream& entrada, const std::string& nombre,
                 const traza::TextoDelPaso& textoDelPaso = nullptr,
                 std::ostream& errores = std::cerr) {
-    long leidas = 0;
-    bool larga = false;
-    const int estado = traza::trazar(
-        [&](std::string& linea) {
-            if (!salidaSana()) {
-                return false;
-            }
-            const traza::Leida leida = traza::leerLinea(entrada, linea);
-            larga = leida == traza::Leida::larga;
-            leidas += leida == traza::Leida::linea;
-            return leida == traza::Leida::linea;
-        },
-        std::cout, errores, false, textoDelPaso);
-    if (larga) {
-        std::cerr << traza::lineaLarga(leidas + 1) << "\n";
-        return traza::kEntradaMala;
-    }
+    const int estado = traza::trazar(entrada, std::cout, errores, salidaSana, textoDelPaso);
     if (entrada.bad()) {
         std::cerr << "traza: no se pudo leer " << traza::citar(nombre) << "\n";
         return traza::kEntradaMala;
