@@ -206,7 +206,7 @@ public:
         std::string linea;
         for (int i = 0; i < cuantas && quedan(); i++) {
             // A line too long to read ends the trace, as in native traza.
-            if (sesion.leerDe(entrada, linea, errores) != traza::Leida::linea) {
+            if (sesion.leerDe(entrada, linea, errores_) != traza::Leida::linea) {
                 agotada = true;
                 break;
             }
@@ -220,7 +220,7 @@ public:
             }
             ordenes.push_back(linea);
             const bool sale = traza::leer(linea).comando == traza::Comando::salir;
-            switch (sesion.trazarLinea(linea, salida_, errores)) {
+            switch (sesion.trazarLinea(linea, salida_, errores_)) {
                 case traza::Sesion::Resultado::paso:
                     pasos.push_back(sesion.ultimo());
                     break;
@@ -326,7 +326,7 @@ private:
     std::istringstream entrada;
     std::vector<traza::Paso> pasos;
     std::ostringstream salida_;
-    std::ostringstream errores;  // the page shows only error(), the last
+    std::ostringstream errores_;  // the page shows only error(), the last
     std::string aviso_;
     std::string ayuda_;
     std::string sinTrazar_;
