@@ -2,6 +2,7 @@
 // gdb (gdb.cpp), and traza --lineas --json, the stops alone.
 #include "lineas.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,55 +66,50 @@ int trazarConParadas(const std::vector<std::string>& ordenes, const std::vector<
 
 namespace {
 
-// The stops of ordenes, and the lines they cover: all of them, or, past the
-// cap, those up to the step it falls in, with aviso saying so.
-int paradasHastaElTope(const std::vector<std::string>& ordenes, const std::string& programa,
-                       std::vector<Parada>& paradas, std::vector<std::string>& cubiertas,
-                       std::string& aviso, std::ostream& errores, Depurador depurador) {
+// The stops of ordenes up to the cap, and what escribir writes of them and
+// of the lines they cover: all of them, or, past the cap, those up to the
+// step it falls in; the cap's message then follows on errores, and the
+// status is kEntradaMala unless escribir's says worse.
+int conParadas(const std::vector<std::string>& ordenes, const std::string& programa,
+               std::ostream& errores, Depurador depurador,
+               const std::function<int(const std::vector<std::string>&,
+                                       const std::vector<Parada>&)>& escribir) {
+    std::vector<Parada> paradas;
     const int estado = paradasDe(ordenes, programa, paradas, errores, depurador);
-    if (estado == kBien) {
-        const std::size_t cuantas = lineasCubiertas(ordenes, paradas, aviso);
-        cubiertas.assign(ordenes.begin(), ordenes.begin() + static_cast<long>(cuantas));
+    if (estado != kBien) {
+        return estado;
     }
-    return estado;
+    std::string aviso;
+    const std::size_t cuantas = lineasCubiertas(ordenes, paradas, aviso);
+    const std::vector<std::string> cubiertas(ordenes.begin(),
+                                             ordenes.begin() + static_cast<long>(cuantas));
+    const int escrito = escribir(cubiertas, paradas);
+    if (aviso.empty()) {
+        return escrito;
+    }
+    errores << aviso << "\n";
+    return escrito != kBien ? escrito : kEntradaMala;
 }
 
 }  // namespace
 
 int trazarLineas(const std::vector<std::string>& ordenes, const std::string& programa,
                  std::ostream& salida, std::ostream& errores, Depurador depurador) {
-    std::vector<Parada> paradas;
-    std::vector<std::string> cubiertas;
-    std::string aviso;
-    const int estado =
-        paradasHastaElTope(ordenes, programa, paradas, cubiertas, aviso, errores, depurador);
-    if (estado != kBien) {
-        return estado;
-    }
-    const int hasta = trazarConParadas(cubiertas, paradas, salida, errores);
-    if (aviso.empty()) {
-        return hasta;
-    }
-    errores << aviso << "\n";
-    return hasta != kBien ? hasta : kEntradaMala;
+    return conParadas(
+        ordenes, programa, errores, depurador,
+        [&](const std::vector<std::string>& cubiertas, const std::vector<Parada>& paradas) {
+            return trazarConParadas(cubiertas, paradas, salida, errores);
+        });
 }
 
 int grabarLineas(const std::vector<std::string>& ordenes, const std::string& programa,
                  std::ostream& salida, std::ostream& errores, Depurador depurador) {
-    std::vector<Parada> paradas;
-    std::vector<std::string> cubiertas;
-    std::string aviso;
-    const int estado =
-        paradasHastaElTope(ordenes, programa, paradas, cubiertas, aviso, errores, depurador);
-    if (estado != kBien) {
-        return estado;
-    }
-    salida << grabacion(cubiertas, paradas);
-    if (!aviso.empty()) {
-        errores << aviso << "\n";
-        return kEntradaMala;
-    }
-    return kBien;
+    return conParadas(
+        ordenes, programa, errores, depurador,
+        [&](const std::vector<std::string>& cubiertas, const std::vector<Parada>& paradas) {
+            salida << grabacion(cubiertas, paradas);
+            return kBien;
+        });
 }
 
 int paradasDe(const std::vector<std::string>& ordenes, const std::string& programa,
