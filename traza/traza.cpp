@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dibujos.h"
+#include "carpeta.h"
 #include "indicador.h"
 #include "lineas.h"
 #include "sesion.h"

@@ -1,7 +1,7 @@
 // traza --svg CARPETA: each step's drawing written to the folder, each file
 // whole or not at all; and why a write failed, in words a student can act on.
-#ifndef ENLACE_TRAZA_DIBUJOS_H
-#define ENLACE_TRAZA_DIBUJOS_H
+#ifndef ENLACE_TRAZA_CARPETA_H
+#define ENLACE_TRAZA_CARPETA_H
 
 #include <filesystem>
 #include <string>

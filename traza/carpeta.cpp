@@ -1,5 +1,5 @@
-// traza --svg's folder of drawings (dibujos.h), and why a write failed.
-#include "dibujos.h"
+// traza --svg's folder of drawings (carpeta.h), and why a write failed.
+#include "carpeta.h"
 
 #include <algorithm>
 #include <cerrno>
