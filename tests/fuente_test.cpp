@@ -1,12 +1,13 @@
 // traza::definicion, which finds a function's definition in a program's
 // source for the web page: on small sources, then on both real programs.
+#include "../traza/fuente.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "../traza/traza.h"
 #include "texto.h"
 
 namespace {

@@ -369,8 +369,9 @@ TEST_F(Lineas, LoBorramosOfTheFirstNodeStepsIntoLoEncuentroAndReleasesP) {
         EXPECT_EQ(local(*(borra + 1), "p"), liberado(1));
         EXPECT_EQ((borra + 1)->foto.q, liberado(1));
         EXPECT_EQ((borra + 1)->foto.valores, std::vector<std::int16_t>{2});
-        EXPECT_NE(traza::textoDe(*(borra + 1)).find("\nq,p = liberado: "), std::string::npos)
-            << traza::textoDe(*(borra + 1));
+        EXPECT_NE(traza::textoDeLaParada(*(borra + 1)).find("\nq,p = liberado: "),
+                  std::string::npos)
+            << traza::textoDeLaParada(*(borra + 1));
         EXPECT_EQ(cajasLiberadas(*(borra + 1)), std::vector<std::string>{"q p"});
     }
 }
@@ -412,7 +413,7 @@ TEST_F(Lineas, AQDanglingSinceAnEarlierCallIsLiberadoAtEveryStopAndNamesItsNewOc
             if (parada.foto.raiz == liberado(1)) {
                 raizAparte = true;
                 EXPECT_EQ(cajasLiberadas(parada), (std::vector<std::string>{"raiz", "q"}))
-                    << traza::textoDe(parada);
+                    << traza::textoDeLaParada(parada);
             }
         }
         EXPECT_TRUE(raizAparte) << "no stop has raiz on the released node 5";
@@ -436,7 +437,7 @@ TEST_F(Lineas, PointersToOneReleasedNodeShareABoxAndToTwoHaveTwo) {
             if (raiz.estado != Donde::liberado || q.estado != Donde::liberado) {
                 continue;
             }
-            const std::string texto = traza::textoDe(parada);
+            const std::string texto = traza::textoDeLaParada(parada);
             EXPECT_EQ(q, liberado(2)) << texto;
             if (raiz == liberado(2)) {
                 juntos = true;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../traza/lineas.h"
+#include "../traza/paradas.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
         if (!bien) {
             std::abort();
         }
-        traza::textoDe(parada);
+        traza::textoDeLaParada(parada);
         traza::dibujarSvg(parada.foto);
     }
     traza::grabacion({"insPrimero 1"}, paradas);

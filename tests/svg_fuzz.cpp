@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../traza/traza.h"
+#include "../traza/dibujo.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "../traza/traza.h"
+#include "../traza/dibujo.h"
+#include "../traza/sesion.h"
 #include "salida.h"
 
 namespace {

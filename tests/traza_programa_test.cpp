@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "../traza/traza.h"
+#include "../traza/sesion.h"
 #include "salida.h"
 
 namespace {

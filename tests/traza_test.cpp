@@ -1,11 +1,11 @@
 // traza: its line reader, its diagrams, and whole traces of both lists.
-#include "../traza/traza.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "../traza/comparacion.h"
+#include "../traza/sesion.h"
 #include "texto.h"
 
 namespace {

@@ -6,42 +6,14 @@
 // node outside the chain, below it, one line for each such node, their names
 // joined as over a node of the chain (q,p = liberado: ...). Which pointer goes
 // where is plano's, which the SVG writer takes too.
+#include "dibujo.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "traza.h"
-
 namespace traza {
-
-bool Donde::operator==(const Donde& otro) const {
-    if (estado != otro.estado) {
-        return false;
-    }
-    switch (estado) {
-        case nodo:
-            return posicion == otro.posicion;
-        case liberado:
-            return liberacion == otro.liberacion && reusada == otro.reusada &&
-                   (!reusada || ocupante == otro.ocupante);
-        case fuera:
-            return valor == otro.valor && enlace == otro.enlace &&
-                   (enlace != aNodo || posicion == otro.posicion);
-        case nulo:
-            break;
-    }
-    return true;
-}
-
-std::string caja(const Foto& foto, std::size_t i) {
-    const bool ultimo = i + 1 == foto.valores.size();
-    return "[" + std::to_string(foto.valores.at(i)) + (ultimo ? "|/]" : "|*]");
-}
-
-std::string nodoEn(const Foto& foto, std::size_t i) {
-    return "nodo " + caja(foto, i) + " (posición " + std::to_string(i + 1) + ")";
-}
 
 namespace {
 
@@ -62,24 +34,25 @@ void escribirEn(std::string& linea, std::size_t columna, const std::string& text
     linea.replace(columna, texto.size(), texto);
 }
 
-// Places each label as low as it can go without running into a label to its
-// right, or into the | of one, then draws the rows from the highest down.
+// Places each label as low as it can go (alturas), then draws the rows from
+// the highest down.
 std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
     if (etiquetas.empty()) {
         return "";
     }
-    std::size_t alturas = 1;
-    for (std::size_t i = etiquetas.size(); i-- > 0;) {
-        Etiqueta& e = etiquetas[i];
-        for (std::size_t j = i + 1; j < etiquetas.size(); j++) {
-            if (e.columna + e.texto.size() + 1 > etiquetas[j].columna) {
-                e.altura = std::max(e.altura, etiquetas[j].altura + 1);
-            }
-        }
-        alturas = std::max(alturas, e.altura + 1);
+    std::vector<Tramo> tramos;
+    for (const Etiqueta& e : etiquetas) {
+        const long columna = static_cast<long>(e.columna);
+        tramos.push_back({columna, columna + static_cast<long>(e.texto.size()) + 1});
+    }
+    const std::vector<std::size_t> apiladas = alturas(tramos);
+    std::size_t filas = 1;
+    for (std::size_t i = 0; i < etiquetas.size(); i++) {
+        etiquetas[i].altura = apiladas[i];
+        filas = std::max(filas, apiladas[i] + 1);
     }
     std::string dibujo;
-    for (std::size_t altura = alturas; altura-- > 0;) {
+    for (std::size_t altura = filas; altura-- > 0;) {
         std::string linea;
         for (const Etiqueta& e : etiquetas) {
             if (e.altura == altura) {
@@ -100,75 +73,13 @@ std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
     return dibujo;
 }
 
-// The names of the pointers to one node, as its label: raiz,q.
-std::string juntos(const std::vector<const char*>& nombres) {
-    std::string texto;
-    for (const char* nombre : nombres) {
-        texto += (texto.empty() ? "" : ",") + std::string(nombre);
-    }
-    return texto;
-}
-
 }  // namespace
-
-std::string memoriaReusada(const Foto& foto, std::size_t ocupante) {
-    return "esa memoria guarda ahora el " + nodoEn(foto, ocupante);
-}
-
-std::vector<Puntero> punterosDe(const Foto& foto) {
-    std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
-    for (const auto& local : foto.locales) {
-        punteros.push_back({local.first.c_str(), &local.second});
-    }
-    if (foto.resultado) {
-        punteros.push_back({"resultado", &*foto.resultado});
-    }
-    return punteros;
-}
-
-std::string fueraDeLaCadena(const Foto& foto, const Donde& donde) {
-    std::string texto = "fuera de la cadena: apunta al nodo [" + std::to_string(donde.valor) +
-                        (donde.enlace == Donde::aNulo ? "|/]" : "|*]");
-    if (donde.enlace == Donde::aNodo) {
-        texto += ", cuyo prox apunta al " + nodoEn(foto, donde.posicion);
-    } else if (donde.enlace == Donde::aFuera) {
-        texto += ", cuyo prox apunta a otro nodo fuera de la cadena";
-    }
-    return texto;
-}
-
-Plano plano(const Foto& foto) {
-    Plano plano;
-    plano.sobre.resize(foto.valores.size());
-    for (const Puntero& p : punterosDe(foto)) {
-        switch (p.donde->estado) {
-            case Donde::nodo:
-                plano.sobre.at(p.donde->posicion).push_back(p.nombre);
-                break;
-            case Donde::nulo:
-                plano.nulos.push_back(p.nombre);
-                break;
-            case Donde::liberado:
-            case Donde::fuera: {
-                auto mismo = std::find_if(plano.apartes.begin(), plano.apartes.end(),
-                                          [&](const Aparte& a) { return *a.donde == *p.donde; });
-                if (mismo == plano.apartes.end()) {
-                    plano.apartes.push_back({p.donde, {}});
-                    mismo = plano.apartes.end() - 1;
-                }
-                mismo->nombres.push_back(p.nombre);
-                break;
-            }
-        }
-    }
-    return plano;
-}
 
 std::string dibujar(const Foto& foto) {
     const Plano plano = traza::plano(foto);
     std::vector<std::string> nombresDe;
     for (const auto& nombres : plano.sobre) {
-        nombresDe.push_back(juntos(nombres));
+        nombresDe.push_back(juntos(nombres, ","));
     }
     std::string alLado;
     for (const char* nombre : plano.nulos) {
@@ -176,7 +87,7 @@ std::string dibujar(const Foto& foto) {
     }
     std::string debajo;
     for (const Aparte& a : plano.apartes) {
-        debajo += juntos(a.nombres) + " = ";
+        debajo += juntos(a.nombres, ",") + " = ";
         if (a.donde->estado == Donde::liberado) {
             debajo += std::string("liberado: puntero colgante, ") + kYaLiberado;
             if (a.donde->reusada) {

@@ -1,12 +1,14 @@
 // What traza knows of the programs' source: the operations of the
 // demonstration's main, and each function's definition, which the web page
 // shows beside the step that called it.
+#include "fuente.h"
+
 #include <cstddef>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "traza.h"
+#include "sesion.h"
 
 namespace traza {
 

@@ -3,6 +3,8 @@
 // Its messages are what a beginner reads first, so a near-miss gets the right
 // name, and whatever was typed (or whatever a binary file holds) is quoted
 // short and escaped.
+#include "lectura.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -11,8 +13,6 @@
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include "traza.h"
 
 namespace traza {
 
@@ -114,7 +114,7 @@ constexpr std::size_t kColumnasCitadas = 40;
 
 // citar's text, without the quotation marks. The limit counts columns as
 // shown, so that a binary file's escapes stay as short as plain text.
-std::string escapar(const std::string& texto) {
+std::string escaparParaMensaje(const std::string& texto) {
     std::string cita;
     std::size_t columnas = 0;
     for (std::size_t i = 0; i < texto.size();) {
@@ -285,7 +285,7 @@ std::string noEsUnaOperacion(const std::string& palabra) {
     const auto operacion = std::find_if(std::begin(nombres), std::end(nombres),
                                         [&](const Nombre& n) { return sugerencia == n.texto; });
     if (operacion != std::end(nombres) && operacion->llevaValor && !valor.empty()) {
-        sugerencia += " " + escapar(valor);
+        sugerencia += " " + escaparParaMensaje(valor);
     }
     return inicio + "; ¿quisiste decir " + sugerencia + "?";
 }
@@ -312,7 +312,7 @@ bool llevaTecla(const std::string& palabra) {
 
 const char* nombreDe(Operacion operacion) { return nombreDeLa(operacion).texto; }
 
-std::string citar(const std::string& texto) { return "«" + escapar(texto) + "»"; }
+std::string citar(const std::string& texto) { return "«" + escaparParaMensaje(texto) + "»"; }
 
 bool llevaValor(Operacion operacion) { return nombreDeLa(operacion).llevaValor; }
 

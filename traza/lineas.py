@@ -101,7 +101,7 @@ def es_asignador(frame):
 
 def en_curso():
     """What traza's core says of the list's call now running: all that this
-    script reads of the core, by this one name (traza.h's LlamadaEnCurso)."""
+    script reads of the core, by this one name (encurso.h's LlamadaEnCurso)."""
     return gdb.parse_and_eval("traza::llamadaEnCurso")
 
 

@@ -1,6 +1,8 @@
-// The stops of traza --lineas as text: the records that traza-lineas.py
-// writes, read into pictures, and the JSON of traza --lineas --json. Nothing
-// here runs gdb, so the web page's engine holds it too.
+// The stops of traza --lineas as records and text (paradas.h): the records
+// that traza-lineas.py and the probes write, read into pictures, the cap, and
+// the JSON of traza --lineas --json.
+#include "paradas.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lineas.h"
+#include "sesion.h"
 
 namespace traza {
 
@@ -175,7 +177,7 @@ std::string enJson(const std::string& texto) {
 
 }  // namespace
 
-std::string textoDe(const Parada& parada) {
+std::string textoDeLaParada(const Parada& parada) {
     return parada.archivo + ":" + std::to_string(parada.linea) + " | " + parada.texto + "\n" +
            dibujar(parada.foto);
 }
@@ -239,9 +241,9 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
     return false;
 }
 
-std::string grabacion(const std::vector<std::string>& lineas, const std::vector<Parada>& paradas) {
+std::string grabacion(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas) {
     std::string operaciones;
-    for (const std::string& linea : lineas) {
+    for (const std::string& linea : ordenes) {
         operaciones += linea + "\n";
     }
     std::string json = "{\"operaciones\": " + enJson(operaciones) + ",\n\"paradas\": [";
@@ -264,6 +266,32 @@ std::string grabacion(const std::vector<std::string>& lineas, const std::vector<
                 "}";
     }
     return json + "\n]}\n";
+}
+
+std::vector<long> lineaDeCadaPaso(const std::vector<std::string>& ordenes) {
+    Sesion sesion;
+    std::vector<long> pasos;
+    for (const std::string& linea : ordenes) {
+        if (sesion.trazarLinea(linea) == Sesion::Resultado::paso) {
+            pasos.push_back(sesion.ultimo().linea);
+        }
+    }
+    return pasos;
+}
+
+std::size_t lineasCubiertas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,
+                            std::string& aviso) {
+    const std::size_t tope = topeDeParadas();
+    if (paradas.size() <= tope) {
+        return ordenes.size();
+    }
+    paradas.resize(tope);
+    const int paso = paradas.back().paso;
+    aviso = "traza: --lineas muestra como mucho " + std::to_string(tope) +
+            " paradas, y esta traza tiene más: se detuvo en el paso " + std::to_string(paso) +
+            ". Sin --lineas, traza sigue todas las operaciones.";
+    const std::vector<long> pasos = lineaDeCadaPaso(ordenes);
+    return static_cast<std::size_t>(pasos.at(static_cast<std::size_t>(paso) - 1));
 }
 
 }  // namespace traza

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lineas.h"
+#include "paradas.h"
 
 #ifdef ENLACE_CON_SONDAS
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace traza {
 
 Depurador depuradorPorDefecto() { return Depurador::sondas; }
 
-int paradasConSondas(const std::vector<std::string>& lineas, std::vector<Parada>& paradas,
+int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,
                      std::ostream& errores) {
     // Room for the records of one call; a trace that needs more runs again
     // with what it needed, which the probes count even when it does not fit.
@@ -52,10 +53,10 @@ int paradasConSondas(const std::vector<std::string>& lineas, std::vector<Parada>
         const std::size_t tope = topeDeParadas();
         trazar(
             [&](std::string& linea) {
-                if (leidas == lineas.size() || paradas.size() > tope) {
+                if (leidas == ordenes.size() || paradas.size() > tope) {
                     return false;
                 }
-                linea = lineas[leidas++];
+                linea = ordenes[leidas++];
                 return true;
             },
             descartada, descartada, false,

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "traza.h"
+#include "dibujo.h"
 
 namespace traza {
 
@@ -48,7 +48,7 @@ constexpr int kEntreFilas = 28;
 constexpr int kLetra = 16;
 constexpr double kAnchoLetra = 0.6 * kLetra;
 
-std::string escapar(const std::string& texto) {
+std::string escaparXml(const std::string& texto) {
     std::string escrito;
     for (const char c : texto) {
         switch (c) {
@@ -104,7 +104,7 @@ std::string rect(int x, int y, int ancho, int alto, const std::string& atributos
 
 std::string texto(int x, int y, const std::string& contenido, const std::string& atributos) {
     return "<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" fill=\"currentColor\" stroke=\"none\" " +
-           atributos + ">" + escapar(contenido) + "</text>";
+           atributos + ">" + escaparXml(contenido) + "</text>";
 }
 
 }  // namespace
@@ -145,23 +145,15 @@ std::string frase(int x, int& y, const std::string& contenido, int ancho,
                     "\" fill=\"currentColor\" stroke=\"none\" " + atributos + ">";
     for (std::size_t i = 0; i < lineas.size(); i++) {
         t += lineas.size() == 1
-                 ? escapar(lineas[i])
+                 ? escaparXml(lineas[i])
                  : "<tspan x=\"" + n(x) + "\" y=\"" + n(y + static_cast<int>(i) * kAltoLinea) +
-                       "\">" + escapar(lineas[i]) + "</tspan>";
+                       "\">" + escaparXml(lineas[i]) + "</tspan>";
         const std::string& l = lineas[i];
         derecha = std::max(
             derecha, x + anchoDe(!l.empty() && l.back() == ' ' ? l.substr(0, l.size() - 1) : l));
     }
     y += static_cast<int>(lineas.size()) * kAltoLinea;
     return t + "</text>\n";
-}
-
-std::string juntos(const std::vector<const char*>& nombres, const char* entre) {
-    std::string texto;
-    for (const char* nombre : nombres) {
-        texto += (texto.empty() ? "" : entre) + std::string(nombre);
-    }
-    return texto;
 }
 
 // Where the chain's rows go, for the width given.
@@ -277,67 +269,60 @@ std::string dibujarApartes(const Foto& foto, const Plano& plano, const Rejilla& 
     return cuerpo;
 }
 
-}  // namespace
+// A label starts over its node's box, or further left where it would pass
+// the right edge.
+int xEtiqueta(const Etiqueta& e, const Rejilla& r) {
+    return std::max(kMargen / 2,
+                    std::min(r.xDe(e.nodo) + 4, r.tope + kMargen / 2 - anchoDe(e.texto)));
+}
 
-std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado) {
-    const std::size_t cuantos = foto.valores.size();
-    const Plano plano = traza::plano(foto);
-    // The right edge nothing may pass when a width is given.
-    const int tope = anchoDado > 0 ? anchoDado - kMargen : 1 << 20;
+// The rows for a chain of cuantos nodes in the width given (0: six nodes a
+// row), with the labels' heights in each row (alturas). y is left below the
+// last row.
+Rejilla rejilla(std::size_t cuantos, int anchoDado, std::vector<Etiqueta>& etiquetas, int& y) {
+    Rejilla r{};
+    r.anchoDado = anchoDado;
+    r.tope = anchoDado > 0 ? anchoDado - kMargen : 1 << 20;
     // Sentences wrap within the width given, or else within a full row's.
-    const int topeFrases = anchoDado > 0 ? tope : kPorFila * kPaso - kEntreCajas;
-    const std::size_t porFila =
+    r.topeFrases = anchoDado > 0 ? r.tope : kPorFila * kPaso - kEntreCajas;
+    r.porFila =
         anchoDado > 0
             ? static_cast<std::size_t>(std::max(1, (anchoDado - 2 * kMargen + kEntreCajas) / kPaso))
             : kPorFila;
-
-    std::vector<Etiqueta> etiquetas;
-    for (std::size_t i = 0; i < cuantos; i++) {
-        if (!plano.sobre[i].empty()) {
-            etiquetas.push_back({i, juntos(plano.sobre[i], ","), juntos(plano.sobre[i], " ")});
-        }
-    }
-
-    const std::size_t filas = cuantos == 0 ? 1 : (cuantos + porFila - 1) / porFila;
-    const auto filaDe = [&](std::size_t i) { return i / porFila; };
-    const auto xDe = [&](std::size_t i) { return kMargen + static_cast<int>(i % porFila) * kPaso; };
-    // A label starts over its node's box, or further left where it would
-    // pass the right edge.
-    const auto xEtiqueta = [&](const Etiqueta& e) {
-        return std::max(kMargen / 2,
-                        std::min(xDe(e.nodo) + 4, tope + kMargen / 2 - anchoDe(e.texto)));
-    };
-
-    // A label climbs a row when it would run into the next label of its row.
+    const std::size_t filas = cuantos == 0 ? 1 : (cuantos + r.porFila - 1) / r.porFila;
     std::vector<int> alturas(filas, -1);
-    for (std::size_t i = etiquetas.size(); i-- > 0;) {
-        Etiqueta& e = etiquetas[i];
-        for (std::size_t j = i + 1;
-             j < etiquetas.size() && filaDe(etiquetas[j].nodo) == filaDe(e.nodo); j++) {
-            if (xEtiqueta(e) + anchoDe(e.texto) + 6 > xEtiqueta(etiquetas[j])) {
-                e.altura = std::max(e.altura, etiquetas[j].altura + 1);
-            }
+    for (std::size_t desde = 0; desde < etiquetas.size();) {
+        const std::size_t fila = r.filaDe(etiquetas[desde].nodo);
+        std::size_t hasta = desde;
+        std::vector<Tramo> tramos;
+        for (; hasta < etiquetas.size() && r.filaDe(etiquetas[hasta].nodo) == fila; hasta++) {
+            const int x = xEtiqueta(etiquetas[hasta], r);
+            tramos.push_back({x, x + anchoDe(etiquetas[hasta].texto) + 6});
         }
-        alturas[filaDe(e.nodo)] = std::max(alturas[filaDe(e.nodo)], e.altura);
+        const std::vector<std::size_t> apiladas = traza::alturas(tramos);
+        for (std::size_t i = desde; i < hasta; i++) {
+            etiquetas[i].altura = static_cast<int>(apiladas[i - desde]);
+            alturas[fila] = std::max(alturas[fila], etiquetas[i].altura);
+        }
+        desde = hasta;
     }
-
-    // The top of each row's boxes.
-    std::vector<int> yCaja(filas);
-    int y = kMargen;
+    y = kMargen;
     for (std::size_t f = 0; f < filas; f++) {
         y += (alturas[f] + 1) * kAltoEtiqueta + (alturas[f] >= 0 ? kFlecha : 0);
-        yCaja[f] = y;
+        r.yCaja.push_back(y);
         y += kAltoCaja + kEntreFilas;
     }
+    return r;
+}
 
+// The chain's boxes, and the arrows between them: along a row, or round to
+// the next one. ancho is widened to hold them.
+std::string dibujarCadena(const Foto& foto, const Plano& plano, const Rejilla& r, int& ancho) {
+    const std::size_t cuantos = foto.valores.size();
     std::string cuerpo;
-    int ancho =
-        kMargen +
-        (cuantos == 0 ? 0 : static_cast<int>(std::min(cuantos, porFila)) * kPaso - kEntreCajas);
-
     for (std::size_t i = 0; i < cuantos; i++) {
-        const int x = xDe(i);
-        const int yc = yCaja[filaDe(i)];
+        const int x = r.xDe(i);
+        const int yc = r.yCaja[r.filaDe(i)];
         const bool ultimo = i + 1 == cuantos;
         // A node at the address of a released one says whose it was.
         std::string reusado;
@@ -362,14 +347,15 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
         }
         const int xp = x + kAnchoInfo + kAnchoProx / 2;
         const int ym = yc + kAltoCaja / 2;
-        if (filaDe(i + 1) == filaDe(i)) {
+        if (r.filaDe(i + 1) == r.filaDe(i)) {
             cuerpo +=
-                linea(xp, ym, xDe(i + 1), ym, "class=\"enlace\" marker-end=\"url(#punta)\"") + "\n";
+                linea(xp, ym, r.xDe(i + 1), ym, "class=\"enlace\" marker-end=\"url(#punta)\"") +
+                "\n";
         } else {
             // To the next row: right, down below this row, back left, and in.
             const int xd = x + kAnchoCaja + kEntreCajas / 2;
             const int yb = yc + kAltoCaja + kEntreFilas / 2;
-            const int ys = yCaja[filaDe(i + 1)] + kAltoCaja / 2;
+            const int ys = r.yCaja[r.filaDe(i + 1)] + kAltoCaja / 2;
             cuerpo += "<polyline points=\"" + n(xp) + "," + n(ym) + " " + n(xd) + "," + n(ym) +
                       " " + n(xd) + "," + n(yb) + " " + n(kMargen / 2) + "," + n(yb) + " " +
                       n(kMargen / 2) + "," + n(ys) + " " + n(kMargen) + "," + n(ys) +
@@ -377,11 +363,16 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
             ancho = std::max(ancho, xd);
         }
     }
+    return cuerpo;
+}
 
+// The labels over the chain, each with its arrow down to its node's box.
+std::string dibujarEtiquetas(const std::vector<Etiqueta>& etiquetas, const Rejilla& r, int& ancho) {
+    std::string cuerpo;
     for (const Etiqueta& e : etiquetas) {
-        const int x = xDe(e.nodo) + 8;
-        const int xt = xEtiqueta(e);
-        const int yc = yCaja[filaDe(e.nodo)];
+        const int x = r.xDe(e.nodo) + 8;
+        const int xt = xEtiqueta(e, r);
+        const int yc = r.yCaja[r.filaDe(e.nodo)];
         const int yTexto = yc - kFlecha - e.altura * kAltoEtiqueta - 6;
         cuerpo += "<g class=\"puntero\" data-punteros=\"" + e.nombres + "\" data-destino=\"" +
                   n(static_cast<long>(e.nodo)) + "\">";
@@ -390,14 +381,20 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
         cuerpo += "</g>\n";
         ancho = std::max(ancho, xt + anchoDe(e.texto));
     }
+    return cuerpo;
+}
 
-    // The null pointers beside the chain, after its last box, or alone when
-    // it is empty; below the last row when they do not fit beside it.
-    int xNulo = cuantos == 0 ? kMargen : xDe(cuantos - 1) + kAnchoCaja + 18;
-    int yNulo = yCaja[filas - 1] + kAltoCaja / 2 + 6;
+// The null pointers beside the chain, after its last box, or alone when it
+// is empty; below the last row when they do not fit beside it (y then moves
+// down).
+std::string dibujarNulos(std::size_t cuantos, const Plano& plano, const Rejilla& r, int& y,
+                         int& ancho) {
+    std::string cuerpo;
+    int xNulo = cuantos == 0 ? kMargen : r.xDe(cuantos - 1) + kAnchoCaja + 18;
+    int yNulo = r.yCaja.back() + kAltoCaja / 2 + 6;
     for (const char* nombre : plano.nulos) {
         const std::string nulo = std::string(nombre) + " = null";
-        if (xNulo + anchoDe(nulo) > tope + kMargen / 2 && xNulo > kMargen) {
+        if (xNulo + anchoDe(nulo) > r.tope + kMargen / 2 && xNulo > kMargen) {
             xNulo = kMargen;
             yNulo += kAltoCaja;
             y += kAltoCaja;
@@ -408,28 +405,13 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
         ancho = std::max(ancho, xNulo + anchoDe(nulo));
         xNulo += anchoDe(nulo) + 3 * static_cast<int>(kAnchoLetra);
     }
-    if (cuantos == 0 && plano.nulos.empty()) {
-        y = kMargen + kAltoCaja + kEntreFilas;
-    }
+    return cuerpo;
+}
 
-    cuerpo +=
-        dibujarApartes(foto, plano, Rejilla{anchoDado, tope, topeFrases, porFila, yCaja}, y, ancho);
-
-    if (!nota.empty()) {
-        int yNota = y + kLetra;
-        int derecha = 0;
-        cuerpo += frase(kMargen, yNota, "(" + nota + ")", topeFrases - kMargen, "class=\"nota\"",
-                        derecha);
-        ancho = std::max(ancho, derecha);
-        y = yNota - kAltoLinea + 8 + kEntreFilas;
-    }
-
-    // The right margin: within the width given, unless one box or one word
-    // is wider than it.
-    ancho = anchoDado > 0 && ancho + kMargen / 2 <= anchoDado ? std::min(anchoDado, ancho + kMargen)
-                                                              : ancho + kMargen;
-    const int alto = y - kEntreFilas + kMargen;
-    const std::string descripcion = escapar(alternativa(foto, nota));
+// The <svg> element around the drawing's body, its text alternative as its
+// title.
+std::string envolver(const std::string& cuerpo, int ancho, int alto,
+                     const std::string& descripcion) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"dibujo\" width=\"" + n(ancho) +
            "\" height=\"" + n(alto) + "\" viewBox=\"0 0 " + n(ancho) + " " + n(alto) +
            "\" role=\"img\" aria-label=\"" + descripcion +
@@ -440,6 +422,46 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
            "<path d=\"M0,0 L10,5 L0,10 z\" fill=\"currentColor\"/></marker></defs>\n"
            "<g fill=\"none\" stroke=\"currentColor\" stroke-width=\"2\">\n" +
            cuerpo + "</g>\n</svg>\n";
+}
+
+}  // namespace
+
+std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado) {
+    const std::size_t cuantos = foto.valores.size();
+    const Plano plano = traza::plano(foto);
+    std::vector<Etiqueta> etiquetas;
+    for (std::size_t i = 0; i < cuantos; i++) {
+        if (!plano.sobre[i].empty()) {
+            etiquetas.push_back({i, juntos(plano.sobre[i], ","), juntos(plano.sobre[i], " ")});
+        }
+    }
+    int y = 0;
+    const Rejilla r = rejilla(cuantos, anchoDado, etiquetas, y);
+
+    int ancho =
+        kMargen +
+        (cuantos == 0 ? 0 : static_cast<int>(std::min(cuantos, r.porFila)) * kPaso - kEntreCajas);
+    std::string cuerpo = dibujarCadena(foto, plano, r, ancho);
+    cuerpo += dibujarEtiquetas(etiquetas, r, ancho);
+    cuerpo += dibujarNulos(cuantos, plano, r, y, ancho);
+    if (cuantos == 0 && plano.nulos.empty()) {
+        y = kMargen + kAltoCaja + kEntreFilas;
+    }
+    cuerpo += dibujarApartes(foto, plano, r, y, ancho);
+    if (!nota.empty()) {
+        int yNota = y + kLetra;
+        int derecha = 0;
+        cuerpo += frase(kMargen, yNota, "(" + nota + ")", r.topeFrases - kMargen, "class=\"nota\"",
+                        derecha);
+        ancho = std::max(ancho, derecha);
+        y = yNota - kAltoLinea + 8 + kEntreFilas;
+    }
+
+    // The right margin: within the width given, unless one box or one word
+    // is wider than it.
+    ancho = anchoDado > 0 && ancho + kMargen / 2 <= anchoDado ? std::min(anchoDado, ancho + kMargen)
+                                                              : ancho + kMargen;
+    return envolver(cuerpo, ancho, y - kEntreFilas + kMargen, escaparXml(alternativa(foto, nota)));
 }
 
 std::string alternativa(const Foto& foto, const std::string& nota) {

@@ -1,29 +1,20 @@
 // traza: draws the chain, raiz and the cursor q of both programs' lists after
 // every operation. See --help, or the README, for how it is run.
-#include "traza.h"
-
-#include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "carpeta.h"
+#include "indicador.h"
 #include "lineas.h"
-
-#ifdef ENLACE_CON_LIBEDIT
-#include <editline/readline.h>
-#include <termios.h>
-#endif
+#include "sesion.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -111,24 +102,6 @@ puede seguir el programa; 5 si no se pudo escribir la salida o un archivo de
     return texto;
 }
 
-// Why a write failed, from its errno, as a student can act on it.
-std::string porQueNoSeEscribio(int error) {
-    switch (error) {
-        case ENOSPC:
-            return "no queda espacio en el disco";
-        case EPIPE:
-            return "el programa que la leía la cerró";
-        case EBADF:
-            return "está cerrada";
-        case EFBIG:
-            return "el archivo pasa del tamaño que el sistema permite";
-        case 0:
-            return "el sistema no dijo por qué";
-        default:
-            return std::strerror(error);
-    }
-}
-
 // The errno of the first failed write to the standard output, read as soon
 // as a flush reports it, before another call can change it.
 int errorDeSalida = 0;
@@ -151,8 +124,8 @@ int alTerminar(int estado) {
         return estado;
     }
     salidaSana();
-    std::cerr << "traza: no se pudo escribir la salida: " << porQueNoSeEscribio(errorDeSalida)
-              << "\n";
+    std::cerr << "traza: no se pudo escribir la salida: "
+              << traza::porQueNoSeEscribio(errorDeSalida) << "\n";
     return traza::kSalidaMala;
 }
 
@@ -161,77 +134,12 @@ int alTerminar(int estado) {
 int trazarDesde(std::istream& entrada, const std::string& nombre,
                 const traza::TextoDelPaso& textoDelPaso = nullptr,
                 std::ostream& errores = std::cerr) {
-    long leidas = 0;
-    bool larga = false;
-    const int estado = traza::trazar(
-        [&](std::string& linea) {
-            if (!salidaSana()) {
-                return false;
-            }
-            const traza::Leida leida = traza::leerLinea(entrada, linea);
-            larga = leida == traza::Leida::larga;
-            leidas += leida == traza::Leida::linea;
-            return leida == traza::Leida::linea;
-        },
-        std::cout, errores, false, textoDelPaso);
-    if (larga) {
-        std::cerr << traza::lineaLarga(leidas + 1) << "\n";
-        return traza::kEntradaMala;
-    }
+    const int estado = traza::trazar(entrada, std::cout, errores, salidaSana, textoDelPaso);
     if (entrada.bad()) {
         std::cerr << "traza: no se pudo leer " << traza::citar(nombre) << "\n";
         return traza::kEntradaMala;
     }
     return estado;
-}
-
-// At a terminal: a prompt, and a bad line is reported without ending the
-// session, since the person typing can simply try again.
-int interactivo() {
-#ifdef ENLACE_CON_LIBEDIT
-    // libedit reads the terminal's characters in the locale's encoding; in
-    // the "C" locale that every program starts in, it drops an «í».
-    std::setlocale(LC_CTYPE, "");
-    rl_initialize();
-    termios modo{};
-    const bool conModo = tcgetattr(STDIN_FILENO, &modo) == 0;
-#endif
-    std::cout << traza::presentacion() << "\n";
-    const auto siguiente = [&](std::string& linea) {
-        std::cout.flush();
-#ifdef ENLACE_CON_LIBEDIT
-        // readline writes the prompt while the terminal is still in line
-        // mode, and only then takes its keys one by one; a Ctrl-D typed in
-        // between is kept by the terminal as the end of an empty line and
-        // reaches libedit as a NUL, which ends nothing. So the terminal is in
-        // libedit's mode before the prompt shows. readline then gives back
-        // the mode it found, libedit's own, so the terminal's is put back.
-        rl_prep_terminal(1);
-        char* leida = readline("traza> ");
-        if (conModo) {
-            tcsetattr(STDIN_FILENO, TCSADRAIN, &modo);
-        }
-        if (leida == nullptr) {
-            std::cout << "\n";
-            return false;
-        }
-        linea = leida;
-        if (!linea.empty()) {
-            add_history(leida);
-        }
-        std::free(leida);
-        return true;
-#else
-        std::cout << "traza> " << std::flush;
-        if (!std::getline(std::cin, linea)) {
-            std::cout << "\n";
-            return false;
-        }
-        return true;
-#endif
-    };
-    return traza::trazar([&](std::string& linea) { return salidaSana() && siguiente(linea); },
-                         std::cout, std::cerr, true);
 }
 
 bool entradaEsTerminal() {
@@ -296,8 +204,8 @@ bool abrir(const std::string& nombre, std::ifstream& archivo) {
 // sees: each names instead the operation, as the programs' main makes it.
 std::string enLaDemostracion(const std::string& errores) {
     std::vector<std::string> operaciones;
-    std::istringstream lineas(traza::kDemostracion);
-    for (std::string linea; std::getline(lineas, linea);) {
+    std::istringstream ordenes(traza::kDemostracion);
+    for (std::string linea; std::getline(ordenes, linea);) {
         operaciones.push_back(linea);
     }
     const std::string inicio = "traza: línea ";
@@ -372,7 +280,7 @@ int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPa
             return traza::kEntradaMala;
         }
         return entradaEsTerminal() && !textoDelPaso
-                   ? interactivo()
+                   ? traza::interactivo(salidaSana)
                    : trazarDesde(std::cin, "la entrada estándar", textoDelPaso);
     }
     std::ifstream archivo;
@@ -415,7 +323,7 @@ int conLineas(std::vector<std::string> argumentos, const char* programa,
     // prompt: a bad one is reported at once and left out, and ayuda answers
     // at once, so that what was typed before stays.
     traza::Sesion revision(true);
-    std::vector<std::string> lineas;
+    std::vector<std::string> ordenes;
     std::string linea;
     long leidas = 0;
     for (traza::Leida leida; !revision.terminada() &&
@@ -436,166 +344,17 @@ int conLineas(std::vector<std::string> argumentos, const char* programa,
                 continue;
             }
         }
-        lineas.push_back(linea);
+        ordenes.push_back(linea);
     }
     if (entrada->bad()) {
         std::cerr << "traza: no se pudo leer la entrada\n";
         return traza::kEntradaMala;
     }
     if (!json) {
-        return traza::trazarLineas(lineas, programa, std::cout, std::cerr, depurador);
+        return traza::trazarLineas(ordenes, programa, std::cout, std::cerr, depurador);
     }
-    return traza::grabarLineas(lineas, programa, std::cout, std::cerr, depurador);
+    return traza::grabarLineas(ordenes, programa, std::cout, std::cerr, depurador);
 }
-
-// A file written whole or not at all: the text goes to a new file of
-// traza's in the same folder, created without following any link and opened
-// by no one else, and only then takes the name, which replaces a link or an
-// old file but never writes through it. Returns 0, or the errno that stopped it.
-int escribirArchivo(const std::string& ruta, const std::string& texto) {
-#ifdef _WIN32
-    std::ofstream archivo(ruta, std::ios::binary);
-    archivo << texto;
-    archivo.close();
-    return archivo ? 0 : (errno != 0 ? errno : EIO);
-#else
-    std::string temporal = ruta.substr(0, ruta.rfind('/') + 1) + ".traza-XXXXXX";
-    const int numero = mkstemp(temporal.data());
-    if (numero == -1) {
-        return errno;
-    }
-    const mode_t mascara = umask(0);
-    umask(mascara);
-    int error = fchmod(numero, 0666 & ~mascara) == 0 ? 0 : errno;
-    for (std::size_t hecho = 0; error == 0 && hecho < texto.size();) {
-        const ssize_t escritos = write(numero, texto.data() + hecho, texto.size() - hecho);
-        if (escritos < 0 && errno != EINTR) {
-            error = errno;
-        }
-        hecho += escritos > 0 ? static_cast<std::size_t>(escritos) : 0;
-    }
-    if (close(numero) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && rename(temporal.c_str(), ruta.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        unlink(temporal.c_str());
-    }
-    return error;
-#endif
-}
-
-// traza --svg CARPETA: the folder is checked before anything is drawn; each
-// step's drawing replaces CARPETA/paso-N.svg; at the end the paso-N.svg that
-// this run did not write, left by a longer run, are removed, so that the
-// folder holds this trace's drawings and no others.
-class Dibujos {
-public:
-    explicit Dibujos(std::string carpeta) : carpeta(std::move(carpeta)) {}
-
-    // Whether the folder can take the drawings; if not, says why.
-    bool puedeEscribir() {
-        namespace fs = std::filesystem;
-        const std::string cita = traza::citar(carpeta);
-        if (carpeta.empty()) {
-            std::cerr << "traza: --svg necesita el nombre de una carpeta, y recibió uno vacío\n";
-            return false;
-        }
-        std::error_code error;
-        const fs::file_type tipo = fs::status(carpeta, error).type();
-        if (tipo == fs::file_type::not_found) {
-            std::cerr << "traza: no existe la carpeta " << cita
-                      << " para los dibujos; créala antes (mkdir) o elige otra\n";
-            return false;
-        }
-        if (tipo != fs::file_type::directory) {
-            std::cerr << "traza: " << cita << " no es una carpeta: --svg escribe los dibujos en "
-                      << "una carpeta\n";
-            return false;
-        }
-#ifndef _WIN32
-        if (access(carpeta.c_str(), W_OK | X_OK) != 0) {
-            std::cerr << "traza: no tienes permiso para escribir en la carpeta " << cita << "\n";
-            return false;
-        }
-#endif
-        for (const auto& [numero, entrada] : anteriores()) {
-            const fs::file_type suyo = fs::symlink_status(entrada, error).type();
-            if (suyo != fs::file_type::regular && suyo != fs::file_type::symlink) {
-                std::cerr << "traza: " << entrada.filename().string() << ", en " << cita
-                          << ", no es un archivo (es una carpeta, una tubería o un dispositivo), "
-                             "y traza no lo reemplaza; quítalo o elige otra carpeta\n";
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void escribir(const traza::Paso& paso) {
-        if (error != 0) {
-            return;
-        }
-        const std::string nombre = "paso-" + std::to_string(paso.numero) + ".svg";
-        error = escribirArchivo(carpeta + "/" + nombre, paso.svg());
-        if (error != 0) {
-            std::cerr << "traza: no se pudo escribir " << nombre << " en " << traza::citar(carpeta)
-                      << ": " << porQueNoSeEscribio(error) << "\n";
-            return;
-        }
-        escritos.push_back(paso.numero);
-    }
-
-    // Removes what an earlier run left and says what this one wrote; the
-    // status is kSalidaMala if a drawing could not be written.
-    int alTerminar(int estado) {
-        std::size_t quitados = 0;
-        for (const auto& [numero, entrada] : anteriores()) {
-            if (std::find(escritos.begin(), escritos.end(), numero) == escritos.end()) {
-                std::error_code error;
-                quitados += std::filesystem::remove(entrada, error) ? 1 : 0;
-            }
-        }
-        if (!escritos.empty()) {
-            std::cerr << "traza: escribió "
-                      << (escritos.size() == 1
-                              ? "paso-0.svg"
-                              : "paso-0.svg a paso-" + std::to_string(escritos.back()) + ".svg")
-                      << " en " << traza::citar(carpeta);
-            if (quitados > 0) {
-                std::cerr << "; quitó " << quitados << " paso-N.svg de una traza anterior";
-            }
-            std::cerr << "\n";
-        }
-        return error != 0 ? traza::kSalidaMala : estado;
-    }
-
-private:
-    std::string carpeta;
-    std::vector<int> escritos;
-    int error = 0;
-
-    // The folder's paso-N.svg, N written in decimal without leading zeros.
-    std::vector<std::pair<int, std::filesystem::path>> anteriores() const {
-        std::vector<std::pair<int, std::filesystem::path>> hallados;
-        std::error_code error;
-        for (const auto& entrada : std::filesystem::directory_iterator(carpeta, error)) {
-            const std::string nombre = entrada.path().filename().string();
-            if (nombre.size() <= 9 || nombre.size() > 18 || nombre.compare(0, 5, "paso-") != 0 ||
-                nombre.compare(nombre.size() - 4, 4, ".svg") != 0) {
-                continue;
-            }
-            const std::string numero = nombre.substr(5, nombre.size() - 9);
-            if (numero.find_first_not_of("0123456789") != std::string::npos ||
-                (numero[0] == '0' && numero.size() > 1)) {
-                continue;
-            }
-            hallados.emplace_back(std::stoi(numero), entrada.path());
-        }
-        return hallados;
-    }
-};
 
 }  // namespace
 
@@ -622,7 +381,7 @@ int main(int argc, char** argv) {
     }
     // --svg DIR: each step's drawing also goes to DIR/paso-N.svg.
     traza::TextoDelPaso textoDelPaso;
-    std::optional<Dibujos> dibujos;
+    std::optional<traza::Dibujos> dibujos;
     if (argumentos.size() >= 2 && argumentos[0] == "--svg") {
         dibujos.emplace(argumentos[1]);
         argumentos.erase(argumentos.begin(), argumentos.begin() + 2);

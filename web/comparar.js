@@ -241,8 +241,16 @@ function primeraDiferencia(a, b) {
         const wl = webLineas(m, texto, false);
         const nj = nativa(entrada, ['--lineas', '--json']);
         const wj = webLineas(m, texto, true);
-        // The page's stops, against the native JSON's (read as UTF-8).
-        const grabadas = nj.salida === '' ? [] : JSON.parse(Buffer.from(nj.salida, 'latin1')
+        // The page's stops, against the native JSON's (read as UTF-8). At a
+        // line too long to read, native --lineas refuses the whole input,
+        // and the page, which traces up to it, shows the stops of the lines
+        // before it.
+        const larga = /^traza: línea (\d+): tiene más de/.exec(
+            Buffer.from(nj.errores, 'latin1').toString('utf8'));
+        const nativaJson = larga === null ? nj : nativa(Buffer.from(
+            texto.split('\n').slice(0, Number(larga[1]) - 1).join('\n'), 'utf8'),
+        ['--lineas', '--json']);
+        const grabadas = nativaJson.salida === '' ? [] : JSON.parse(Buffer.from(nativaJson.salida, 'latin1')
             .toString('utf8')).paradas.map(({ paso, archivo, linea, texto: t, dibujo }) =>
             ({ paso, archivo, linea, texto: t, dibujo }));
         n.paradas = bytes(JSON.stringify(grabadas));

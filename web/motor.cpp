@@ -56,8 +56,11 @@
 #include <string>
 #include <vector>
 
+#include "../traza/dibujo.h"
+#include "../traza/fuente.h"
 #include "../traza/lineas.h"
-#include "../traza/traza.h"
+#include "../traza/paradas.h"
+#include "../traza/sesion.h"
 #include "textos.h"
 
 namespace {
@@ -71,7 +74,8 @@ constexpr int kTope = 2000;
 // The width the page gives its drawings; see ponerAncho above.
 int anchoDelDibujo = 0;
 
-const char* textoDe(const std::string& archivo) {
+// A file of the source tree, as the build embedded it.
+const char* textoEmbebido(const std::string& archivo) {
     for (std::size_t i = 0; i < motor::kCuantosTextos; i++) {
         if (archivo == motor::kTextos[i].archivo) {
             return motor::kTextos[i].texto;
@@ -120,7 +124,7 @@ val ejemplos() {
     lista.call<void>("push", ejemplo("La demostración", traza::kDemostracion));
     for (const char* archivo : {"docs/quitar-el-primero.txt", "docs/ejercicio-1.txt",
                                 "docs/ejercicio-2.txt", "docs/ejercicio-3.txt"}) {
-        const std::string texto = textoDe(archivo);
+        const std::string texto = textoEmbebido(archivo);
         lista.call<void>("push", ejemplo(nombreDe(texto), texto));
     }
     return lista;
@@ -143,8 +147,8 @@ val codigo(const std::string& operacion) {
     const std::string enClase = operacion == "borrLista" ? "Lista::~Lista"
                                 : operacion == "vacia"   ? "vacia"
                                                          : "Lista::" + operacion;
-    fuentes.set("pr", traza::definicion(textoDe("enlacepr/enlacepr.cpp"), operacion));
-    fuentes.set("cl", traza::definicion(textoDe("enlacecl/enlacecl.cpp"), enClase));
+    fuentes.set("pr", traza::definicion(textoEmbebido("enlacepr/enlacepr.cpp"), operacion));
+    fuentes.set("cl", traza::definicion(textoEmbebido("enlacecl/enlacecl.cpp"), enClase));
     return fuentes;
 }
 
@@ -189,18 +193,20 @@ val lineas(const val& texto, bool json) {
     return r;
 }
 
-// A trace of a whole script, run a slice at a time, keeping every step.
-class Sesion {
+// A trace of a whole script, run a slice at a time through the core's
+// session, keeping every step. The page's JavaScript knows it as Sesion.
+class TrazaDeLaPagina {
 public:
-    explicit Sesion(const val& texto) : entrada(utf8De(texto)) {
+    explicit TrazaDeLaPagina(const val& texto) : entrada(utf8De(texto)) {
         pasos.push_back(sesion.ultimo());
-        salida_ = pasos.back().texto;
+        salida_ << pasos.back().texto;
     }
 
-    bool avanzar(int lineas) {
+    bool avanzar(int cuantas) {
         std::string linea;
-        for (int i = 0; i < lineas && quedan(); i++) {
-            if (!std::getline(entrada, linea)) {
+        for (int i = 0; i < cuantas && quedan(); i++) {
+            // A line too long to read ends the trace, as in native traza.
+            if (sesion.leerDe(entrada, linea, errores_) != traza::Leida::linea) {
                 agotada = true;
                 break;
             }
@@ -212,15 +218,13 @@ public:
                          "(traza ARCHIVO).";
                 break;
             }
-            lineas_.push_back(linea);
+            ordenes.push_back(linea);
             const bool sale = traza::leer(linea).comando == traza::Comando::salir;
-            switch (sesion.trazarLinea(linea)) {
+            switch (sesion.trazarLinea(linea, salida_, errores_)) {
                 case traza::Sesion::Resultado::paso:
                     pasos.push_back(sesion.ultimo());
-                    salida_ += "\n" + pasos.back().texto;
                     break;
                 case traza::Sesion::Resultado::ayuda:
-                    salida_ += "\n" + traza::ayuda();
                     ayuda_ = traza::ayuda();
                     break;
                 case traza::Sesion::Resultado::nada:
@@ -254,7 +258,7 @@ public:
         return v;
     }
 
-    std::string salida() const { return salida_; }
+    std::string salida() const { return salida_.str(); }
     std::string error() const { return sesion.error(); }
     double lineaDelError() const { return static_cast<double>(sesion.lineaDelError()); }
     int estado() const { return sesion.estado(); }
@@ -321,16 +325,18 @@ private:
     traza::Sesion sesion;
     std::istringstream entrada;
     std::vector<traza::Paso> pasos;
-    std::string salida_;
+    std::ostringstream salida_;
+    std::ostringstream errores_;  // the page shows only error(), the last
     std::string aviso_;
     std::string ayuda_;
     std::string sinTrazar_;
     bool agotada = false;
 
-    // The stops of traza --lineas for the first cubiertas_ lines read, from
-    // the same probes and core calls; cortadas_ once they reached the cap,
-    // and sinParadas_ says why there are none when the probes failed.
-    std::vector<std::string> lineas_;
+    // The stops of traza --lineas for the first cubiertas_ lines read
+    // (ordenes), from the same probes and core calls; cortadas_ once they
+    // reached the cap, and sinParadas_ says why there are none when the
+    // probes failed.
+    std::vector<std::string> ordenes;
     std::vector<traza::Parada> paradas_;
     std::size_t cubiertas_ = 0;
     bool cortadas_ = false;
@@ -350,9 +356,9 @@ private:
             static_cast<std::size_t>(pasos[static_cast<std::size_t>(numero)].linea);
         if (linea > cubiertas_ && !cortadas_ && sinParadas_.empty()) {
             const std::size_t n =
-                std::min(lineas_.size(), std::max({linea, 2 * cubiertas_, std::size_t{64}}));
-            const std::vector<std::string> primeras(lineas_.begin(),
-                                                    lineas_.begin() + static_cast<long>(n));
+                std::min(ordenes.size(), std::max({linea, 2 * cubiertas_, std::size_t{64}}));
+            const std::vector<std::string> primeras(ordenes.begin(),
+                                                    ordenes.begin() + static_cast<long>(n));
             std::ostringstream errores;
             if (traza::paradasConSondas(primeras, paradas_, errores) != traza::kBien) {
                 paradas_.clear();
@@ -401,8 +407,8 @@ private:
 
 // The text of a program's file, as the stops name it.
 std::string fuente(const std::string& archivo) {
-    return archivo == "enlacepr.cpp"   ? textoDe("enlacepr/enlacepr.cpp")
-           : archivo == "enlacecl.cpp" ? textoDe("enlacecl/enlacecl.cpp")
+    return archivo == "enlacepr.cpp"   ? textoEmbebido("enlacepr/enlacepr.cpp")
+           : archivo == "enlacecl.cpp" ? textoEmbebido("enlacecl/enlacecl.cpp")
                                        : "";
 }
 
@@ -423,20 +429,20 @@ EMSCRIPTEN_BINDINGS(motor) {
     emscripten::function("ponerAncho", &ponerAncho);
     emscripten::function("lineas", &lineas);
     emscripten::function("fuente", &fuente);
-    emscripten::class_<Sesion>("Sesion")
+    emscripten::class_<TrazaDeLaPagina>("Sesion")
         .constructor<const val&>()
-        .function("avanzar", &Sesion::avanzar)
-        .function("numPasos", &Sesion::numPasos)
-        .function("paso", &Sesion::paso)
-        .function("salida", &Sesion::salida)
-        .function("error", &Sesion::error)
-        .function("lineaDelError", &Sesion::lineaDelError)
-        .function("estado", &Sesion::estado)
-        .function("aviso", &Sesion::aviso)
-        .function("ayuda", &Sesion::ayuda)
-        .function("sinTrazar", &Sesion::sinTrazar)
-        .function("numParadas", &Sesion::numParadas)
-        .function("parada", &Sesion::parada)
-        .function("dibujoDeParada", &Sesion::dibujoDeParada)
-        .function("notaDeLineas", &Sesion::notaDeLineas);
+        .function("avanzar", &TrazaDeLaPagina::avanzar)
+        .function("numPasos", &TrazaDeLaPagina::numPasos)
+        .function("paso", &TrazaDeLaPagina::paso)
+        .function("salida", &TrazaDeLaPagina::salida)
+        .function("error", &TrazaDeLaPagina::error)
+        .function("lineaDelError", &TrazaDeLaPagina::lineaDelError)
+        .function("estado", &TrazaDeLaPagina::estado)
+        .function("aviso", &TrazaDeLaPagina::aviso)
+        .function("ayuda", &TrazaDeLaPagina::ayuda)
+        .function("sinTrazar", &TrazaDeLaPagina::sinTrazar)
+        .function("numParadas", &TrazaDeLaPagina::numParadas)
+        .function("parada", &TrazaDeLaPagina::parada)
+        .function("dibujoDeParada", &TrazaDeLaPagina::dibujoDeParada)
+        .function("notaDeLineas", &TrazaDeLaPagina::notaDeLineas);
 }

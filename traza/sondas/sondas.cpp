@@ -1,5 +1,5 @@
 // The probes' runtime: the records of each stop, written as traza-lineas.py
-// writes them (lineas.h's leerParadas reads both), with nothing allocated
+// writes them (paradas.h's leerParadas reads both), with nothing allocated
 // while a list's call runs (see sondas.h).
 #include "sondas.h"
 
@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "../traza.h"
+#include "../encurso.h"
 
 namespace traza {
 namespace sondas {

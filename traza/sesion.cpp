@@ -1,0 +1,164 @@
+// The session: both lists side by side, the wording of each step, and the
+// one loop that reads the lines and writes what each gives (sesion.h).
+#include "sesion.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "comparacion.h"
+
+namespace traza {
+
+namespace {
+
+// The call in both styles: insUltimo(8, lista);   list.insUltimo(8);
+std::string llamadas(const Orden& orden) {
+    if (orden.operacion == Operacion::borrLista) {
+        return "borrLista(lista);   list.~Lista(); y después una Lista nueva";
+    }
+    const std::string nombre = nombreDe(orden.operacion);
+    const std::string x = llevaValor(orden.operacion) ? std::to_string(orden.x) : "";
+    return nombre + "(" + x + (x.empty() ? "" : ", ") + "lista);   list." + nombre + "(" + x + ");";
+}
+
+}  // namespace
+
+Paso DosListas::inicio() const {
+    Paso paso;
+    paso.llamada = "Lista lista;   Lista list;";
+    paso.texto = "0. " + paso.llamada + "\n" + dibujar(paso.foto);
+    return paso;
+}
+
+std::optional<Paso> DosListas::paso(const Orden& orden, std::string& desacuerdo) {
+    Efecto pr;
+    Efecto cl;
+    pasos++;
+    lados.ejecutar(pasos, orden, pr, cl);
+
+    desacuerdo = comparar(pr, cl);
+    if (!desacuerdo.empty()) {
+        return std::nullopt;
+    }
+    Paso paso;
+    paso.numero = pasos;
+    paso.operacion = nombreDe(orden.operacion);
+    paso.llamada = llamadas(orden);
+    paso.devuelve = pr.devuelve;
+    paso.texto =
+        std::to_string(pasos) + ". " + paso.llamada + "\n" + pr.devuelve + "\n" + dibujar(pr.foto);
+    if (pr.foto.q != cl.foto.q) {
+        paso.nota = "en list, q es " + describir(cl.foto.q, cl.foto);
+        paso.texto += "(" + paso.nota + ")\n";
+    }
+    paso.foto = std::move(pr.foto);
+    return paso;
+}
+
+std::string Paso::svg() const { return dibujarSvg(foto, nota); }
+
+std::string Paso::alternativa() const { return traza::alternativa(foto, nota); }
+
+Sesion::Sesion(bool seguirTrasError) : seguirTrasError(seguirTrasError), ultimo_(listas.inicio()) {}
+
+Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
+    if (terminada()) {
+        return Resultado::nada;
+    }
+    leidas++;
+    const Lectura lectura = leer(linea);
+    if (lectura.comando == Comando::salir) {
+        salio = true;
+        return Resultado::nada;
+    }
+    if (lectura.comando == Comando::ayuda) {
+        return Resultado::ayuda;
+    }
+    std::string problema = lectura.error;
+    if (lectura.orden) {
+        std::optional<Paso> paso = listas.paso(*lectura.orden, problema);
+        if (paso) {
+            ultimo_ = std::move(*paso);
+            ultimo_.linea = leidas;
+            return Resultado::paso;
+        }
+    }
+    if (problema.empty()) {
+        return Resultado::nada;
+    }
+    error_ = "traza: línea " + std::to_string(leidas) + ": " + problema;
+    lineaDelError_ = leidas;
+    if (lectura.orden) {
+        estado_ = kDesacuerdo;
+    } else if (!seguirTrasError) {
+        estado_ = kEntradaMala;
+    }
+    return Resultado::error;
+}
+
+Sesion::Resultado Sesion::trazarLinea(const std::string& linea, std::ostream& salida,
+                                      std::ostream& errores, const TextoDelPaso& textoDelPaso) {
+    const Resultado resultado = trazarLinea(linea);
+    switch (resultado) {
+        case Resultado::paso:
+            salida << "\n" << (textoDelPaso ? textoDelPaso(ultimo_) : ultimo_.texto);
+            break;
+        case Resultado::error:
+            errores << error_ << "\n";
+            break;
+        case Resultado::ayuda:
+            salida << "\n" << ayuda();
+            break;
+        case Resultado::nada:
+            break;
+    }
+    return resultado;
+}
+
+Leida Sesion::leerDe(std::istream& entrada, std::string& linea, std::ostream& errores) {
+    const Leida leida = leerLinea(entrada, linea);
+    if (leida == Leida::larga && !terminada()) {
+        leidas++;
+        error_ = lineaLarga(leidas);
+        lineaDelError_ = leidas;
+        estado_ = kEntradaMala;
+        errores << error_ << "\n";
+    }
+    return leida;
+}
+
+namespace {
+
+// trazar's loop, for a session that siguiente may read through.
+int recorrer(Sesion& sesion, const std::function<bool(std::string&)>& siguiente,
+             std::ostream& salida, std::ostream& errores, const TextoDelPaso& textoDelPaso) {
+    salida << (textoDelPaso ? textoDelPaso(sesion.ultimo()) : sesion.ultimo().texto);
+    std::string linea;
+    while (!sesion.terminada() && siguiente(linea)) {
+        sesion.trazarLinea(linea, salida, errores, textoDelPaso);
+        salida.flush();
+    }
+    return sesion.estado();
+}
+
+}  // namespace
+
+int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
+           std::ostream& errores, bool seguirTrasError, const TextoDelPaso& textoDelPaso) {
+    Sesion sesion(seguirTrasError);
+    return recorrer(sesion, siguiente, salida, errores, textoDelPaso);
+}
+
+int trazar(std::istream& entrada, std::ostream& salida, std::ostream& errores,
+           const std::function<bool()>& seguir, const TextoDelPaso& textoDelPaso) {
+    Sesion sesion;
+    return recorrer(
+        sesion,
+        [&](std::string& linea) {
+            return seguir() && sesion.leerDe(entrada, linea, errores) == Leida::linea;
+        },
+        salida, errores, textoDelPaso);
+}
+
+}  // namespace traza

@@ -1,0 +1,138 @@
+// traza's public face: a trace of both programs' lists, fed one line of
+// operations at a time, the steps it gives and their pictures, the exit
+// statuses, and trazar, the one loop that native traza and traza --lineas
+// run; the web page's engine feeds the same session a slice at a time, and
+// it writes each line's output as trazar does. The words it prints are
+// Spanish, like the programs' transcripts.
+#ifndef ENLACE_TRAZA_SESION_H
+#define ENLACE_TRAZA_SESION_H
+
+#include <functional>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "dibujo.h"
+#include "lectura.h"
+#include "llamada.h"
+
+namespace traza {
+
+// The exit statuses of a trace.
+constexpr int kBien = 0;
+constexpr int kEntradaMala = 2;
+constexpr int kDesacuerdo = 3;
+// traza --lineas: gdb is missing, cannot run the program step by step, or
+// this system has no --lineas at all.
+constexpr int kSinDepurador = 4;
+constexpr int kSalidaMala = 5;  // the output or an SVG file could not be written
+
+// The demonstration's list operations, in the order its main makes them, one
+// per line: what traza traces with no argument.
+extern const char* const kDemostracion;
+
+// One step of a trace: the call, what it returned, the step exactly as traza
+// prints it, and the picture of enlacepr's list that its diagram is drawn
+// from (enlacecl's differs at most in q, which the text then says).
+struct Paso {
+    int numero = 0;         // 0 for the lists as they start
+    long linea = 0;         // its line of input, 0 for the start
+    std::string operacion;  // as the programs spell it, empty for the start
+    std::string llamada;    // in both styles
+    std::string devuelve;   // empty for the start
+    std::string texto;      // ends with a newline
+    Foto foto;
+    std::string nota;  // where enlacecl's q is, when it is not where enlacepr's is
+
+    // The step's drawing and its text alternative.
+    std::string svg() const;
+    std::string alternativa() const;
+};
+
+// Both lists, run side by side on the same orders, and the wording of each
+// step.
+class DosListas {
+public:
+    // The lists as they start, before any call.
+    Paso inicio() const;
+
+    // Runs the order on both lists and returns the step. When the two lists
+    // do not agree, the step is not returned and desacuerdo says how they
+    // differ.
+    std::optional<Paso> paso(const Orden& orden, std::string& desacuerdo);
+
+private:
+    Lados lados;
+    int pasos = 0;
+};
+
+// What is written for one step, the start included: by default its text.
+using TextoDelPaso = std::function<std::string(const Paso&)>;
+
+// A trace fed one line at a time: native traza and the web page both run
+// this, so that every message comes from one place. A bad line ends the trace
+// with kEntradaMala unless seguirTrasError is set, as it is at an interactive
+// prompt; a disagreement of the lists always ends it, with kDesacuerdo.
+class Sesion {
+public:
+    explicit Sesion(bool seguirTrasError = false);
+
+    enum class Resultado { paso, nada, error, ayuda };
+
+    // Reads and traces the next line: a step, nothing (a blank line, a
+    // comment, or salir, which ends the trace), an error, or a request for
+    // the list of operations. Once the trace has ended, lines are ignored.
+    Resultado trazarLinea(const std::string& linea);
+
+    // The same, and what trazar writes for the line: the step (as
+    // textoDelPaso gives it) or the list of operations on salida, each after
+    // an empty line, the error on errores.
+    Resultado trazarLinea(const std::string& linea, std::ostream& salida, std::ostream& errores,
+                          const TextoDelPaso& textoDelPaso = nullptr);
+
+    // Reads the next line of entrada as traza reads a file (leerLinea). A
+    // line longer than kLargoDeLinea ends the trace with kEntradaMala, its
+    // message on errores and in error().
+    Leida leerDe(std::istream& entrada, std::string& linea, std::ostream& errores);
+
+    // The last step: the start, until a line gives a step.
+    const Paso& ultimo() const { return ultimo_; }
+
+    // The last error as traza writes it on stderr, without the newline, and
+    // its line; empty and 0 when there was none.
+    const std::string& error() const { return error_; }
+    long lineaDelError() const { return lineaDelError_; }
+
+    long lineasLeidas() const { return leidas; }
+    int estado() const { return estado_; }
+    bool terminada() const { return salio || estado_ != kBien; }
+
+private:
+    DosListas listas;
+    bool seguirTrasError;
+    Paso ultimo_;
+    std::string error_;
+    long lineaDelError_ = 0;
+    long leidas = 0;  // lines of input traced
+    int estado_ = kBien;
+    bool salio = false;
+};
+
+// Traces every line that siguiente gives, until it returns false or the trace
+// ends: the steps, and the list of operations that ayuda asks for, go to
+// salida, each after an empty line, and the errors to errores. Returns the
+// exit status.
+int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& salida,
+           std::ostream& errores, bool seguirTrasError = false,
+           const TextoDelPaso& textoDelPaso = nullptr);
+
+// The same for the lines of entrada, read as traza reads a file (Sesion::leerDe),
+// while seguir says so: a line longer than kLargoDeLinea ends the trace with
+// kEntradaMala.
+int trazar(std::istream& entrada, std::ostream& salida, std::ostream& errores,
+           const std::function<bool()>& seguir, const TextoDelPaso& textoDelPaso = nullptr);
+
+}  // namespace traza
+
+#endif
