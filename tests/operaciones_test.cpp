@@ -1,7 +1,8 @@
-// traza/operaciones.def against the programs: each operation, traced line by
-// line under the probes, first stops inside the function that the table
-// names for it in each program. A table that names another function (or the
-// generator and gdb that read it) stops elsewhere, or not at all.
+// traza/operaciones.def: the help that the reader makes from it, and, against
+// the programs, each operation traced line by line under the probes: its
+// first stop is inside the function that the table names for it in each
+// program. A table that names another function (and so the generator and gdb
+// that read it) stops elsewhere, or not at all.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -59,7 +60,26 @@ std::pair<long, long> lineasDeLaDefinicion(const std::string& fuente, const std:
     return {0, 0};
 }
 
+// What «ayuda» and --help list, made from the table: each name in its
+// column, a help of two lines under its start, the commands last.
+TEST(OperacionesTest, TheHelpListsEachOperationInItsColumn) {
+    EXPECT_EQ(std::string(traza::operaciones()),
+              "  insPrimero X    pone un nodo nuevo con X al frente\n"
+              "  insUltimo X     agrega un nodo nuevo con X al final\n"
+              "  loEncuentro X   busca el primer nodo que guarda X\n"
+              "  loBorramos X    quita el primer nodo que guarda X\n"
+              "  vacia           dice si la lista está vacía (1) o no (0)\n"
+              "  imprimir        escribe la lista como la escriben los programas\n"
+              "  borrLista       borra la lista entera (en enlacecl: el destructor y una\n"
+              "                  Lista nueva)\n"
+              "  ayuda           escribe esta lista de operaciones\n"
+              "  salir           termina, como el fin de la entrada\n");
+}
+
 TEST(OperacionesTest, EachCallStopsFirstInTheFunctionTheTableNames) {
+#ifndef ENLACE_CON_SONDAS
+    GTEST_SKIP() << "this build has no probes: CMake found no clang++ or no Python 3";
+#endif
     std::string fuentes[2];
     for (int p = 0; p < 2; p++) {
         std::ifstream archivo(std::string(ENLACE_FUENTES) + "/" + kArchivos[p] + "/" +

@@ -317,15 +317,18 @@ std::string citar(const std::string& texto) { return "«" + escapar(texto) + "»
 bool llevaValor(Operacion operacion) { return nombreDeLa(operacion).llevaValor; }
 
 const char* operaciones() {
-    // Each name (and its X) in a column of 16, the help after it; a help's
-    // next lines go on under its start.
+    // Each name (and its X) indented in a column of 16, the help after it; a
+    // help's next lines go on under its start.
     static const std::string texto = [] {
+        const std::string sangria = "  ";
+        const std::size_t columna = 16;
         std::string lineas;
         const auto linea = [&](std::string nombre, const char* ayuda) {
-            nombre.resize(std::max<std::size_t>(nombre.size() + 1, 16), ' ');
-            lineas += "  " + nombre;
+            nombre.resize(std::max(nombre.size() + 1, columna), ' ');
+            lineas += sangria + nombre;
             for (const char* c = ayuda; *c != '\0'; c++) {
-                lineas += *c == '\n' ? "\n" + std::string(18, ' ') : std::string(1, *c);
+                lineas += *c == '\n' ? "\n" + std::string(sangria.size() + columna, ' ')
+                                     : std::string(1, *c);
             }
             lineas += "\n";
         };
