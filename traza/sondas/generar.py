@@ -41,14 +41,23 @@ OPERACIONES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "op
 
 def leer_tabla(ruta):
     """The calls that traza makes (gdb's breakpoints) and the functions that
-    gdb steps over, from the table, as clang names them in either program."""
+    gdb steps over, from the table, as clang names them in either program. A
+    line that starts an entry and does not read as one is refused."""
+    formas = {"OPERACION": r'OPERACION\(\w+, \w+, "([^"]*)", "([^"]*)", ".*"\)$',
+              "SALTADA": r'SALTADA\("([^"]*)", "([^"]*)"\)$'}
+    leidas = {"OPERACION": set(), "SALTADA": set()}
     with open(ruta, encoding="utf-8") as f:
-        texto = f.read()
-    entradas = re.findall(r'^OPERACION\(\w+, \w+, "([^"]*)", "([^"]*)",', texto, re.M)
-    saltadas = re.findall(r'^SALTADA\("([^"]*)", "([^"]*)"\)', texto, re.M)
-    if not entradas:
+        for numero, linea in enumerate(f, 1):
+            clase = linea.split("(", 1)[0]
+            if clase not in formas:
+                continue
+            leida = re.match(formas[clase], linea.rstrip("\n"))
+            if leida is None:
+                raise SystemExit("generar.py: %s:%d: no se lee como %s(...)" % (ruta, numero, clase))
+            leidas[clase].update(f for f in leida.groups() if f)
+    if not leidas["OPERACION"]:
         raise SystemExit("generar.py: %s no tiene ninguna OPERACION" % ruta)
-    return ({f for par in entradas for f in par if f}, {f for par in saltadas for f in par if f})
+    return leidas["OPERACION"], leidas["SALTADA"]
 
 
 NODO = "Nodo *"
