@@ -793,16 +793,15 @@ TEST_F(Lineas, TheRecordingsOfGdbAreCurrent) {
         GTEST_SKIP() << "the recordings are made by the default preset's g++, and this "
                         "compiler places some stops elsewhere";
     }
-    const std::pair<const char*, const char*> grabaciones[] = {
-        {"demostracion", ""},
-        {"quitar-el-primero", "docs/quitar-el-primero.txt"},
-        {"ejercicio-1", "docs/ejercicio-1.txt"},
-        {"ejercicio-2", "docs/ejercicio-2.txt"},
-        {"ejercicio-3", "docs/ejercicio-3.txt"}};
     bool mostrada = false;
     std::string viejas;  // the stale recordings after the one shown
-    for (const auto& [nombre, entrada] : grabaciones) {
+    // docs/ejemplos's names: the demonstration is traza's own, the rest files.
+    std::istringstream ejemplos(ENLACE_EJEMPLOS);
+    for (std::string nombre; ejemplos >> nombre;) {
+        const std::string entrada = nombre == "demostracion" ? "" : "docs/" + nombre + ".txt";
         std::ifstream archivo(std::string(ENLACE_FUENTES) + "/docs/lineas/" + nombre + ".json");
+        ASSERT_TRUE(archivo) << "falta docs/lineas/" << nombre << ".json, la grabación del ejemplo "
+                             << nombre << " de docs/ejemplos; docs/lineas/grabar.sh la graba";
         std::ostringstream grabada;
         grabada << archivo.rdbuf();
         const Salida ahora = salidaDe("cd '" + std::string(ENLACE_FUENTES) + "' && '" +

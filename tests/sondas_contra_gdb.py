@@ -18,8 +18,14 @@ import sys
 import tempfile
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-EJEMPLOS = ["", "docs/quitar-el-primero.txt", "docs/ejercicio-1.txt", "docs/ejercicio-2.txt",
-            "docs/ejercicio-3.txt"]
+
+
+def ejemplos():
+    """docs/ejemplos's examples as traza's argument: the demonstration is
+    traza's own, every other one a file."""
+    with open(os.path.join(RAIZ, "docs", "ejemplos"), encoding="utf-8") as f:
+        nombres = [l.strip() for l in f if l.strip() and not l.startswith("#")]
+    return ["" if n == "demostracion" else "docs/%s.txt" % n for n in nombres]
 
 
 def guion(azar):
@@ -92,7 +98,7 @@ def main():
     cuantos = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     azar = random.Random(19)
     carpeta = tempfile.mkdtemp(prefix="sondas-")
-    casos = [(e, "") for e in EJEMPLOS]
+    casos = [(e, "") for e in ejemplos()]
     for n in range(cuantos):
         texto = guion(azar)
         ruta = os.path.join(carpeta, "guion-%d.txt" % n)

@@ -172,12 +172,6 @@ protected:
     }
 };
 
-const char* const kEjemplos[][2] = {{"demostracion", ""},
-                                    {"quitar-el-primero", "docs/quitar-el-primero.txt"},
-                                    {"ejercicio-1", "docs/ejercicio-1.txt"},
-                                    {"ejercicio-2", "docs/ejercicio-2.txt"},
-                                    {"ejercicio-3", "docs/ejercicio-3.txt"}};
-
 // traza run from the sources' folder, with PATH set if path is given, and
 // the operations guion (printf's form) on its standard input if given.
 std::string traza(const std::string& argumentos, const std::string& path = "",
@@ -189,14 +183,16 @@ std::string traza(const std::string& argumentos, const std::string& path = "",
 // docs/lineas/ holds what gdb recorded (docs/lineas/grabar.sh): the probes
 // give the same, byte for byte, with no gdb on the PATH.
 TEST_F(Sondas, WithoutGdbTheyRecordWhatGdbRecorded) {
-    for (const auto& ejemplo : kEjemplos) {
-        const Salida sondas =
-            salidaDe(traza(std::string("--lineas --json ") + ejemplo[1], "/nonexistent"));
-        ASSERT_EQ(estadoDe(sondas), 0) << ejemplo[0];
+    // docs/ejemplos's names: the demonstration is traza's own, the rest files.
+    std::istringstream ejemplos(ENLACE_EJEMPLOS);
+    for (std::string ejemplo; ejemplos >> ejemplo;) {
+        const std::string entrada = ejemplo == "demostracion" ? "" : "docs/" + ejemplo + ".txt";
+        const Salida sondas = salidaDe(traza("--lineas --json " + entrada, "/nonexistent"));
+        ASSERT_EQ(estadoDe(sondas), 0) << ejemplo;
         const std::string grabada =
-            leido(std::string(ENLACE_FUENTES) + "/docs/lineas/" + ejemplo[0] + ".json");
+            leido(std::string(ENLACE_FUENTES) + "/docs/lineas/" + ejemplo + ".json");
         EXPECT_TRUE(sondas.texto == grabada)
-            << "docs/lineas/" << ejemplo[0] << ".json, recorded under gdb, is not what the "
+            << "docs/lineas/" << ejemplo << ".json, recorded under gdb, is not what the "
             << "probes give: run docs/lineas/grabar.sh if the programs changed; else "
             << "tests/sondas_contra_gdb.py names the first stop where they part";
     }

@@ -280,6 +280,24 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
     entorno.push_back("TRAZA_LINEAS_SALIDA=" + temporal.de(Carpeta::kParadas));
     entorno.push_back("TRAZA_LINEAS_OPERACIONES=" + temporal.de(Carpeta::kOperaciones));
     entorno.push_back("TRAZA_LINEAS_TOPE=" + std::to_string(topeDeParadas()));
+    // The functions that gdb stops in and steps over, from operaciones.def,
+    // as traza-objetivo names them: each program in its namespace.
+    std::string entradas;
+    std::string saltadas;
+    const auto nombrar = [](std::string& lista, const char* funcion, const char* programa) {
+        if (*funcion != '\0') {
+            lista += (lista.empty() ? "" : " ") + std::string(programa) + "::" + funcion;
+        }
+    };
+#define OPERACION(nombre, llevaValor, enlacepr, enlacecl, ayuda) \
+    nombrar(entradas, enlacepr, "pr");                           \
+    nombrar(entradas, enlacecl, "cl");
+#define SALTADA(enlacepr, enlacecl)    \
+    nombrar(saltadas, enlacepr, "pr"); \
+    nombrar(saltadas, enlacecl, "cl");
+#include "operaciones.def"
+    entorno.push_back("TRAZA_LINEAS_ENTRADAS=" + entradas);
+    entorno.push_back("TRAZA_LINEAS_SALTADAS=" + saltadas);
     const std::vector<std::string> argumentos = {"gdb", "-nx", "-batch", "-q",
                                                  "-x",  guion, objetivo};
     const auto punteros = [](const std::vector<std::string>& textos) {

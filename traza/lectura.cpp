@@ -22,24 +22,24 @@ struct Nombre {
     const char* texto;
     Operacion operacion;
     bool llevaValor;
+    const char* ayuda;
 };
 
 const Nombre nombres[] = {
-    {"insPrimero", Operacion::insPrimero, true},
-    {"insUltimo", Operacion::insUltimo, true},
-    {"loEncuentro", Operacion::loEncuentro, true},
-    {"loBorramos", Operacion::loBorramos, true},
-    {"vacia", Operacion::vacia, false},
-    {"imprimir", Operacion::imprimir, false},
-    {"borrLista", Operacion::borrLista, false},
+#define OPERACION(nombre, llevaValor, enlacepr, enlacecl, ayuda) \
+    {#nombre, Operacion::nombre, llevaValor, ayuda},
+#include "operaciones.def"
 };
 
 struct NombreDeComando {
     const char* texto;
     Comando comando;
+    const char* ayuda;
 };
 
-const NombreDeComando comandos[] = {{"ayuda", Comando::ayuda}, {"salir", Comando::salir}};
+const NombreDeComando comandos[] = {
+    {"ayuda", Comando::ayuda, "escribe esta lista de operaciones"},
+    {"salir", Comando::salir, "termina, como el fin de la entrada"}};
 
 // Words a beginner may try for a command, with the one meant.
 const char* const parecidos[][2] = {
@@ -317,16 +317,30 @@ std::string citar(const std::string& texto) { return "«" + escaparParaMensaje(t
 bool llevaValor(Operacion operacion) { return nombreDeLa(operacion).llevaValor; }
 
 const char* operaciones() {
-    return "  insPrimero X    pone un nodo nuevo con X al frente\n"
-           "  insUltimo X     agrega un nodo nuevo con X al final\n"
-           "  loEncuentro X   busca el primer nodo que guarda X\n"
-           "  loBorramos X    quita el primer nodo que guarda X\n"
-           "  vacia           dice si la lista está vacía (1) o no (0)\n"
-           "  imprimir        escribe la lista como la escriben los programas\n"
-           "  borrLista       borra la lista entera (en enlacecl: el destructor y una\n"
-           "                  Lista nueva)\n"
-           "  ayuda           escribe esta lista de operaciones\n"
-           "  salir           termina, como el fin de la entrada\n";
+    // Each name (and its X) indented in a column of 16, the help after it; a
+    // help's next lines go on under its start.
+    static const std::string texto = [] {
+        const std::string sangria = "  ";
+        const std::size_t columna = 16;
+        std::string lineas;
+        const auto linea = [&](std::string nombre, const char* ayuda) {
+            nombre.resize(std::max(nombre.size() + 1, columna), ' ');
+            lineas += sangria + nombre;
+            for (const char* c = ayuda; *c != '\0'; c++) {
+                lineas += *c == '\n' ? "\n" + std::string(sangria.size() + columna, ' ')
+                                     : std::string(1, *c);
+            }
+            lineas += "\n";
+        };
+        for (const Nombre& n : nombres) {
+            linea(std::string(n.texto) + (n.llevaValor ? " X" : ""), n.ayuda);
+        }
+        for (const NombreDeComando& c : comandos) {
+            linea(c.texto, c.ayuda);
+        }
+        return lineas;
+    }();
+    return texto.c_str();
 }
 
 std::string ayuda() {

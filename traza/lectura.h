@@ -12,7 +12,11 @@
 
 namespace traza {
 
-enum class Operacion { insPrimero, insUltimo, loEncuentro, loBorramos, vacia, imprimir, borrLista };
+// The operations, in operaciones.def's order.
+enum class Operacion {
+#define OPERACION(nombre, ...) nombre,
+#include "operaciones.def"
+};
 
 struct Orden {
     Operacion operacion;

@@ -7,8 +7,10 @@
 # the file to write, TRAZA_LINEAS_OPERACIONES the operations' file, which
 # traza-objetivo reads from the same variable (an argument would reach it
 # through gdb's own splitting of its command line, which breaks a name with a
-# space), and TRAZA_LINEAS_TOPE the most stops to show: one stop more is
-# recorded, and the run is cut there and ends as if it had finished. Each record is one line of
+# space), TRAZA_LINEAS_TOPE the most stops to show: one stop more is
+# recorded, and the run is cut there and ends as if it had finished; and
+# TRAZA_LINEAS_ENTRADAS and TRAZA_LINEAS_SALTADAS the functions to stop in and
+# to step over, separated by spaces. Each record is one line of
 # tab-separated fields:
 #   parada  STEP  FILE  LINE  TEXT      a stop (FILE is enlacepr.cpp or
 #                                       enlacecl.cpp; TEXT the line as in it)
@@ -27,21 +29,13 @@ import os
 
 import gdb
 
-# The programs' functions whose lines a reader follows; the rest of their
-# functions (the one-line accessors, vacia, the Nodo constructor) are stepped
-# over, and so are the standard library and traza's own code.
-ENTRADAS = [
-    "pr::insPrimero", "pr::insUltimo", "pr::loEncuentro", "pr::loBorramos",
-    "pr::vacia", "pr::imprimir", "pr::borrLista",
-    "cl::Lista::insPrimero", "cl::Lista::insUltimo", "cl::Lista::loEncuentro",
-    "cl::Lista::loBorramos", "cl::Lista::vacia", "cl::Lista::imprimir",
-    "cl::Lista::~Lista",
-]
-SALTADAS = [
-    "pr::getInfo", "pr::getProx", "pr::setInfo", "pr::vacia", "pr::Nodo::Nodo",
-    "cl::Nodo::getInfo", "cl::Nodo::getProx", "cl::Nodo::setInfo", "cl::Nodo::Nodo",
-    "cl::Lista::vacia", "cl::Lista::Lista",
-]
+# The programs' functions whose lines a reader follows (the traced calls), and
+# those stepped over (the one-line accessors, vacia when another calls it, the
+# constructors), as traza names them from its table of the operations
+# (operaciones.def); the standard library and traza's own code are stepped
+# over too.
+ENTRADAS = os.environ["TRAZA_LINEAS_ENTRADAS"].split()
+SALTADAS = os.environ["TRAZA_LINEAS_SALTADAS"].split()
 PROGRAMAS = ("enlacepr.cpp", "enlacecl.cpp")
 MAS_NODOS = 100000  # a chain longer than this is cut: it can only be a fault
 

@@ -3,10 +3,11 @@
 // binding. `const m = await crearMotor();` then:
 //
 //   m.demostracion()   the demonstration's operations, one per line
-//   m.ejemplos()       [{nombre, texto}]: the demonstration, then
-//                      docs/quitar-el-primero.txt and docs/ejercicio-1..3.txt
-//   m.codigo(op)       {pr, cl}: the definition of the function op in
-//                      enlacepr.cpp and in enlacecl.cpp (borrLista in
+//   m.ejemplos()       [{nombre, texto}]: the examples that docs/ejemplos
+//                      lists, in its order (the demonstration first)
+//   m.codigo(op)       {pr, cl}: the definition of the function that op
+//                      calls in enlacepr.cpp and in enlacecl.cpp, as
+//                      traza/operaciones.def names it (borrLista in
 //                      enlacecl: Lista::~Lista); "" for an unknown op
 //   m.tope()           the step cap (2000)
 //   m.lineas(texto, json)
@@ -121,34 +122,48 @@ val archivos() {
 
 val ejemplos() {
     val lista = val::array();
-    lista.call<void>("push", ejemplo("La demostración", traza::kDemostracion));
-    for (const char* archivo : {"docs/quitar-el-primero.txt", "docs/ejercicio-1.txt",
-                                "docs/ejercicio-2.txt", "docs/ejercicio-3.txt"}) {
-        const std::string texto = textoEmbebido(archivo);
+    for (std::size_t i = 0; i < motor::kCuantosEjemplos; i++) {
+        const std::string nombre = motor::kEjemplos[i];
+        if (nombre == "demostracion") {
+            lista.call<void>("push", ejemplo("La demostración", traza::kDemostracion));
+            continue;
+        }
+        const std::string texto = textoEmbebido("docs/" + nombre + ".txt");
         lista.call<void>("push", ejemplo(nombreDe(texto), texto));
     }
     return lista;
 }
 
+// A member defined inside its class (enlacecl's vacia) is written there
+// without the class's name.
+std::string definicionEn(const char* archivo, const std::string& funcion) {
+    const std::string fuente = textoEmbebido(archivo);
+    const std::string definicion = traza::definicion(fuente, funcion);
+    const std::size_t dentro = funcion.rfind("::");
+    return definicion.empty() && dentro != std::string::npos
+               ? traza::definicion(fuente, funcion.substr(dentro + 2))
+               : definicion;
+}
+
 val codigo(const std::string& operacion) {
-    bool conocida = false;
-    for (const char* nombre : {"insPrimero", "insUltimo", "loEncuentro", "loBorramos", "vacia",
-                               "imprimir", "borrLista"}) {
-        conocida = conocida || operacion == nombre;
-    }
+    struct Funciones {
+        const char* nombre;
+        const char* pr;
+        const char* cl;
+    };
+    static const Funciones funciones[] = {
+#define OPERACION(nombre, llevaValor, enlacepr, enlacecl, ayuda) {#nombre, enlacepr, enlacecl},
+#include "../traza/operaciones.def"
+    };
     val fuentes = val::object();
-    if (!conocida) {
-        fuentes.set("pr", std::string());
-        fuentes.set("cl", std::string());
-        return fuentes;
+    fuentes.set("pr", std::string());
+    fuentes.set("cl", std::string());
+    for (const Funciones& f : funciones) {
+        if (operacion == f.nombre) {
+            fuentes.set("pr", definicionEn("enlacepr/enlacepr.cpp", f.pr));
+            fuentes.set("cl", definicionEn("enlacecl/enlacecl.cpp", f.cl));
+        }
     }
-    // enlacecl's vacia is defined inside the class, and borrLista is its
-    // destructor.
-    const std::string enClase = operacion == "borrLista" ? "Lista::~Lista"
-                                : operacion == "vacia"   ? "vacia"
-                                                         : "Lista::" + operacion;
-    fuentes.set("pr", traza::definicion(textoEmbebido("enlacepr/enlacepr.cpp"), operacion));
-    fuentes.set("cl", traza::definicion(textoEmbebido("enlacecl/enlacecl.cpp"), enClase));
     return fuentes;
 }
 

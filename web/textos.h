@@ -1,5 +1,6 @@
 // The files the engine reads from the source tree at build time: the examples
-// under docs/ and the two programs' source text (textos.cpp is generated).
+// under docs/ and the two programs' source text (textos.cpp is generated),
+// and the examples' names as docs/ejemplos lists them.
 #ifndef ENLACE_WEB_TEXTOS_H
 #define ENLACE_WEB_TEXTOS_H
 
@@ -14,6 +15,10 @@ struct Texto {
 
 extern const Texto kTextos[];
 extern const std::size_t kCuantosTextos;
+
+// In the menu's order: "demostracion", traza's own, or NAME for docs/NAME.txt.
+extern const char* const kEjemplos[];
+extern const std::size_t kCuantosEjemplos;
 
 }  // namespace motor
 

@@ -72,11 +72,16 @@ function losTextos(m) {
             vieja(`the engine's ${archivo}`, diferencia(actual, texto));
         }
     }
-    for (const op of ['insPrimero', 'insUltimo', 'loEncuentro', 'loBorramos', 'borrLista']) {
+    // Every operation of traza's table; a piece of the file but for its
+    // indentation, which the page leaves out of a member defined in its class.
+    const operaciones = [...leer('traza/operaciones.def').matchAll(/^OPERACION\((\w+),/gm)]
+        .map((o) => o[1]);
+    const sinSangria = (t) => t.split('\n').map((l) => l.trimStart()).join('\n');
+    for (const op of operaciones) {
         const c = m.codigo(op);
         for (const [lado, programa] of [['pr', 'enlacepr'], ['cl', 'enlacecl']]) {
-            const fuente = leer(`${programa}/${programa}.cpp`);
-            if (c[lado] === '' || !fuente.includes(c[lado])) {
+            const fuente = sinSangria(leer(`${programa}/${programa}.cpp`));
+            if (c[lado] === '' || !fuente.includes(sinSangria(c[lado]))) {
                 vieja(`the engine's ${op} of ${programa}.cpp`, 'not a piece of the current file');
             }
         }

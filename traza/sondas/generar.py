@@ -3,7 +3,10 @@
 the same code with a probe before every line where g++ -O0 and gdb would stop,
 found from clang's view of the file (its JSON AST), not from its layout.
 
-    generar.py PROGRAMA.cpp COPIA.cpp [CLANG++]
+    generar.py [--operaciones OPERACIONES.def] PROGRAMA.cpp COPIA.cpp [CLANG++]
+
+The functions it probes, and those it leaves alone, are those of traza's
+table of the operations (traza/operaciones.def, the default).
 
 Every probe goes on the line of the code it stands before, so the copy's
 lines are the file's lines, and a #line makes the compiler's messages name
@@ -27,17 +30,36 @@ without probes, and traza --lineas says why it has no stops.
 import bisect
 import json
 import os
+import re
 import subprocess
 import sys
 
-# The calls that traza makes (gdb's breakpoints), and the functions that gdb
-# steps over: the same lists as traza-lineas.py's ENTRADAS and SALTADAS, per
-# program. The proof against gdb (.ci/sondas) fails if they part.
-ENTRADAS = {"insPrimero", "insUltimo", "loEncuentro", "loBorramos", "vacia", "imprimir",
-            "borrLista", "Lista::insPrimero", "Lista::insUltimo", "Lista::loEncuentro",
-            "Lista::loBorramos", "Lista::vacia", "Lista::imprimir", "Lista::~Lista"}
-SALTADAS = {"getInfo", "getProx", "setInfo", "vacia", "Nodo::Nodo", "Nodo::getInfo",
-            "Nodo::getProx", "Nodo::setInfo", "Lista::vacia", "Lista::Lista", "main"}
+# The table of the operations, beside this script unless --operaciones names
+# it (CMake does).
+OPERACIONES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "operaciones.def")
+
+
+def leer_tabla(ruta):
+    """The calls that traza makes (gdb's breakpoints) and the functions that
+    gdb steps over, from the table, as clang names them in either program. A
+    line that starts an entry and does not read as one is refused."""
+    formas = {"OPERACION": r'OPERACION\(\w+, \w+, "([^"]*)", "([^"]*)", ".*"\)$',
+              "SALTADA": r'SALTADA\("([^"]*)", "([^"]*)"\)$'}
+    leidas = {"OPERACION": set(), "SALTADA": set()}
+    with open(ruta, encoding="utf-8") as f:
+        for numero, linea in enumerate(f, 1):
+            clase = linea.split("(", 1)[0]
+            if clase not in formas:
+                continue
+            leida = re.match(formas[clase], linea.rstrip("\n"))
+            if leida is None:
+                raise SystemExit("generar.py: %s:%d: no se lee como %s(...)" % (ruta, numero, clase))
+            leidas[clase].update(f for f in leida.groups() if f)
+    if not leidas["OPERACION"]:
+        raise SystemExit("generar.py: %s no tiene ninguna OPERACION" % ruta)
+    return leidas["OPERACION"], leidas["SALTADA"]
+
+
 NODO = "Nodo *"
 # What a refusal calls the constructs it meets most.
 NOMBRES = {"DoStmt": "un do ... while", "SwitchStmt": "un switch", "GotoStmt": "un goto",
@@ -278,7 +300,7 @@ def nombre_completo(decl, clase_de):
     return (padre + "::" if padre else "") + decl["name"]
 
 
-def generar(ruta, clang):
+def generar(ruta, clang, entradas, saltadas):
     with open(ruta, "rb") as f:
         texto = f.read()
     arbol = json.loads(subprocess.run(
@@ -313,7 +335,7 @@ def generar(ruta, clang):
             nombre = nombre_completo(decl, clase_de)
         if not any(n["kind"] == "CompoundStmt" for n in decl.get("inner", [])):
             continue  # a declaration, or defaulted or deleted
-        entrada, saltada = nombre in ENTRADAS, nombre in SALTADAS
+        entrada, saltada = nombre in entradas, nombre in saltadas
         if saltada and not entrada:
             continue
         clase = R + ("kSoloTrazada" if saltada else "kTrazable" if entrada else "kAnidada")
@@ -363,19 +385,26 @@ def literal(linea):
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit("uso: generar.py PROGRAMA.cpp COPIA.cpp [CLANG++]")
+    argumentos = sys.argv[1:]
+    tabla = OPERACIONES
+    if argumentos[:1] == ["--operaciones"] and len(argumentos) > 1:
+        tabla, argumentos = argumentos[1], argumentos[2:]
+    if len(argumentos) not in (2, 3):
+        sys.exit("uso: generar.py [--operaciones OPERACIONES.def] PROGRAMA.cpp COPIA.cpp [CLANG++]")
+    programa, destino = argumentos[0], argumentos[1]
+    entradas, saltadas = leer_tabla(tabla)
     try:
-        escrito = generar(sys.argv[1], sys.argv[3] if len(sys.argv) == 4 else "clang++")
+        escrito = generar(programa, argumentos[2] if len(argumentos) == 3 else "clang++",
+                          entradas, saltadas)
     except Rechazo as e:
         # The program is still built, as it is and without probes, so that
         # its tests run; traza --lineas then says why it has no stops.
         print("generar.py: %s; traza --lineas no lo seguirá sin --depurador gdb" % e,
               file=sys.stderr)
-        escrito = sin_sondas(sys.argv[1], str(e))
-    with open(sys.argv[2] + ".tmp", "wb") as f:
+        escrito = sin_sondas(programa, str(e))
+    with open(destino + ".tmp", "wb") as f:
         f.write(escrito)
-    os.replace(sys.argv[2] + ".tmp", sys.argv[2])
+    os.replace(destino + ".tmp", destino)
 
 
 if __name__ == "__main__":

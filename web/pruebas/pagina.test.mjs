@@ -369,7 +369,11 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
       assert.equal(await pagina.texto("#texto"), nativo.salida, nombres[i]);
       assert.ok(await pagina.visible("#dibujo svg"), `${nombres[i]}: the drawing is hidden`);
     }
-    const textos = ["quitar-el-primero.txt", "ejercicio-1.txt", "ejercicio-2.txt", "ejercicio-3.txt"].map(docs);
+    // docs/ejemplos: the demonstration is traza's own, every other name docs/NAME.txt.
+    const textos = docs("ejemplos")
+      .split("\n")
+      .filter((n) => n && !n.startsWith("#") && n !== "demostracion")
+      .map((n) => docs(`${n}.txt`));
     for (const t of textos) assert.ok(delMenu.includes(t), `the menu lacks:\n${t}`);
     await sinErrores(pagina);
   });
