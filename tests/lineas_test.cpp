@@ -863,7 +863,7 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
          "", false, noPudo + "registro 2 mal formado.\n"},
         {"SIGCHLD ignored", sale1, "env --ignore-signal=CHLD ", false, calla},
         {"TMPDIR a file, not a folder", sale1, "", true,
-         "traza: no se pudo crear una carpeta temporal para gdb\n"},
+         "traza: no se pudo crear una carpeta temporal para gdb en «"},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);

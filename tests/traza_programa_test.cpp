@@ -209,7 +209,7 @@ TEST(Estado, CadaEstadoEsElQueDiceLaAyuda) {
         {2, "2 si el ARCHIVO no se puede leer", "TRAZA /proc/self/mem 2>&1 >/dev/null",
          "traza: no se pudo leer «/proc/self/mem»\n"},
         {2, "2 si el ARCHIVO no se puede leer", "TRAZA --lineas /proc/self/mem 2>&1",
-         "traza: no se pudo leer la entrada\n"},
+         "traza: no se pudo leer «/proc/self/mem»\n"},
         {3, "3 si las dos listas no coinciden", nullptr, ""},
         {4, "4 si --lineas no puede seguir el programa",
          "PATH=/nonexistent TRAZA --lineas --depurador gdb 2>&1 >/dev/null", sinGdb},

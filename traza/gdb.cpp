@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "lectura.h"
 #include "sesion.h"
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
@@ -75,17 +76,41 @@ std::string carpetaDeTraza(const std::string& programa) {
 
 bool existe(const std::string& ruta) { return access(ruta.c_str(), R_OK) == 0; }
 
+// Why a folder could not be made, or gdb started, in Spanish where a
+// student may meet it; the system's words otherwise.
+std::string porQueNo(int error) {
+    switch (error) {
+        case ENOENT:
+            return "la carpeta no existe";
+        case ENOTDIR:
+            return "no es una carpeta";
+        case EACCES:
+        case EPERM:
+            return "no hay permiso";
+        case EROFS:
+            return "es de solo lectura";
+        case ENOSPC:
+            return "no queda espacio en el disco";
+        case ENOEXEC:
+            return "no es un programa que este sistema pueda ejecutar";
+        default:
+            return std::strerror(error);
+    }
+}
+
 // A scratch folder, removed with what traza put in it.
 class Carpeta {
 public:
     Carpeta() {
         const char* tmp = std::getenv("TMPDIR");
-        std::string plantilla =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/traza-lineas-XXXXXX";
+        donde = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+        const std::string plantilla = donde + "/traza-lineas-XXXXXX";
         std::vector<char> nombre(plantilla.begin(), plantilla.end());
         nombre.push_back('\0');
         if (mkdtemp(nombre.data()) != nullptr) {
             ruta = nombre.data();
+        } else {
+            error = errno;
         }
     }
     ~Carpeta() { quitar(); }
@@ -105,7 +130,9 @@ public:
     static constexpr const char* kOperaciones = "operaciones.txt";
     static constexpr const char* kParadas = "paradas.txt";
     static constexpr const char* kBitacora = "gdb.txt";
-    std::string ruta;  // empty if it could not be made
+    std::string donde;  // where it is made: TMPDIR, or /tmp
+    std::string ruta;   // empty if it could not be made, and then error says why
+    int error = 0;
     std::string de(const char* archivo) const { return ruta + "/" + archivo; }
 };
 
@@ -253,7 +280,9 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
     Senales senales;
     Carpeta temporal;
     if (temporal.ruta.empty()) {
-        errores << "traza: no se pudo crear una carpeta temporal para gdb\n";
+        errores << "traza: no se pudo crear una carpeta temporal para gdb en "
+                << citar(temporal.donde) << " (" << porQueNo(temporal.error)
+                << "). La variable TMPDIR dice dónde crearla; sin ella, en /tmp.\n";
         return kSinDepurador;
     }
     {
@@ -349,7 +378,7 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         return kSinDepurador;
     }
     if (lanzado != 0) {
-        errores << "traza: no se pudo iniciar gdb: " << std::strerror(lanzado) << "\n";
+        errores << "traza: no se pudo iniciar gdb (" << porQueNo(lanzado) << ").\n";
         return kSinDepurador;
     }
 

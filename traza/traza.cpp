@@ -347,7 +347,8 @@ int conLineas(std::vector<std::string> argumentos, const char* programa,
         ordenes.push_back(linea);
     }
     if (entrada->bad()) {
-        std::cerr << "traza: no se pudo leer la entrada\n";
+        const std::string nombre = entrada == &archivo ? argumentos[1] : "la entrada estándar";
+        std::cerr << "traza: no se pudo leer " << traza::citar(nombre) << "\n";
         return traza::kEntradaMala;
     }
     if (!json) {
