@@ -31,15 +31,6 @@ namespace {
 using traza::Donde;
 using traza::Parada;
 
-std::vector<std::string> lineasDe(const std::string& texto) {
-    std::vector<std::string> lineas;
-    std::istringstream entrada(texto);
-    for (std::string linea; std::getline(entrada, linea);) {
-        lineas.push_back(linea);
-    }
-    return lineas;
-}
-
 // The stops of a script, recorded once for all the tests that use it.
 const std::vector<Parada>& paradasDe(const std::string& guion) {
     static std::map<std::string, std::vector<Parada>> hechas;

@@ -14,6 +14,7 @@
 #include "../traza/lectura.h"
 #include "../traza/lineas.h"
 #include "../traza/sesion.h"
+#include "texto.h"
 
 namespace {
 
@@ -30,15 +31,6 @@ const Fila kOperaciones[] = {
 };
 
 const char* const kArchivos[] = {"enlacepr", "enlacecl"};
-
-std::vector<std::string> lineasDe(const std::string& texto) {
-    std::vector<std::string> lineas;
-    std::istringstream entrada(texto);
-    for (std::string linea; std::getline(entrada, linea);) {
-        lineas.push_back(linea);
-    }
-    return lineas;
-}
 
 // The lines, counted from 1, of the function's definition in the program's
 // text, {0, 0} when it has none. A member defined inside its class is

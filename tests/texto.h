@@ -11,6 +11,17 @@
 #include <cstddef>
 #include <sstream>
 #include <string>
+#include <vector>
+
+// The lines of texto, without their ends.
+inline std::vector<std::string> lineasDe(const std::string& texto) {
+    std::vector<std::string> lineas;
+    std::istringstream entrada(texto);
+    for (std::string linea; std::getline(entrada, linea);) {
+        lineas.push_back(linea);
+    }
+    return lineas;
+}
 
 // At the top of such a test: como says how to refresh what it holds.
 #define FIJA_EL_TEXTO(como)                                                                  \

@@ -418,20 +418,9 @@ public:
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::size_t encontrado;
         while ((encontrado = visto.find(texto, desde)) == std::string::npos) {
-            const auto quedan = std::chrono::duration_cast<std::chrono::milliseconds>(
-                limite - std::chrono::steady_clock::now());
-            pollfd espera{maestro, POLLIN, 0};
-            char trozo[4096];
-            ssize_t leidos = 0;
-            if (quedan.count() <= 0 || poll(&espera, 1, static_cast<int>(quedan.count())) <= 0 ||
-                (leidos = read(maestro, trozo, sizeof trozo)) <= 0) {
+            if (!leerMas(limite)) {
                 ADD_FAILURE() << "never shown: " << texto;
                 return visto.substr(desde);
-            }
-            for (ssize_t i = 0; i < leidos; i++) {
-                if (trozo[i] != '\r') {
-                    visto += trozo[i];
-                }
             }
         }
         const std::size_t antes = desde;
@@ -443,25 +432,31 @@ public:
     // program ends and closes it (10 seconds at most).
     std::string resto() {
         const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            const auto quedan = std::chrono::duration_cast<std::chrono::milliseconds>(
-                limite - std::chrono::steady_clock::now());
-            pollfd espera{maestro, POLLIN, 0};
-            char trozo[4096];
-            ssize_t leidos = 0;
-            if (quedan.count() <= 0 || poll(&espera, 1, static_cast<int>(quedan.count())) <= 0 ||
-                (leidos = read(maestro, trozo, sizeof trozo)) <= 0) {
-                break;
-            }
-            for (ssize_t i = 0; i < leidos; i++) {
-                if (trozo[i] != '\r') {
-                    visto += trozo[i];
-                }
-            }
+        while (leerMas(limite)) {
         }
         const std::size_t antes = desde;
         desde = visto.size();
         return visto.substr(antes);
+    }
+
+    // Adds to visto what the terminal shows next, CR LF as LF; false once the
+    // program has closed it or limite has passed.
+    bool leerMas(std::chrono::steady_clock::time_point limite) {
+        const auto quedan = std::chrono::duration_cast<std::chrono::milliseconds>(
+            limite - std::chrono::steady_clock::now());
+        pollfd espera{maestro, POLLIN, 0};
+        char trozo[4096];
+        ssize_t leidos = 0;
+        if (quedan.count() <= 0 || poll(&espera, 1, static_cast<int>(quedan.count())) <= 0 ||
+            (leidos = read(maestro, trozo, sizeof trozo)) <= 0) {
+            return false;
+        }
+        for (ssize_t i = 0; i < leidos; i++) {
+            if (trozo[i] != '\r') {
+                visto += trozo[i];
+            }
+        }
+        return true;
     }
 
     // The terminal's mode: the master end reports the one the program sets.
