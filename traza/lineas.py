@@ -206,6 +206,27 @@ class Memoria:
         return cadena
 
 
+bloques = {}
+
+
+def punteros_de(bloque):
+    """From a block out to its function's: each block and its node
+    pointers (the symbol, and whether it is an argument), in gdb's order.
+    The same for every stop in the block, so worked out once."""
+    clave = (bloque.start, bloque.end)
+    if clave not in bloques:
+        cadena = []
+        while bloque is not None:
+            cadena.append((bloque, [(s, s.is_argument) for s in bloque
+                                    if s.name != "this" and (s.is_argument or s.is_variable)
+                                    and es_nodo(s.type)]))
+            if bloque.function is not None:
+                break
+            bloque = bloque.superblock
+        bloques[clave] = cadena
+    return bloques[clave]
+
+
 class Llamada:
     """One traced call of a program's function, from its first line to its
     return, and the frames of the program's functions it has entered."""
@@ -293,21 +314,15 @@ class Llamada:
         locals whose declaration has run in this call: before that, gdb
         reads whatever the stack held."""
         encontrados = []
-        bloque = frame.block()
-        while bloque is not None:
-            for simbolo in bloque:
-                if simbolo.name == "this" or not (simbolo.is_argument or simbolo.is_variable):
+        for bloque, simbolos in punteros_de(frame.block()):
+            for simbolo, argumento in simbolos:
+                if not argumento and simbolo.line not in ejecutadas:
                     continue
-                if not simbolo.is_argument and simbolo.line not in ejecutadas:
-                    continue
-                if es_nodo(simbolo.type) and simbolo.name not in (e[0] for e in encontrados):
+                if simbolo.name not in (e[0] for e in encontrados):
                     try:
                         encontrados.append((simbolo.name, int(frame.read_var(simbolo, bloque))))
                     except gdb.error:
                         pass  # at a destructor's closing brace, its locals are gone
-            if bloque.function is not None:
-                break
-            bloque = bloque.superblock
         return encontrados
 
     def asignador(self, frame):
