@@ -150,7 +150,10 @@ class Memoria:
     span its nodes took at the last stop), where gdb.Value would read each
     field of each node apart. This reading was most of the driver's time."""
 
-    ZONA = 1 << 16  # a wider span is read node by node
+    # The nodes lie among traza's own blocks, some 600 bytes apart (100 nodes
+    # span 63 KB): one read of the span is far faster than one per node.
+    # Wider than this, they are read node by node.
+    ZONA = 1 << 22
 
     def __init__(self, lista):
         tipo = lista.type.strip_typedefs()
