@@ -26,6 +26,8 @@
 # fuera V nodo I | fuera V fuera (a live node outside the chain, with value V,
 # whose prox is null, the chain's node I, or another node outside the chain).
 import os
+import struct
+import sys
 
 import gdb
 
@@ -50,7 +52,7 @@ class Tope(Exception):
 
 
 def escribir(*campos):
-    salida.write("\t".join(str(c) for c in campos) + "\n")
+    salida.write("\t".join(map(str, campos)) + "\n")
 
 
 def archivo_de(frame):
@@ -116,6 +118,112 @@ def es_nodo(tipo):
     return apuntado.code == gdb.TYPE_CODE_STRUCT and apuntado.name in ("pr::Nodo", "cl::Nodo")
 
 
+FORMATOS = {(2, True): "h", (4, True): "i", (8, True): "q", (4, False): "I", (8, False): "Q"}
+
+
+def disposicion(tipo, *nombres):
+    """Unpacks the named fields of a struct's bytes, named in the order
+    they lie in memory."""
+    campos = {c.name: c for c in tipo.fields() if hasattr(c, "bitpos")}
+    formato, donde = "<" if sys.byteorder == "little" else ">", 0
+    for nombre in nombres:
+        campo = campos[nombre]
+        if campo.bitpos // 8 < donde:
+            raise gdb.GdbError("traza-lineas: %s no sigue a los campos anteriores" % nombre)
+        formato += "x" * (campo.bitpos // 8 - donde)
+        codigo = campo.type.strip_typedefs().code
+        signo = codigo == gdb.TYPE_CODE_INT and campo.type.is_signed
+        formato += FORMATOS[(campo.type.sizeof, signo)]
+        donde = campo.bitpos // 8 + campo.type.sizeof
+    return struct.Struct(formato)
+
+
+class Memoria:
+    """The traced list and its nodes read as raw bytes, laid out as gdb's
+    types say: at a stop, the list in one read and the chain in one more (the
+    span its nodes took at the last stop), where gdb.Value would read each
+    field of each node apart. This reading was most of the driver's time."""
+
+    # The nodes lie among traza's own blocks, some 600 bytes apart (100 nodes
+    # span 63 KB): one read of the span is far faster than one per node.
+    # Wider than this, they are read node by node.
+    ZONA = 1 << 22
+
+    def __init__(self, lista):
+        tipo = lista.type.strip_typedefs()
+        if lista.address is None:
+            raise gdb.GdbError("traza-lineas: la lista no está en memoria")
+        self.inferior = gdb.selected_inferior()
+        self.lista = int(lista.address)
+        self.tam_lista = tipo.sizeof
+        self.raiz_y_q_de = disposicion(tipo, "raiz", "q").unpack_from
+        nodo = tipo["raiz"].type.strip_typedefs().target().strip_typedefs()
+        self.tam = nodo.sizeof
+        self.nodo_de = disposicion(nodo, "info", "prox").unpack_from
+        self.zona = None  # (start, end) of the chain's nodes at the last stop
+        self.ultima = None  # (raiz, start, bytes, chain) of the last chain read whole from them
+
+    def leer(self, direccion, tam):
+        return self.inferior.read_memory(direccion, tam).tobytes()
+
+    def raiz_y_q(self):
+        return self.raiz_y_q_de(self.leer(self.lista, self.tam_lista))
+
+    def nodo(self, direccion):
+        """A node's info and prox; gdb.MemoryError where it cannot be read."""
+        return self.nodo_de(self.leer(direccion, self.tam))
+
+    def cadena(self, raiz):
+        """The chain from raiz: each node's index by its address, and the
+        valores record. Most stops change no node: the same raiz and the
+        same bytes, where all the chain lay, give the same chain."""
+        datos, inicio, fin = b"", 0, 0
+        if self.zona is not None and self.zona[1] - self.zona[0] <= self.ZONA:
+            inicio, fin = self.zona
+            try:
+                datos = self.leer(inicio, fin - inicio)
+            except gdb.MemoryError:
+                inicio = fin = 0
+            if self.ultima is not None and self.ultima[:3] == (raiz, inicio, datos):
+                return self.ultima[3]
+        nodos, valores, todos = [], [], True
+        p = raiz
+        while p and len(nodos) < MAS_NODOS:
+            nodos.append(p)
+            if inicio <= p and p + self.tam <= fin:
+                info, p = self.nodo_de(datos, p - inicio)
+            else:
+                info, p = self.nodo(p)
+                todos = False
+            valores.append(info)
+        cadena = ({d: i for i, d in enumerate(nodos)}, "\t".join(["valores", *map(str, valores)]))
+        self.ultima = (raiz, inicio, datos, cadena) if todos and datos else None
+        if nodos:
+            self.zona = (min(nodos), max(nodos) + self.tam)
+        return cadena
+
+
+bloques = {}
+
+
+def punteros_de(bloque):
+    """From a block out to its function's: each block and its node
+    pointers (the symbol, and whether it is an argument), in gdb's order.
+    The same for every stop in the block, so worked out once."""
+    clave = (bloque.start, bloque.end)
+    if clave not in bloques:
+        cadena = []
+        while bloque is not None:
+            cadena.append((bloque, [(s, s.is_argument) for s in bloque
+                                    if s.name != "this" and (s.is_argument or s.is_variable)
+                                    and es_nodo(s.type)]))
+            if bloque.function is not None:
+                break
+            bloque = bloque.superblock
+        bloques[clave] = cadena
+    return bloques[clave]
+
+
 class Llamada:
     """One traced call of a program's function, from its first line to its
     return, and the frames of the program's functions it has entered."""
@@ -132,7 +240,7 @@ class Llamada:
             lista = lista.referenced_value()
         elif codigo == gdb.TYPE_CODE_PTR:
             lista = lista.dereference()
-        self.lista = lista
+        self.memoria = Memoria(lista)
         self.marca = int(llamada["marca"]) or None
         self.anterior = int(llamada["colgante"])
         self.liberados = {}  # address: its release's number in the call, from 1
@@ -162,28 +270,22 @@ class Llamada:
         paradas += 1
         escribir("parada", self.paso, archivo_de(frame), linea, texto_de(frame, linea))
 
-        raiz = int(self.lista["raiz"])
-        nodos = []
+        raiz, q = self.memoria.raiz_y_q()
+        self.direcciones, registro = {}, "valores"
         if raiz and not self.es_liberado(raiz):
-            p = self.lista["raiz"]
-            while int(p) and len(nodos) < MAS_NODOS:
-                nodos.append(int(p))
-                p = p.dereference()["prox"]
-        self.direcciones = {d: i for i, d in enumerate(nodos)}
-        valores = [int(gdb.Value(d).cast(self.lista["raiz"].type).dereference()["info"])
-                   for d in nodos]
-        escribir("valores", *valores)
+            self.direcciones, registro = self.memoria.cadena(raiz)
+        salida.write(registro + "\n")
         escribir("puntero", "raiz", self.donde(raiz))
-        escribir("puntero", "q", self.donde(int(self.lista["q"])))
+        escribir("puntero", "q", self.donde(q))
         # A called function's pointers are named with it: «p (de setProx)».
         de = "" if frame == self.base else " (de %s)" % nombre_de(frame).split("(")[0].split("::")[-1]
-        for nombre, valor, direccion in self.locales(frame, marco[1]):
-            escribir("puntero", nombre + de, self.donde(direccion, valor))
+        for nombre, direccion in self.locales(frame, marco[1]):
+            escribir("puntero", nombre + de, self.donde(direccion))
 
     def es_liberado(self, direccion):
         return direccion in self.liberados or (self.marca is not None and direccion == self.marca)
 
-    def donde(self, direccion, valor=None):
+    def donde(self, direccion):
         if direccion == 0:
             return "nulo"
         if self.marca is not None and direccion == self.marca:
@@ -194,12 +296,8 @@ class Llamada:
             return "liberado %d" % self.liberados[direccion]
         if direccion in self.direcciones:
             return "nodo %d" % self.direcciones[direccion]
-        if valor is None:
-            valor = gdb.Value(direccion).cast(self.lista["raiz"].type)
         try:
-            nodo = valor.dereference()
-            info = int(nodo["info"])
-            prox = int(nodo["prox"])
+            info, prox = self.memoria.nodo(direccion)
         except gdb.MemoryError:
             return "liberado 0"  # unreadable, and not released in this call
         if prox == 0:
@@ -213,22 +311,15 @@ class Llamada:
         locals whose declaration has run in this call: before that, gdb
         reads whatever the stack held."""
         encontrados = []
-        bloque = frame.block()
-        while bloque is not None:
-            for simbolo in bloque:
-                if simbolo.name == "this" or not (simbolo.is_argument or simbolo.is_variable):
+        for bloque, simbolos in punteros_de(frame.block()):
+            for simbolo, argumento in simbolos:
+                if not argumento and simbolo.line not in ejecutadas:
                     continue
-                if not simbolo.is_argument and simbolo.line not in ejecutadas:
-                    continue
-                if es_nodo(simbolo.type) and simbolo.name not in (e[0] for e in encontrados):
+                if simbolo.name not in (e[0] for e in encontrados):
                     try:
-                        valor = frame.read_var(simbolo, bloque)
-                        encontrados.append((simbolo.name, valor, int(valor)))
+                        encontrados.append((simbolo.name, int(frame.read_var(simbolo, bloque))))
                     except gdb.error:
                         pass  # at a destructor's closing brace, its locals are gone
-            if bloque.function is not None:
-                break
-            bloque = bloque.superblock
         return encontrados
 
     def asignador(self, frame):
@@ -324,7 +415,9 @@ def principal():
         escribir("fin")
 
 
-try:
-    principal()
-finally:
-    salida.close()
+# Run by gdb's -x as the main script; bench/pasos_gdb.py imports it instead.
+if __name__ == "__main__":
+    try:
+        principal()
+    finally:
+        salida.close()
