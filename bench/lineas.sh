@@ -9,7 +9,8 @@
 #
 # The cases: the demonstration; NODOS appends and the removal of the last
 # (3n² + 15n + 14 stops), through traza when it fits under traza's cap of
-# 20,000 stops, and otherwise the largest such script that does (79 nodes);
+# 20,000 stops, and otherwise the largest such script that does (79 nodes),
+# and NODOS whole with the cap lifted (TRAZA_LINEAS_TOPE, up to 200,000 stops);
 # and NODOS under gdb without traza, so without the cap: the driver, and
 # bench/pasos_gdb.py, which steps exactly as the driver does and reads
 # nothing. Their ratio is what reading the list costs. At 200 nodes the gdb
@@ -31,6 +32,8 @@ guion() {
 paradas_de() { echo $((3 * $1 * $1 + 15 * $1 + 14)); }
 tope=79 # the most nodes whose script stays under traza's 20,000 stops
 if [ "$(paradas_de "$nodos")" -le 20000 ]; then tope=$nodos; fi
+# The probes take NODOS whole when TRAZA_LINEAS_TOPE can lift the cap that far.
+mayor=200000
 guion "$nodos" "$tmp/largo.txt"
 guion "$tope" "$tmp/tope.txt"
 
@@ -77,6 +80,10 @@ echo "machine: $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg); medians of 
 medir "demonstration, probes" con_traza
 medir "demonstration, gdb" con_traza --depurador gdb
 medir "$tope appends and a removal, probes" con_traza "$tmp/tope.txt"
+if [ "$(paradas_de "$nodos")" -le "$mayor" ]; then
+    TRAZA_LINEAS_TOPE=$mayor medir "$nodos appends and a removal, probes (cap lifted)" \
+        con_traza "$tmp/largo.txt"
+fi
 if [ "${SIN_GDB:-0}" != 1 ]; then
     medir "$tope appends and a removal, gdb" con_traza --depurador gdb "$tmp/tope.txt"
     medir "$nodos appends and a removal, gdb's driver" con_gdb "$carpeta/traza-lineas.py" "$tmp/largo.txt"

@@ -48,9 +48,8 @@ bool numero(const std::string& texto, long& valor) {
 std::size_t topeDeParadas() {
     const char* texto = std::getenv("TRAZA_LINEAS_TOPE");
     const long tope = texto != nullptr ? std::atol(texto) : 0;
-    return tope > 0 && static_cast<std::size_t>(tope) < kTopeDeParadas
-               ? static_cast<std::size_t>(tope)
-               : kTopeDeParadas;
+    return tope > 0 && static_cast<std::size_t>(tope) <= kTopeMayor ? static_cast<std::size_t>(tope)
+                                                                    : kTopeDeParadas;
 }
 
 bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde) {

@@ -18,8 +18,13 @@ namespace traza {
 // longer than that is cut after the step that reaches it.
 constexpr std::size_t kTopeDeParadas = 20000;
 
-// kTopeDeParadas, or a lower cap that TRAZA_LINEAS_TOPE gives in traza's
-// environment, so that a test reaches the cap in a second.
+// The most that TRAZA_LINEAS_TOPE may ask for: about 100 MB of stops at the
+// length of list such a trace reaches.
+constexpr std::size_t kTopeMayor = 200000;
+
+// kTopeDeParadas, or the cap from 1 to kTopeMayor that TRAZA_LINEAS_TOPE gives
+// in traza's environment: lower, so that a test reaches the cap in a second;
+// higher, so that the benchmark's 200 nodes (123,014 stops) run whole.
 std::size_t topeDeParadas();
 
 // One stop: the line about to run, in which program's file, and the list.
