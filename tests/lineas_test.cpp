@@ -663,6 +663,36 @@ TEST_F(Lineas, TheStopsAreCappedAndTrazaSaysWhere) {
     }
 }
 
+// TRAZA_LINEAS_TOPE lifts the cap as far as kTopeMayor, for the benchmark;
+// a figure past that leaves the usual cap. 80 appends and a removal make
+// 20,414 stops, just past it.
+TEST_F(Lineas, TheCapCanBeLiftedAsFarAsItsMostOnly) {
+    const Temporal temporal;
+    ASSERT_FALSE(temporal.ruta.empty());
+    const std::string guion = temporal.ruta + "/largo.txt";
+    {
+        std::ofstream archivo(guion);
+        for (int i = 0; i < 80; i++) {
+            archivo << "insUltimo " << i << "\n";
+        }
+        archivo << "loBorramos 79\n";
+    }
+    const struct {
+        const char* tope;
+        int estado;
+    } casos[] = {{"", traza::kEntradaMala},
+                 {"TRAZA_LINEAS_TOPE=25000 ", traza::kBien},
+                 {"TRAZA_LINEAS_TOPE=200000 ", traza::kBien},
+                 {"TRAZA_LINEAS_TOPE=200001 ", traza::kEntradaMala}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(*caso.tope ? caso.tope : "no TRAZA_LINEAS_TOPE");
+        const Salida salida = salidaDe(std::string(caso.tope) + "'" + ENLACE_TRAZA +
+                                       "' --lineas '" + guion + "' 2>&1");
+        EXPECT_EQ(estadoDe(salida), caso.estado);
+        EXPECT_EQ(paradasEn(salida.texto), caso.estado == traza::kBien ? 20414u : 20000u);
+    }
+}
+
 // Runs orden through the shell with ptrace refused by a seccomp filter, as
 // some container runtimes refuse it: the call fails with EPERM. Returns how
 // the shell ended, and what it wrote to standard output.
