@@ -308,7 +308,18 @@ class PestanaWebDriver extends Pestana {
     // The window's rectangle includes MiniBrowser's frame: ask, measure, adjust.
     // On a busy machine the page may learn its new size late: measure again
     // for a while, and adjust from what it says, before giving up.
-    const medir = () => this.evaluar(() => [innerWidth, innerHeight]);
+    // WebKitWebDriver may answer a script run while the window resizes with
+    // «Could not parse script result»: ask again.
+    const medir = async () => {
+      for (let vez = 0; ; vez++) {
+        try {
+          return await this.evaluar(() => [innerWidth, innerHeight]);
+        } catch (error) {
+          if (vez === 4 || !/Could not parse script result/.test(error.message)) throw error;
+          await new Promise((r) => setTimeout(r, 100));
+        }
+      }
+    };
     let [w, h] = [ancho, alto];
     for (let intento = 0; intento < 4; intento++) {
       const rect = await this.pedir("POST", "/window/rect", {
@@ -464,8 +475,13 @@ async function abrirWebKit() {
       p.cerrar = async () => {
         ocupada = false;
       };
-      await p.tamano(ancho, alto);
-      await p.ir(direccion);
+      try {
+        await p.tamano(ancho, alto);
+        await p.ir(direccion);
+      } catch (error) {
+        ocupada = false; // the tab is free again, for the tests after this one
+        throw error;
+      }
       return p;
     },
     async cerrar() {
