@@ -64,8 +64,17 @@ con_traza() {
     "$traza" --lineas "$@" >"$tmp/salida"
     grep -c '^enlace[pc][rl]\.cpp:' "$tmp/salida" >"$tmp/paradas"
 }
+# The functions gdb stops in and steps over, as traza passes them: each of
+# traza/operaciones.def's functions in its program's namespace.
+funciones() {
+    sed -n "s/^$1(\(.*\))\$/\1/p" traza/operaciones.def |
+        awk -F'"' '{ if ($2 != "") printf "pr::%s ", $2; if ($4 != "") printf "cl::%s ", $4 }'
+}
+entradas=$(funciones OPERACION)
+saltadas=$(funciones SALTADA)
 # SCRIPT under gdb as traza starts it, with no cap on the stops.
 con_gdb() {
+    TRAZA_LINEAS_ENTRADAS=$entradas TRAZA_LINEAS_SALTADAS=$saltadas \
     TRAZA_LINEAS_SALIDA=$tmp/registros TRAZA_LINEAS_OPERACIONES=$2 TRAZA_LINEAS_TOPE=0 \
         gdb -nx -batch -q -x "$1" "$carpeta/traza-objetivo" </dev/null >"$tmp/bitacora" 2>&1
     grep -q '^fin$' "$tmp/registros" || { cat "$tmp/bitacora" "$tmp/registros" >&2; exit 1; }
@@ -80,7 +89,7 @@ echo "machine: $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg); medians of 
 medir "demonstration, probes" con_traza
 medir "demonstration, gdb" con_traza --depurador gdb
 medir "$tope appends and a removal, probes" con_traza "$tmp/tope.txt"
-if [ "$(paradas_de "$nodos")" -le "$mayor" ]; then
+if [ "$tope" != "$nodos" ] && [ "$(paradas_de "$nodos")" -le "$mayor" ]; then
     TRAZA_LINEAS_TOPE=$mayor medir "$nodos appends and a removal, probes (cap lifted)" \
         con_traza "$tmp/largo.txt"
 fi

@@ -4,15 +4,16 @@
 # What traza-lineas.py takes beyond this is what reading the list costs.
 #   TRAZA_LINEAS_SALIDA=... TRAZA_LINEAS_OPERACIONES=... \
 #       gdb -nx -batch -q -x bench/pasos_gdb.py build/traza-objetivo
-import importlib.util
 import os
+import types
 
 import gdb
 
+# The driver beside traza-objetivo, loaded as a module (its name has a hyphen).
 ruta = os.path.join(os.path.dirname(gdb.selected_inferior().progspace.filename), "traza-lineas.py")
-especificacion = importlib.util.spec_from_file_location("lineas", ruta)
-lineas = importlib.util.module_from_spec(especificacion)
-especificacion.loader.exec_module(lineas)
+lineas = types.ModuleType("lineas")
+with open(ruta, encoding="utf-8") as archivo:
+    exec(compile(archivo.read(), ruta, "exec"), lineas.__dict__)
 
 
 def contar(llamada, frame):

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "donde.h"
 #include "salida.h"
 #include "texto.h"
 
@@ -162,13 +163,6 @@ struct Dibujo {
     const char* texto;
     const char* enSvg;
 };
-
-Donde fueraCon(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) {
-    Donde donde{Donde::fuera, posicion};
-    donde.valor = valor;
-    donde.enlace = enlace;
-    return donde;
-}
 
 // clang-format off
 const Dibujo dibujos[] = {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../traza/lineas.h"
+#include "donde.h"
 #include "salida.h"
 
 namespace {
@@ -34,13 +35,6 @@ bool leer(const std::string& registros, std::vector<Parada>& paradas, std::strin
     return traza::leerParadas(entrada, paradas, error);
 }
 
-Donde fuera(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) {
-    Donde donde{Donde::fuera, posicion};
-    donde.valor = valor;
-    donde.enlace = enlace;
-    return donde;
-}
-
 // Every WHERE that a record may say, on a chain of two nodes.
 TEST(Paradas, ReadsEveryPlaceAPointerCanBe) {
     Donde antes{Donde::liberado};
@@ -58,9 +52,9 @@ TEST(Paradas, ReadsEveryPlaceAPointerCanBe) {
         {"liberado 0", antes},
         {"liberado 3", tercero},
         {"liberado 0 nodo 1", reusada},
-        {"fuera -32768 nulo", fuera(-32768, Donde::aNulo)},
-        {"fuera 32767 nodo 1", fuera(32767, Donde::aNodo, 1)},
-        {"fuera 0 fuera", fuera(0, Donde::aFuera)},
+        {"fuera -32768 nulo", fueraCon(-32768, Donde::aNulo)},
+        {"fuera 32767 nodo 1", fueraCon(32767, Donde::aNodo, 1)},
+        {"fuera 0 fuera", fueraCon(0, Donde::aFuera)},
     };
     std::string registros =
         "parada\t3\tenlacecl.cpp\t62\t    while (p != nullptr) {\t// tab\n"
@@ -142,7 +136,7 @@ TEST(Paradas, TheRecordingReadsBackAsJson) {
     parada.foto.raiz = Donde{Donde::nodo, 0};
     parada.foto.q = Donde{Donde::liberado, 0, true, 1};
     parada.foto.q.liberacion = 2;
-    parada.foto.locales = {{"p", fuera(5, Donde::aNodo, 1)}};
+    parada.foto.locales = {{"p", fueraCon(5, Donde::aNodo, 1)}};
     const std::string json = traza::grabacion({"insPrimero 7", "# \"ñ\""}, {parada, parada});
     char ruta[] = "/tmp/sondas_test-XXXXXX";
     const int descriptor = mkstemp(ruta);

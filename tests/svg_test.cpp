@@ -18,6 +18,7 @@
 
 #include "../traza/dibujo.h"
 #include "../traza/sesion.h"
+#include "donde.h"
 #include "salida.h"
 
 namespace {
@@ -547,13 +548,6 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
         }
 }
 
-Donde fuera(std::int16_t valor, Donde::Enlace enlace, std::size_t posicion = 0) {
-    Donde d{Donde::fuera, posicion};
-    d.valor = valor;
-    d.enlace = enlace;
-    return d;
-}
-
 // A live node outside the chain (a stop of traza --lineas): one box of its own
 // below the chain, with the names of all its pointers over it, marked «fuera
 // de la cadena», and its prox drawn: an arrow that ends on the node it points
@@ -567,19 +561,19 @@ TEST(Svg, ANodeOutsideTheChainIsABoxWithItsProxArrow) {
     };
     const CasoFuera casosFuera[] = {
         {"a new node, its prox on the first",
-         {{3, 2}, nodo(0), nodo(1), {}, {{"p", fuera(7, Donde::aNodo, 0)}}},
+         {{3, 2}, nodo(0), nodo(1), {}, {{"p", fueraCon(7, Donde::aNodo, 0)}}},
          "p",
          0},
         {"a new node, its prox null",
-         {{3}, nodo(0), nodo(0), {}, {{"p", fuera(7, Donde::aNulo)}}},
+         {{3}, nodo(0), nodo(0), {}, {{"p", fueraCon(7, Donde::aNulo)}}},
          "p",
          -1},
         {"q and p on the node just unlinked, its prox on the new first",
          {{2, 5, 6, 8, 9, 10, 11},
           nodo(0),
-          fuera(1, Donde::aNodo, 6),
+          fueraCon(1, Donde::aNodo, 6),
           {},
-          {{"p", fuera(1, Donde::aNodo, 6)}}},
+          {{"p", fueraCon(1, Donde::aNodo, 6)}}},
          "q p",
          6},
     };
@@ -649,7 +643,7 @@ TEST(Svg, ANodeOutsideTheChainIsABoxWithItsProxArrow) {
              nodo(0),
              nodo(0),
              {},
-             {{"p", fuera(4, Donde::aNodo, 0)}, {"s", fuera(9, Donde::aFuera)}}};
+             {{"p", fueraCon(4, Donde::aNodo, 0)}, {"s", fueraCon(9, Donde::aFuera)}}};
     const Dibujo d(traza::dibujarSvg(dos));
     const std::vector<int> cajas = d.todos("g", "fuera");
     ASSERT_EQ(cajas.size(), 2u);
