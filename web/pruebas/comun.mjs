@@ -8,6 +8,7 @@ import http from "node:http";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
+import { after, afterEach, before } from "node:test";
 import { fileURLToPath } from "node:url";
 import puppeteer from "puppeteer-core";
 
@@ -594,6 +595,31 @@ export async function abrirEn(
   const p = await motor.abrir(d || direccion(copia), ancho, alto, ajustes);
   if (esperar) await esperarTrazaEn(p);
   return p;
+}
+
+// For a describe block in one engine: the engine, started before the
+// block's tests and stopped after them, and the tabs its tests open
+// (abiertas), each closed after its test.
+export function pestanasEn(nombreMotor) {
+  const bloque = {
+    motor: null,
+    abiertas: [],
+    async abrir(copia, opciones) {
+      const pagina = await abrirEn(bloque.motor, copia, opciones);
+      bloque.abiertas.push(pagina);
+      return pagina;
+    },
+  };
+  before(async () => {
+    bloque.motor = await abrirMotor(nombreMotor);
+  });
+  afterEach(async () => {
+    while (bloque.abiertas.length) await bloque.abiertas.pop().cerrar();
+  });
+  after(async () => {
+    await bloque.motor?.cerrar();
+  });
+  return bloque;
 }
 
 export function esperarTrazaEn(p, tiempo = 30000) {

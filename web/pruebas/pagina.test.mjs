@@ -6,10 +6,8 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { after, afterEach, before, describe, test } from "node:test";
+import { after, before, describe, test } from "node:test";
 import {
-  abrirEn,
-  abrirMotor,
   anchoMinimo,
   carpetaNativa,
   carpetaWeb,
@@ -19,6 +17,7 @@ import {
   limites,
   motores,
   pasosDe,
+  pestanasEn,
   raiz,
   servir,
   trazarEn,
@@ -77,24 +76,9 @@ after(() => {
 });
 
 for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => {
-  let motor;
-  const abiertas = [];
-  const abrir = async (opciones) => {
-    const pagina = await abrirEn(motor, copia, opciones);
-    abiertas.push(pagina);
-    return pagina;
-  };
+  const bloque = pestanasEn(nombreMotor);
+  const abrir = (opciones) => bloque.abrir(copia, opciones);
   const sinErrores = async (pagina) => assert.deepEqual(await pagina.errores(), []);
-
-  before(async () => {
-    motor = await abrirMotor(nombreMotor);
-  });
-  afterEach(async () => {
-    while (abiertas.length) await abiertas.pop().cerrar();
-  });
-  after(async () => {
-    await motor?.cerrar();
-  });
   if (limites[nombreMotor]?.consola) {
     test.skip(`console errors before the page has loaded: ${limites[nombreMotor].consola}`);
   }

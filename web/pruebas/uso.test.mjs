@@ -7,10 +7,8 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { after, afterEach, before, describe, test } from "node:test";
+import { after, before, describe, test } from "node:test";
 import {
-  abrirEn,
-  abrirMotor,
   copiarPagina,
   direccion,
   esperarTrazaEn,
@@ -19,6 +17,7 @@ import {
   noPuede,
   anchoMinimo,
   pasosDe,
+  pestanasEn,
   raiz,
   servir,
   trazarEn,
@@ -100,13 +99,8 @@ const estiloDe = (pagina, id) =>
   }, id);
 
 for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`, () => {
-  let motor;
-  const abiertas = [];
-  const abrir = async (opciones) => {
-    const pagina = await abrirEn(motor, copia, opciones);
-    abiertas.push(pagina);
-    return pagina;
-  };
+  const bloque = pestanasEn(nombreMotor);
+  const abrir = (opciones) => bloque.abrir(copia, opciones);
   // Opens an address (a link, with its fragment), as a click on it would.
   const abrirEnlace = (enlace) => abrir({ direccion: enlace });
   const sinErrores = async (...paginas) => {
@@ -118,19 +112,9 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
     return pagina.valor("#enlace");
   };
 
-  before(async () => {
-    motor = await abrirMotor(nombreMotor);
-  });
-  afterEach(async () => {
-    while (abiertas.length) await abiertas.pop().cerrar();
-  });
-  after(async () => {
-    await motor?.cerrar();
-  });
-
   // WebKit's driver has one window: a test that needs a second tab closes the first.
   const cerrar = async (pagina) => {
-    abiertas.splice(abiertas.indexOf(pagina), 1);
+    bloque.abiertas.splice(bloque.abiertas.indexOf(pagina), 1);
     await pagina.cerrar();
   };
 
@@ -451,8 +435,7 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
     ];
     for (const [caso, contenido, mensaje] of motoresRotos) {
       test(`a ${caso} motor.js gets a Spanish message, a disabled «Trazar» that looks it, and the programs still run`, async () => {
-        const pagina = await abrirEn(motor, copiaCon("motor.js", contenido), { esperar: false });
-        abiertas.push(pagina);
+        const pagina = await bloque.abrir(copiaCon("motor.js", contenido), { esperar: false });
         await pagina.esperar(() => /motor\.js/.test(document.getElementById("estado").textContent));
         const estado = await pagina.texto("#estado");
         assert.match(estado, mensaje);
