@@ -65,9 +65,9 @@ con_traza() {
     grep -c '^enlace[pc][rl]\.cpp:' "$tmp/salida" >"$tmp/paradas"
 }
 # The functions gdb stops in and steps over, as traza passes them: each of
-# traza/operaciones.def's functions in its program's namespace.
+# nucleo/operaciones.def's functions in its program's namespace.
 funciones() {
-    sed -n "s/^$1(\(.*\))\$/\1/p" traza/operaciones.def |
+    sed -n "s/^$1(\(.*\))\$/\1/p" nucleo/operaciones.def |
         awk -F'"' '{ if ($2 != "") printf "pr::%s ", $2; if ($4 != "") printf "cl::%s ", $4 }'
 }
 entradas=$(funciones OPERACION)

@@ -13,9 +13,9 @@
 #include <optional>
 
 // traza's CMake build includes instead the copies with a probe before each
-// line (traza/sondas/generar.py writes them into the build folder).
+// line (lineas/sondas/generar.py writes them into the build folder).
 #ifdef ENLACE_CON_SONDAS
-#include "../traza/sondas/sondas.h"
+#include "../lineas/sondas/sondas.h"
 #define ENLACE_PR "sondas/enlacepr.cpp"
 #define ENLACE_CL "sondas/enlacecl.cpp"
 #else

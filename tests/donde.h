@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../traza/dibujo.h"
+#include "../nucleo/dibujo.h"
 
 // A live node outside the chain, holding valor, whose prox points as enlace
 // says (at node posicion when aNodo).

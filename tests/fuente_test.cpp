@@ -1,6 +1,6 @@
 // traza::definicion, which finds a function's definition in a program's
 // source for the web page: on small sources, then on both real programs.
-#include "../traza/fuente.h"
+#include "../nucleo/fuente.h"
 
 #include <gtest/gtest.h>
 

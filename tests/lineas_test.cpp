@@ -1,6 +1,6 @@
 // traza --lineas: the stops that gdb records in the real programs, the trace
 // that traza prints with them, and its message when gdb is missing.
-#include "../traza/lineas.h"
+#include "../lineas/lineas.h"
 
 #include <gtest/gtest.h>
 #include <linux/filter.h>

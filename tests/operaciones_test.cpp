@@ -1,4 +1,4 @@
-// traza/operaciones.def: the help that the reader makes from it, and, against
+// nucleo/operaciones.def: the help that the reader makes from it, and, against
 // the programs, each operation traced line by line under the probes: its
 // first stop is inside the function that the table names for it in each
 // program. A table that names another function (and so the generator and gdb
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "../traza/fuente.h"
-#include "../traza/lectura.h"
-#include "../traza/lineas.h"
-#include "../traza/sesion.h"
+#include "../lineas/lineas.h"
+#include "../nucleo/fuente.h"
+#include "../nucleo/lectura.h"
+#include "../nucleo/sesion.h"
 #include "texto.h"
 
 namespace {
@@ -27,7 +27,7 @@ struct Fila {
 const Fila kOperaciones[] = {
 #define OPERACION(nombre, llevaValor, enlacepr, enlacecl, ayuda) \
     {#nombre, llevaValor, {enlacepr, enlacecl}},
-#include "../traza/operaciones.def"
+#include "../nucleo/operaciones.def"
 };
 
 const char* const kArchivos[] = {"enlacepr", "enlacecl"};

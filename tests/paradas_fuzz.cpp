@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../traza/paradas.h"
+#include "../nucleo/paradas.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // traza's allocator: which released blocks a list keeps for its next node,
 // and that every form of new gives a block aligned as asked. What the trace
 // says of a long list's reused addresses is in traza_test.
-#include "../traza/reciclaje.h"
+#include "../nucleo/reciclaje.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""traza/sondas/generar.py on small programs: every probe stands on the line
+"""lineas/sondas/generar.py on small programs: every probe stands on the line
 it names, so an edited program is probed where it now is; and a construct
 whose stops it does not know is refused with the file and line, and the copy is then the program as it is.
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../traza/lineas.h"
+#include "../lineas/lineas.h"
 #include "donde.h"
 #include "salida.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../traza/dibujo.h"
+#include "../nucleo/dibujo.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "../traza/dibujo.h"
-#include "../traza/sesion.h"
+#include "../nucleo/dibujo.h"
+#include "../nucleo/sesion.h"
 #include "donde.h"
 #include "salida.h"
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "../traza/sesion.h"
+#include "../nucleo/sesion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t largo) {
     std::istringstream entrada(std::string(reinterpret_cast<const char*>(datos), largo));

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "../traza/sesion.h"
+#include "../nucleo/sesion.h"
 #include "salida.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "../traza/comparacion.h"
-#include "../traza/sesion.h"
+#include "../nucleo/comparacion.h"
+#include "../nucleo/sesion.h"
 #include "texto.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "sesion.h"
+#include "../nucleo/sesion.h"
 
 namespace traza {
 

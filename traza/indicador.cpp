@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "sesion.h"
+#include "../nucleo/sesion.h"
 
 #ifdef ENLACE_CON_LIBEDIT
 #include <editline/readline.h>

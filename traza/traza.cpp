@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../lineas/lineas.h"
+#include "../nucleo/sesion.h"
 #include "carpeta.h"
 #include "indicador.h"
-#include "lineas.h"
-#include "sesion.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

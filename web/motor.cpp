@@ -7,7 +7,7 @@
 //                      lists, in its order (the demonstration first)
 //   m.codigo(op)       {pr, cl}: the definition of the function that op
 //                      calls in enlacepr.cpp and in enlacecl.cpp, as
-//                      traza/operaciones.def names it (borrLista in
+//                      nucleo/operaciones.def names it (borrLista in
 //                      enlacecl: Lista::~Lista); "" for an unknown op
 //   m.tope()           the step cap (2000)
 //   m.lineas(texto, json)
@@ -38,7 +38,7 @@
 // Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
 // step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
 // SVG's classes and data- attributes, which the browser tests look for, are
-// listed at the top of traza/svg.cpp. A trace stopped by the cap keeps
+// listed at the top of nucleo/svg.cpp. A trace stopped by the cap keeps
 // estado() 0 (or what it was) and says so in aviso().
 //
 // Quirks of emscripten 3.1.6, for the page:
@@ -57,11 +57,11 @@
 #include <string>
 #include <vector>
 
-#include "../traza/dibujo.h"
-#include "../traza/fuente.h"
-#include "../traza/lineas.h"
-#include "../traza/paradas.h"
-#include "../traza/sesion.h"
+#include "../lineas/lineas.h"
+#include "../nucleo/dibujo.h"
+#include "../nucleo/fuente.h"
+#include "../nucleo/paradas.h"
+#include "../nucleo/sesion.h"
 #include "textos.h"
 
 namespace {
@@ -153,7 +153,7 @@ val codigo(const std::string& operacion) {
     };
     static const Funciones funciones[] = {
 #define OPERACION(nombre, llevaValor, enlacepr, enlacecl, ayuda) {#nombre, enlacepr, enlacecl},
-#include "../traza/operaciones.def"
+#include "../nucleo/operaciones.def"
     };
     val fuentes = val::object();
     fuentes.set("pr", std::string());

@@ -74,7 +74,7 @@ function losTextos(m) {
     }
     // Every operation of traza's table; a piece of the file but for its
     // indentation, which the page leaves out of a member defined in its class.
-    const operaciones = [...leer('traza/operaciones.def').matchAll(/^OPERACION\((\w+),/gm)]
+    const operaciones = [...leer('nucleo/operaciones.def').matchAll(/^OPERACION\((\w+),/gm)]
         .map((o) => o[1]);
     const sinSangria = (t) => t.split('\n').map((l) => l.trimStart()).join('\n');
     for (const op of operaciones) {

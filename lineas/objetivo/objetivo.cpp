@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "../sesion.h"
+#include "../../nucleo/sesion.h"
 
 int main(int argc, char**) {
     const char* archivo = std::getenv("TRAZA_LINEAS_OPERACIONES");

@@ -6,7 +6,7 @@ found from clang's view of the file (its JSON AST), not from its layout.
     generar.py [--operaciones OPERACIONES.def] PROGRAMA.cpp COPIA.cpp [CLANG++]
 
 The functions it probes, and those it leaves alone, are those of traza's
-table of the operations (traza/operaciones.def, the default).
+table of the operations (nucleo/operaciones.def, the default).
 
 Every probe goes on the line of the code it stands before, so the copy's
 lines are the file's lines, and a #line makes the compiler's messages name
@@ -36,7 +36,7 @@ import sys
 
 # The table of the operations, beside this script unless --operaciones names
 # it (CMake does).
-OPERACIONES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "operaciones.def")
+OPERACIONES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "nucleo", "operaciones.def")
 
 
 def leer_tabla(ruta):
@@ -353,7 +353,7 @@ def generar(ruta, clang, entradas, saltadas):
     escrito = copia.escrito()
     lineas = texto.split(b"\n")
     tabla = ",\n".join('    "%s"' % literal(l) for l in lineas)
-    cabecera = ("// Written by traza/sondas/generar.py from %s: edit that file, not this.\n"
+    cabecera = ("// Written by lineas/sondas/generar.py from %s: edit that file, not this.\n"
                 "extern const %sArchivo sondaArchivo;\n#line 1 \"%s\"\n" %
                 (copia.ruta, R, os.path.abspath(ruta)))
     pie = ("\nconst char* const sondaLineas[] = {\n%s};\n"
@@ -366,7 +366,7 @@ def sin_sondas(ruta, motivo):
     """The program as it is, and the reason it has no probes."""
     with open(ruta, "rb") as f:
         texto = f.read()
-    return ("// Written by traza/sondas/generar.py from %s, without probes: %s\n"
+    return ("// Written by lineas/sondas/generar.py from %s, without probes: %s\n"
             "#line 1 \"%s\"\n" % (os.path.basename(ruta), motivo, os.path.abspath(ruta))
             ).encode("utf-8") + texto + (
             "\nstatic const %sSinSondas sondaRechazo(\"%s\");\n" %

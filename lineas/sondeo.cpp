@@ -1,13 +1,13 @@
 // traza --lineas's own way of following the lines: the trace run on the
 // copies of the programs with a probe before each line (sondas/), which
-// traza's CMake build is made of. The one-line build (g++ traza/*.cpp) runs
-// the programs themselves and has no probes; it says so, and gdb remains.
+// traza's CMake build puts in the core. The one-line build runs the programs
+// themselves and has no probes; it says so, and gdb remains.
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../nucleo/paradas.h"
 #include "lineas.h"
-#include "paradas.h"
 
 #ifdef ENLACE_CON_SONDAS
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "paradas.h"
+#include "../nucleo/paradas.h"
 
 namespace traza {
 

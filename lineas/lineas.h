@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "paradas.h"
-#include "sesion.h"
+#include "../nucleo/paradas.h"
+#include "../nucleo/sesion.h"
 
 namespace traza {
 

@@ -1,5 +1,5 @@
 // The stops of traza --lineas as records and text: what the gdb driver
-// (lineas.py) and the probes (sondas/) write, read into pictures; the cap on
+// (lineas/traza-lineas.py) and the probes (lineas/sondas/) write, read into pictures; the cap on
 // how many a trace keeps; the JSON of traza --lineas --json. Nothing here
 // runs gdb, so the web page's engine holds it too.
 #ifndef ENLACE_TRAZA_PARADAS_H

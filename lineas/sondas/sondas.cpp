@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "../encurso.h"
+#include "../../nucleo/encurso.h"
 
 namespace traza {
 namespace sondas {

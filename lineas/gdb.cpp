@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "lectura.h"
-#include "sesion.h"
+#include "../nucleo/lectura.h"
+#include "../nucleo/sesion.h"
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
@@ -324,7 +324,7 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
 #define SALTADA(enlacepr, enlacecl)    \
     nombrar(saltadas, enlacepr, "pr"); \
     nombrar(saltadas, enlacecl, "cl");
-#include "operaciones.def"
+#include "../nucleo/operaciones.def"
     entorno.push_back("TRAZA_LINEAS_ENTRADAS=" + entradas);
     entorno.push_back("TRAZA_LINEAS_SALTADAS=" + saltadas);
     const std::vector<std::string> argumentos = {"gdb", "-nx", "-batch", "-q",

@@ -1,4 +1,4 @@
-// The probes that traza/sondas/generar.py puts in the copies of the programs
+// The probes that lineas/sondas/generar.py puts in the copies of the programs
 // that traza runs: before each line where gdb would stop, a call that writes
 // the stop's records, as traza-lineas.py writes them under gdb, while
 // traza --lineas records (sondeo.cpp). Otherwise each probe only tests a flag.
