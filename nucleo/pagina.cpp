@@ -45,7 +45,8 @@ TrazaDeLaPagina::TrazaDeLaPagina(const std::string& texto, ParadasDe paradasDe)
       sombra(new Sesion),
       // As traza --lineas starts; a call that needs more gets it.
       texto(std::size_t{1} << 20),
-      nodos(1024) {
+      nodos(1024),
+      tope(topeDeParadas()) {
     pasos.push_back(sesion.ultimo());
     salida_ << pasos.back().texto;
     // A run of no lines says whether the probes can run at all, and if not
@@ -106,7 +107,6 @@ void TrazaDeLaPagina::grabar(int cuantas) {
         return;
     }
     const auto desde = std::chrono::steady_clock::now();
-    const std::size_t tope = topeDeParadas();
     std::string registros;
     std::string error;
     try {
@@ -209,7 +209,7 @@ std::string TrazaDeLaPagina::notaDeLineas(int numero) const {
         return sinParadas;
     }
     if (cortadas && numero >= ultimoPasoConParadas()) {
-        return "Línea por línea se ven como mucho " + std::to_string(topeDeParadas()) +
+        return "Línea por línea se ven como mucho " + std::to_string(tope) +
                " paradas, y esta traza tiene más: se ven hasta la parada " +
                std::to_string(paradas_.size()) + ", en el paso " +
                std::to_string(ultimoPasoConParadas()) +

@@ -101,6 +101,7 @@ private:
     std::size_t grabadas = 0;
     std::size_t texto;
     std::size_t nodos;
+    std::size_t tope;  // the stops' cap when the session began
     bool cortadas = false;
     std::string sinParadas;
 
