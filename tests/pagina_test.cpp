@@ -179,6 +179,27 @@ TEST(SesionDeLaPagina, HoldsTheStopsOfACallThatOutgrowsItsRoom) {
     mismasParadas(repetida("insPrimero 1", 300) + "loEncuentro 9\ninsUltimo 2\n");
 }
 
+// No query of the stops runs the probes over the script again: the slices
+// recorded them, and the probes' own run is asked only whether it can run.
+TEST(SesionDeLaPagina, NeverRunsTheProbesOverTheScriptAgain) {
+    std::vector<std::size_t> pedidas;
+    TrazaDeLaPagina t(repetida("insPrimero 4", 40) + "loEncuentro 9\n",
+                      [&](const std::vector<std::string>& ordenes, std::vector<traza::Parada>& p,
+                          std::ostream& errores) {
+                          pedidas.push_back(ordenes.size());
+                          return traza::paradasConSondas(ordenes, p, errores);
+                      });
+    while (t.avanzar(7)) {
+    }
+    std::size_t paradas = 0;
+    for (int paso = t.numPasos(); paso >= 0; paso--) {
+        paradas += t.numParadas(paso);
+        t.notaDeLineas(paso);
+    }
+    EXPECT_GT(paradas, 0U);
+    EXPECT_EQ(pedidas, std::vector<std::size_t>{0}) << "the probes ran again over some lines";
+}
+
 // The line view's sentence: a step to choose at the start and out of range,
 // and the cap's only from the step where the stops were cut.
 TEST(SesionDeLaPagina, SaysTheStopsCapOnlyFromTheStepItCut) {
