@@ -179,6 +179,22 @@ TEST(SesionDeLaPagina, HoldsTheStopsOfACallThatOutgrowsItsRoom) {
     mismasParadas(repetida("insPrimero 1", 300) + "loEncuentro 9\ninsUltimo 2\n");
 }
 
+// A step traced before its stops were recorded says so, until they are.
+TEST(SesionDeLaPagina, SaysWhenAStepsStopsAreStillComing) {
+    // The search outgrows its call's room, so its stops start again from
+    // the first line: the first slice cannot hold them.
+    TrazaDeLaPagina t(repetida("insPrimero 1", 300) + "loEncuentro 9\n", traza::paradasConSondas);
+    ASSERT_TRUE(t.avanzar(1000));
+    ASSERT_EQ(t.numPasos(), 302);
+    EXPECT_EQ(t.numParadas(301), 0U);
+    EXPECT_EQ(t.notaDeLineas(301),
+              "Las paradas de este paso aún se están calculando: vuelve a él en un momento.");
+    while (t.avanzar(1000)) {
+    }
+    EXPECT_GT(t.numParadas(301), 0U);
+    EXPECT_EQ(t.notaDeLineas(301).find("calculando"), std::string::npos) << t.notaDeLineas(301);
+}
+
 // No query of the stops runs the probes over the script again: the slices
 // recorded them, and the probes' own run is asked only whether it can run.
 TEST(SesionDeLaPagina, NeverRunsTheProbesOverTheScriptAgain) {
