@@ -1,7 +1,7 @@
 // traza's public face: a trace of both programs' lists, fed one line of
 // operations at a time, the steps it gives and their pictures, the exit
 // statuses, and trazar, the one loop that native traza and traza --lineas
-// run; the web page's engine feeds the same session a slice at a time, and
+// run; the web page's session (pagina.h) feeds the same session a slice at a time, and
 // it writes each line's output as trazar does. The words it prints are
 // Spanish, like the programs' transcripts.
 #ifndef ENLACE_TRAZA_SESION_H
