@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "comparacion.h"
+#include "llamada.h"
 
 namespace traza {
 
@@ -24,14 +25,29 @@ std::string llamadas(const Orden& orden) {
 
 }  // namespace
 
-Paso DosListas::inicio() const {
+// Both lists, run side by side on the same orders, and the wording of each
+// step.
+struct Sesion::Listas {
+    Lados lados;
+    int pasos = 0;
+
+    // The lists as they start, before any call.
+    Paso inicio() const;
+
+    // Runs the order on both lists and returns the step. When the two lists
+    // do not agree, the step is not returned and desacuerdo says how they
+    // differ.
+    std::optional<Paso> paso(const Orden& orden, std::string& desacuerdo);
+};
+
+Paso Sesion::Listas::inicio() const {
     Paso paso;
     paso.llamada = "Lista lista;   Lista list;";
     paso.texto = "0. " + paso.llamada + "\n" + dibujar(paso.foto);
     return paso;
 }
 
-std::optional<Paso> DosListas::paso(const Orden& orden, std::string& desacuerdo) {
+std::optional<Paso> Sesion::Listas::paso(const Orden& orden, std::string& desacuerdo) {
     Efecto pr;
     Efecto cl;
     pasos++;
@@ -60,7 +76,10 @@ std::string Paso::svg() const { return dibujarSvg(foto, nota); }
 
 std::string Paso::alternativa() const { return traza::alternativa(foto, nota); }
 
-Sesion::Sesion(bool seguirTrasError) : seguirTrasError(seguirTrasError), ultimo_(listas.inicio()) {}
+Sesion::Sesion(bool seguirTrasError)
+    : listas(new Listas), seguirTrasError(seguirTrasError), ultimo_(listas->inicio()) {}
+
+Sesion::~Sesion() = default;
 
 Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
     if (terminada()) {
@@ -77,7 +96,7 @@ Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
     }
     std::string problema = lectura.error;
     if (lectura.orden) {
-        std::optional<Paso> paso = listas.paso(*lectura.orden, problema);
+        std::optional<Paso> paso = listas->paso(*lectura.orden, problema);
         if (paso) {
             ultimo_ = std::move(*paso);
             ultimo_.linea = leidas;

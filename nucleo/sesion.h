@@ -1,7 +1,7 @@
 // traza's public face: a trace of both programs' lists, fed one line of
 // operations at a time, the steps it gives and their pictures, the exit
 // statuses, and trazar, the one loop that native traza and traza --lineas
-// run; the web page's engine feeds the same session a slice at a time, and
+// run; the web page's session (pagina.h) feeds the same session a slice at a time, and
 // it writes each line's output as trazar does. The words it prints are
 // Spanish, like the programs' transcripts.
 #ifndef ENLACE_TRAZA_SESION_H
@@ -9,13 +9,12 @@
 
 #include <functional>
 #include <istream>
-#include <optional>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "dibujo.h"
 #include "lectura.h"
-#include "llamada.h"
 
 namespace traza {
 
@@ -50,23 +49,6 @@ struct Paso {
     std::string alternativa() const;
 };
 
-// Both lists, run side by side on the same orders, and the wording of each
-// step.
-class DosListas {
-public:
-    // The lists as they start, before any call.
-    Paso inicio() const;
-
-    // Runs the order on both lists and returns the step. When the two lists
-    // do not agree, the step is not returned and desacuerdo says how they
-    // differ.
-    std::optional<Paso> paso(const Orden& orden, std::string& desacuerdo);
-
-private:
-    Lados lados;
-    int pasos = 0;
-};
-
 // What is written for one step, the start included: by default its text.
 using TextoDelPaso = std::function<std::string(const Paso&)>;
 
@@ -77,6 +59,9 @@ using TextoDelPaso = std::function<std::string(const Paso&)>;
 class Sesion {
 public:
     explicit Sesion(bool seguirTrasError = false);
+    ~Sesion();
+    Sesion(const Sesion&) = delete;
+    Sesion& operator=(const Sesion&) = delete;
 
     enum class Resultado { paso, nada, error, ayuda };
 
@@ -109,7 +94,8 @@ public:
     bool terminada() const { return salio || estado_ != kBien; }
 
 private:
-    DosListas listas;
+    struct Listas;  // both lists, run side by side (sesion.cpp)
+    std::unique_ptr<Listas> listas;
     bool seguirTrasError;
     Paso ultimo_;
     std::string error_;

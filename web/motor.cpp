@@ -1,58 +1,12 @@
 // The web page's engine: traza's own core (its reader, both programs' lists
-// side by side, the comparison, the text and SVG diagrams) behind an embind
-// binding. `const m = await crearMotor();` then:
-//
-//   m.demostracion()   the demonstration's operations, one per line
-//   m.ejemplos()       [{nombre, texto}]: the examples that docs/ejemplos
-//                      lists, in its order (the demonstration first)
-//   m.codigo(op)       {pr, cl}: the definition of the function that op
-//                      calls in enlacepr.cpp and in enlacecl.cpp, as
-//                      nucleo/operaciones.def names it (borrLista in
-//                      enlacecl: Lista::~Lista); "" for an unknown op
-//   m.tope()           the step cap (2000)
-//   m.lineas(texto, json)
-//                      {salida, errores, estado}: what traza --lineas (or
-//                      traza --lineas --json) prints for texto, from the same
-//                      probes, for the comparison with native traza
-//   m.fuente(archivo)  the text of enlacepr.cpp or enlacecl.cpp, whose lines
-//                      the stops name
-//   m.archivos()       [{archivo, texto}]: every file read from the source
-//                      tree at build time, as it was then (the staleness
-//                      check of the committed page compares them)
-//   m.ponerAncho(px)   the width, in pixels, that the drawings of paso(i) and
-//                      dibujoDeParada(n, j) fit from then on (0, the start:
-//                      six nodes a row, as traza --svg draws them)
-//   new m.Sesion(texto), then s.avanzar(n), s.numPasos(), s.paso(i),
-//   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
-//   s.delete(): as the contract between engine and page says; paso(i) is
-//   {numero, linea, operacion, llamada, devuelve, texto, svg, alternativa}.
-//   s.ayuda(): traza's list of operations once a line asked for it, else "";
-//   s.salida() holds it too, where traza prints it.
-//   s.sinTrazar(): once «salir» ended the trace, which lines it left out.
-//   s.numParadas(n): how many stops of traza --lineas step n has (0 for the
-//   start, past the stops' cap, or with no probes); s.parada(n, j): its
-//   j-th, {archivo, linea, texto, dibujo}, dibujo as traza --lineas prints
-//   it; s.dibujoDeParada(n, j): its {svg, alternativa}; s.notaDeLineas(n):
-//   the line view's sentence for step n.
-//
-// Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
-// step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
-// SVG's classes and data- attributes, which the browser tests look for, are
-// listed at the top of nucleo/svg.cpp. A trace stopped by the cap keeps
-// estado() 0 (or what it was) and says so in aviso().
-//
-// Quirks of emscripten 3.1.6, for the page:
-// - enlacepr.js and enlacecl.js run their main as soon as they load and end
-//   with exit(1): pass {print, printErr, onExit}; onExit(1) comes after the
-//   last print, and the promise that crearEnlacepr returns resolves after
-//   it. Under node, also pass quit: () => {}, or the default quit ends the
-//   node process; a browser needs nothing more.
+// side by side, the comparison, the text and SVG diagrams, the page's own
+// session of nucleo/pagina.h) behind an embind binding, one name a line in
+// EMSCRIPTEN_BINDINGS below. `const m = await crearMotor();` in the page; the
+// API is the seam between engine and page, stated in docs/arquitectura.md.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +14,7 @@
 #include "../lineas/lineas.h"
 #include "../nucleo/dibujo.h"
 #include "../nucleo/fuente.h"
+#include "../nucleo/pagina.h"
 #include "../nucleo/paradas.h"
 #include "../nucleo/sesion.h"
 #include "textos.h"
@@ -68,11 +23,8 @@ namespace {
 
 using emscripten::val;
 
-// The page traces at most this many steps: each step keeps its picture, and
-// the page redraws the whole chain at every step. traza has no such limit.
-constexpr int kTope = 2000;
-
-// The width the page gives its drawings; see ponerAncho above.
+// The width, in pixels, that the drawings of paso and dibujoDeParada fit (0,
+// the start: six nodes a row, as traza --svg draws them); ponerAncho sets it.
 int anchoDelDibujo = 0;
 
 // A file of the source tree, as the build embedded it.
@@ -85,28 +37,11 @@ const char* textoEmbebido(const std::string& archivo) {
     return "";
 }
 
-// An example's name is its first line, a comment: "# Ejercicio 1: ...".
-std::string nombreDe(const std::string& texto) {
-    std::string nombre = texto.substr(0, texto.find('\n'));
-    nombre.erase(0, nombre.find_first_not_of("# "));
-    if (!nombre.empty() && nombre.back() == '.') {
-        nombre.pop_back();
-    }
-    return nombre;
-}
-
 val ejemplo(const std::string& nombre, const std::string& texto) {
     val e = val::object();
     e.set("nombre", nombre);
     e.set("texto", texto);
     return e;
-}
-
-// Whether a line holds anything for the reader: an operation, a command or a
-// mistake, not blank space or a comment.
-bool diceAlgo(const std::string& linea) {
-    const traza::Lectura lectura = traza::leer(linea);
-    return lectura.orden || lectura.comando != traza::Comando::ninguno || !lectura.error.empty();
 }
 
 val archivos() {
@@ -129,7 +64,7 @@ val ejemplos() {
             continue;
         }
         const std::string texto = textoEmbebido("docs/" + nombre + ".txt");
-        lista.call<void>("push", ejemplo(nombreDe(texto), texto));
+        lista.call<void>("push", ejemplo(traza::nombreDelEjemplo(texto), texto));
     }
     return lista;
 }
@@ -208,216 +143,73 @@ val lineas(const val& texto, bool json) {
     return r;
 }
 
-// A trace of a whole script, run a slice at a time through the core's
-// session, keeping every step. The page's JavaScript knows it as Sesion.
-class TrazaDeLaPagina {
+// The page's session (nucleo/pagina.h), its steps and stops handed over as
+// JavaScript objects. The page's JavaScript knows it as Sesion.
+class Sesion {
 public:
-    explicit TrazaDeLaPagina(const val& texto) : entrada(utf8De(texto)) {
-        pasos.push_back(sesion.ultimo());
-        salida_ << pasos.back().texto;
-    }
+    explicit Sesion(const val& texto) : traza(utf8De(texto), traza::paradasConSondas) {}
 
-    bool avanzar(int cuantas) {
-        std::string linea;
-        for (int i = 0; i < cuantas && quedan(); i++) {
-            // A line too long to read ends the trace, as in native traza.
-            if (sesion.leerDe(entrada, linea, errores_) != traza::Leida::linea) {
-                agotada = true;
-                break;
-            }
-            if (static_cast<int>(pasos.size()) > kTope && traza::leer(linea).orden) {
-                aviso_ = "La página traza hasta " + std::to_string(kTope) +
-                         " pasos: se detuvo antes de la línea " +
-                         std::to_string(sesion.lineasLeidas() + 1) +
-                         ". Para trazar todas las líneas, usa el programa traza en una terminal "
-                         "(traza ARCHIVO).";
-                break;
-            }
-            ordenes.push_back(linea);
-            const bool sale = traza::leer(linea).comando == traza::Comando::salir;
-            switch (sesion.trazarLinea(linea, salida_, errores_)) {
-                case traza::Sesion::Resultado::paso:
-                    pasos.push_back(sesion.ultimo());
-                    break;
-                case traza::Sesion::Resultado::ayuda:
-                    ayuda_ = traza::ayuda();
-                    break;
-                case traza::Sesion::Resultado::nada:
-                case traza::Sesion::Resultado::error:
-                    break;
-            }
-            if (sale && sesion.terminada()) {
-                decirQueQueda(sesion.lineasLeidas());
-            }
-            agotada = entrada.peek() == std::char_traits<char>::eof();
-        }
-        return quedan();
-    }
-
-    int numPasos() const { return static_cast<int>(pasos.size()); }
+    bool avanzar(int cuantas) { return traza.avanzar(cuantas); }
+    int numPasos() const { return traza.numPasos(); }
 
     val paso(int i) const {
-        if (i < 0 || i >= numPasos()) {
+        const traza::Paso* p = traza.paso(i);
+        if (p == nullptr) {
             return val::undefined();
         }
-        const traza::Paso& p = pasos[static_cast<std::size_t>(i)];
         val v = val::object();
-        v.set("numero", p.numero);
-        v.set("linea", static_cast<double>(p.linea));
-        v.set("operacion", p.operacion);
-        v.set("llamada", p.llamada);
-        v.set("devuelve", p.devuelve);
-        v.set("texto", p.texto);
-        v.set("svg", traza::dibujarSvg(p.foto, p.nota, anchoDelDibujo));
-        v.set("alternativa", p.alternativa());
+        v.set("numero", p->numero);
+        v.set("linea", static_cast<double>(p->linea));
+        v.set("operacion", p->operacion);
+        v.set("llamada", p->llamada);
+        v.set("devuelve", p->devuelve);
+        v.set("texto", p->texto);
+        v.set("svg", traza::dibujarSvg(p->foto, p->nota, anchoDelDibujo));
+        v.set("alternativa", p->alternativa());
         return v;
     }
 
-    std::string salida() const { return salida_.str(); }
-    std::string error() const { return sesion.error(); }
-    double lineaDelError() const { return static_cast<double>(sesion.lineaDelError()); }
-    int estado() const { return sesion.estado(); }
-    std::string aviso() const { return aviso_; }
-    std::string ayuda() const { return ayuda_; }
-    std::string sinTrazar() const { return sinTrazar_; }
+    std::string salida() const { return traza.salida(); }
+    std::string error() const { return traza.error(); }
+    double lineaDelError() const { return static_cast<double>(traza.lineaDelError()); }
+    int estado() const { return traza.estado(); }
+    std::string aviso() const { return traza.aviso(); }
+    std::string ayuda() const { return traza.ayuda(); }
+    std::string sinTrazar() const { return traza.sinTrazar(); }
+    int numParadas(int numero) const { return static_cast<int>(traza.numParadas(numero)); }
 
-    int numParadas(int numero) {
-        const auto [desde, hasta] = paradasDelPaso(numero);
-        return static_cast<int>(hasta - desde);
-    }
-
-    val parada(int numero, int j) {
-        const auto [desde, hasta] = paradasDelPaso(numero);
-        if (j < 0 || static_cast<std::size_t>(j) >= hasta - desde) {
+    val parada(int numero, int j) const {
+        const traza::Parada* p = laParada(numero, j);
+        if (p == nullptr) {
             return val::undefined();
         }
-        const traza::Parada& p = paradas_[desde + static_cast<std::size_t>(j)];
         val v = val::object();
-        v.set("archivo", p.archivo);
-        v.set("linea", static_cast<double>(p.linea));
-        v.set("texto", p.texto);
-        v.set("dibujo", traza::dibujar(p.foto));
+        v.set("archivo", p->archivo);
+        v.set("linea", static_cast<double>(p->linea));
+        v.set("texto", p->texto);
+        v.set("dibujo", traza::dibujar(p->foto));
         return v;
     }
 
-    val dibujoDeParada(int numero, int j) {
-        const auto [desde, hasta] = paradasDelPaso(numero);
-        if (j < 0 || static_cast<std::size_t>(j) >= hasta - desde) {
+    val dibujoDeParada(int numero, int j) const {
+        const traza::Parada* p = laParada(numero, j);
+        if (p == nullptr) {
             return val::undefined();
         }
-        const traza::Foto& foto = paradas_[desde + static_cast<std::size_t>(j)].foto;
         val v = val::object();
-        v.set("svg", traza::dibujarSvg(foto, "", anchoDelDibujo));
-        v.set("alternativa", traza::alternativa(foto));
+        v.set("svg", traza::dibujarSvg(p->foto, "", anchoDelDibujo));
+        v.set("alternativa", traza::alternativa(p->foto));
         return v;
     }
 
-    std::string notaDeLineas(int numero) {
-        const std::size_t cuantas = static_cast<std::size_t>(numParadas(numero));
-        if (!sinParadas_.empty()) {
-            return sinParadas_;
-        }
-        if (numero <= 0 || numero >= numPasos()) {
-            return "Elige un paso para ver, línea por línea, lo que hace su llamada.";
-        }
-        if (cortadas_ && numero >= ultimoPasoConParadas()) {
-            return "Línea por línea se ven como mucho " + std::to_string(traza::topeDeParadas()) +
-                   " paradas, y esta traza tiene más: se ven hasta la parada " +
-                   std::to_string(paradas_.size()) + ", en el paso " +
-                   std::to_string(ultimoPasoConParadas()) +
-                   ". Los pasos siguientes se ven un paso por llamada; para ver sus líneas, "
-                   "traza menos operaciones antes de ellos.";
-        }
-        if (cuantas == 0) {
-            return "Esta llamada no ejecuta ninguna línea de los programas.";
-        }
-        return "Cada línea que se ejecuta en esta llamada, primero en enlacepr y después en "
-               "enlacecl, con la lista antes de esa línea: las mismas paradas que "
-               "traza --lineas.";
-    }
+    std::string notaDeLineas(int numero) const { return traza.notaDeLineas(numero); }
 
 private:
-    traza::Sesion sesion;
-    std::istringstream entrada;
-    std::vector<traza::Paso> pasos;
-    std::ostringstream salida_;
-    std::ostringstream errores_;  // the page shows only error(), the last
-    std::string aviso_;
-    std::string ayuda_;
-    std::string sinTrazar_;
-    bool agotada = false;
+    traza::TrazaDeLaPagina traza;
 
-    // The stops of traza --lineas for the first cubiertas_ lines read
-    // (ordenes), from the same probes and core calls; cortadas_ once they
-    // reached the cap, and sinParadas_ says why there are none when the
-    // probes failed.
-    std::vector<std::string> ordenes;
-    std::vector<traza::Parada> paradas_;
-    std::size_t cubiertas_ = 0;
-    bool cortadas_ = false;
-    std::string sinParadas_;
-
-    int ultimoPasoConParadas() const { return paradas_.empty() ? 0 : paradas_.back().paso; }
-
-    // The stops of step numero, [desde, hasta) in paradas_. A step past
-    // those covered runs the stops again over more of the lines read, at
-    // least twice as many as before, so that stepping through a long trace
-    // costs about two runs of it.
-    std::pair<std::size_t, std::size_t> paradasDelPaso(int numero) {
-        if (numero <= 0 || numero >= numPasos()) {
-            return {0, 0};
-        }
-        const std::size_t linea =
-            static_cast<std::size_t>(pasos[static_cast<std::size_t>(numero)].linea);
-        if (linea > cubiertas_ && !cortadas_ && sinParadas_.empty()) {
-            const std::size_t n =
-                std::min(ordenes.size(), std::max({linea, 2 * cubiertas_, std::size_t{64}}));
-            const std::vector<std::string> primeras(ordenes.begin(),
-                                                    ordenes.begin() + static_cast<long>(n));
-            std::ostringstream errores;
-            if (traza::paradasConSondas(primeras, paradas_, errores) != traza::kBien) {
-                paradas_.clear();
-                sinParadas_ = errores.str();
-                if (!sinParadas_.empty() && sinParadas_.back() == '\n') {
-                    sinParadas_.pop_back();
-                }
-                return {0, 0};
-            }
-            std::string aviso;
-            cubiertas_ = traza::lineasCubiertas(primeras, paradas_, aviso);
-            cortadas_ = !aviso.empty();
-        }
-        const auto menor = [](const traza::Parada& p, int n) { return p.paso < n; };
-        const auto desde = std::lower_bound(paradas_.begin(), paradas_.end(), numero, menor);
-        const auto hasta = std::lower_bound(desde, paradas_.end(), numero + 1, menor);
-        return {static_cast<std::size_t>(desde - paradas_.begin()),
-                static_cast<std::size_t>(hasta - paradas_.begin())};
+    const traza::Parada* laParada(int numero, int j) const {
+        return j < 0 ? nullptr : traza.parada(numero, static_cast<std::size_t>(j));
     }
-
-    // After «salir» at line n: the lines after it that say something.
-    void decirQueQueda(long n) {
-        long primera = 0;
-        long ultima = 0;
-        std::string linea;
-        for (long i = n + 1; std::getline(entrada, linea); i++) {
-            if (diceAlgo(linea)) {
-                primera = primera ? primera : i;
-                ultima = i;
-            }
-        }
-        agotada = true;
-        sinTrazar_ = "«salir» en la línea " + std::to_string(n) + " terminó la traza";
-        if (primera == 0) {
-            sinTrazar_ += ".";
-        } else if (primera == ultima) {
-            sinTrazar_ += ": la línea " + std::to_string(primera) + " no se trazó.";
-        } else {
-            sinTrazar_ += ": las líneas " + std::to_string(primera) + " a " +
-                          std::to_string(ultima) + " no se trazaron.";
-        }
-    }
-
-    bool quedan() const { return !agotada && aviso_.empty() && !sesion.terminada(); }
 };
 
 // The text of a program's file, as the stops name it.
@@ -429,7 +221,7 @@ std::string fuente(const std::string& archivo) {
 
 std::string demostracion() { return traza::kDemostracion; }
 
-int tope() { return kTope; }
+int tope() { return traza::kTopeDeLaPagina; }
 
 void ponerAncho(int ancho) { anchoDelDibujo = ancho > 0 ? ancho : 0; }
 
@@ -444,20 +236,20 @@ EMSCRIPTEN_BINDINGS(motor) {
     emscripten::function("ponerAncho", &ponerAncho);
     emscripten::function("lineas", &lineas);
     emscripten::function("fuente", &fuente);
-    emscripten::class_<TrazaDeLaPagina>("Sesion")
+    emscripten::class_<Sesion>("Sesion")
         .constructor<const val&>()
-        .function("avanzar", &TrazaDeLaPagina::avanzar)
-        .function("numPasos", &TrazaDeLaPagina::numPasos)
-        .function("paso", &TrazaDeLaPagina::paso)
-        .function("salida", &TrazaDeLaPagina::salida)
-        .function("error", &TrazaDeLaPagina::error)
-        .function("lineaDelError", &TrazaDeLaPagina::lineaDelError)
-        .function("estado", &TrazaDeLaPagina::estado)
-        .function("aviso", &TrazaDeLaPagina::aviso)
-        .function("ayuda", &TrazaDeLaPagina::ayuda)
-        .function("sinTrazar", &TrazaDeLaPagina::sinTrazar)
-        .function("numParadas", &TrazaDeLaPagina::numParadas)
-        .function("parada", &TrazaDeLaPagina::parada)
-        .function("dibujoDeParada", &TrazaDeLaPagina::dibujoDeParada)
-        .function("notaDeLineas", &TrazaDeLaPagina::notaDeLineas);
+        .function("avanzar", &Sesion::avanzar)
+        .function("numPasos", &Sesion::numPasos)
+        .function("paso", &Sesion::paso)
+        .function("salida", &Sesion::salida)
+        .function("error", &Sesion::error)
+        .function("lineaDelError", &Sesion::lineaDelError)
+        .function("estado", &Sesion::estado)
+        .function("aviso", &Sesion::aviso)
+        .function("ayuda", &Sesion::ayuda)
+        .function("sinTrazar", &Sesion::sinTrazar)
+        .function("numParadas", &Sesion::numParadas)
+        .function("parada", &Sesion::parada)
+        .function("dibujoDeParada", &Sesion::dibujoDeParada)
+        .function("notaDeLineas", &Sesion::notaDeLineas);
 }

@@ -223,7 +223,7 @@
     donde.textContent = "";
     leyenda.textContent = textoAlternativo;
     if (!svg || svg.nodeName !== "svg") return;
-    var nuevo = document.importNode(svg, true);
+    var nuevo = document.adoptNode(svg);
     nuevo.setAttribute("role", "img");
     nuevo.setAttribute("aria-labelledby", leyenda.id);
     nuevo.setAttribute("focusable", "false");

@@ -2,10 +2,12 @@
 // what it does rather than by its bytes (emscripten need not write the same
 // bytes twice): its engine under node prints what native traza prints, with
 // and without --lineas (so its probes are those of the current programs), the
-// files it shows are the current ones, and its own HTML, CSS and JavaScript
-// are web/'s.
+// files it shows are the current ones, and its files are those that
+// web/pagina.lista names, each copied one as it is in web/.
 //
 //   node web/vigente.js [TRAZA]      (TRAZA: native traza, build/traza)
+//
+// ENLACE_PAGINA=build-web/pagina checks a build before it is committed.
 'use strict';
 
 const fs = require('fs');
@@ -13,12 +15,18 @@ const path = require('path');
 const { spawnSync } = require('child_process');
 
 const raiz = path.resolve(__dirname, '..');
-const pagina = path.join(raiz, 'pagina');
+const pagina = path.resolve(process.env.ENLACE_PAGINA || path.join(raiz, 'pagina'));
 const trazaNativa = path.resolve(process.argv[2] || path.join(raiz, 'build', 'traza'));
 const kReconstruir = 'cmake --preset web && cmake --build --preset pagina';
-const kArchivos = ['enlacecl.js', 'enlacepr.js', 'estilo.css', 'index.html', 'motor.js',
-    'pagina.js', 'temas.css'];
-const kTope = 1572864;
+// The page's files and its size cap, from the list that the build reads too:
+// each copied one with the file of web/ it is copied from.
+const lista = fs.readFileSync(path.join(__dirname, 'pagina.lista'), 'utf8').split('\n')
+    .filter((l) => /^[a-z]/.test(l)).map((l) => l.trim().split(/ +/));
+const kTope = Number(lista.find(([clase]) => clase === 'tope')[1]);
+const kCopias = lista.filter(([clase]) => clase === 'copia').map(([, nombre, desde]) =>
+    ({ nombre, desde: desde || nombre }));
+const kArchivos = lista.filter(([clase]) => clase === 'copia' || clase === 'modulo')
+    .map(([, nombre]) => nombre).sort();
 
 const viejas = [];
 function vieja(parte, detalle) {
@@ -45,13 +53,13 @@ function losArchivos() {
     }
     const total = kArchivos.reduce((t, a) => t + fs.statSync(path.join(pagina, a)).size, 0);
     if (total > kTope) {
-        vieja('its size', `${total} bytes, more than 1.5 MB`);
+        vieja('its size', `${total} bytes, more than web/pagina.lista's tope, ${kTope}`);
     }
-    for (const archivo of ['index.html', 'estilo.css', 'temas.css', 'pagina.js']) {
-        const propio = leer(path.join('web', archivo));
-        const copia = fs.readFileSync(path.join(pagina, archivo), 'utf8');
+    for (const { nombre, desde } of kCopias) {
+        const propio = leer(path.join('web', desde));
+        const copia = fs.readFileSync(path.join(pagina, nombre), 'utf8');
         if (propio !== copia) {
-            vieja(`pagina/${archivo}`, `not web/${archivo}, ${diferencia(propio, copia)}`);
+            vieja(`pagina/${nombre}`, `not web/${desde}, ${diferencia(propio, copia)}`);
         }
     }
     return true;
