@@ -33,7 +33,8 @@
 //   start, past the stops' cap, or with no probes); s.parada(n, j): its
 //   j-th, {archivo, linea, texto, dibujo}, dibujo as traza --lineas prints
 //   it; s.dibujoDeParada(n, j): its {svg, alternativa}; s.notaDeLineas(n):
-//   the line view's sentence for step n.
+//   the line view's sentence for step n. s.registro(i), s.registroDeParada(n, j):
+//   the record of a step's or a stop's drawing, as JSON (nucleo/paradas.h), "" out of range.
 //
 // Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
 // step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
@@ -312,6 +313,18 @@ public:
         return v;
     }
 
+    // The records that the page's questions grade with, as JSON (registroEnJson).
+    std::string registro(int i) const {
+        const traza::Paso* p = i < 0 || i >= numPasos() ? nullptr : &pasos[std::size_t(i)];
+        return p ? traza::registroEnJson(traza::registro(p->foto, p->nota)) : "";
+    }
+    std::string registroDeParada(int numero, int j) {
+        const auto [desde, hasta] = paradasDelPaso(numero);
+        return j < 0 || std::size_t(j) >= hasta - desde
+                   ? ""
+                   : traza::registroEnJson(traza::registro(paradas_[desde + std::size_t(j)].foto));
+    }
+
     std::string notaDeLineas(int numero) {
         const std::size_t cuantas = static_cast<std::size_t>(numParadas(numero));
         if (!sinParadas_.empty()) {
@@ -459,5 +472,7 @@ EMSCRIPTEN_BINDINGS(motor) {
         .function("numParadas", &TrazaDeLaPagina::numParadas)
         .function("parada", &TrazaDeLaPagina::parada)
         .function("dibujoDeParada", &TrazaDeLaPagina::dibujoDeParada)
-        .function("notaDeLineas", &TrazaDeLaPagina::notaDeLineas);
+        .function("notaDeLineas", &TrazaDeLaPagina::notaDeLineas)
+        .function("registro", &TrazaDeLaPagina::registro)
+        .function("registroDeParada", &TrazaDeLaPagina::registroDeParada);
 }
