@@ -17,7 +17,7 @@ const pagina = path.join(raiz, 'pagina');
 const trazaNativa = path.resolve(process.argv[2] || path.join(raiz, 'build', 'traza'));
 const kReconstruir = 'cmake --preset web && cmake --build --preset pagina';
 const kArchivos = ['enlacecl.js', 'enlacepr.js', 'estilo.css', 'index.html', 'motor.js',
-    'pagina.js', 'temas.css'];
+    'pagina.js', 'predecir.js', 'temas.css'];
 const kTope = 1572864;
 
 const viejas = [];
@@ -47,7 +47,7 @@ function losArchivos() {
     if (total > kTope) {
         vieja('its size', `${total} bytes, more than 1.5 MB`);
     }
-    for (const archivo of ['index.html', 'estilo.css', 'temas.css', 'pagina.js']) {
+    for (const archivo of ['index.html', 'estilo.css', 'temas.css', 'pagina.js', 'predecir.js']) {
         const propio = leer(path.join('web', archivo));
         const copia = fs.readFileSync(path.join(pagina, archivo), 'utf8');
         if (propio !== copia) {
