@@ -179,10 +179,8 @@ function crearPredecir(api) {
     campoResultado.hidden = true;
     ponerPuntos();
     grupoPrograma.hidden = nivel !== "lineas";
-    (nivel === "lineas" ? mandosLineas : mandosPasos).parentNode.insertBefore(
-      ronda,
-      (nivel === "lineas" ? mandosLineas : mandosPasos).nextSibling
-    );
+    var antes = nivel === "lineas" ? mandosLineas : caja;
+    antes.parentNode.insertBefore(ronda, antes.nextSibling);
     if (nivel === "lineas") {
       frontera = fin(inicio);
       verLugar(fin(inicio));
