@@ -348,6 +348,33 @@ for (const nombreMotor of motores) {
       }
     });
 
+    test("at the narrowest width the mode, the question and every choice stay inside the window", async () => {
+      const texto = "insUltimo 10\ninsUltimo 20\nloBorramos 10\n";
+      const angosto = Math.max(320, anchoMinimo(nombreMotor));
+      const pagina = await bloque.abrir(copia, {
+        direccion: enlaceDe(texto, "paso=2&predecir=lineas"),
+        ancho: angosto,
+        alto: 800,
+      });
+      await pagina.esperar(() => !document.querySelector("#predecir-modo")?.disabled);
+      const boton = await porRol(pagina, "button", "Línea siguiente");
+      await pagina.clic(boton);
+      await pagina.clic(boton);
+      assert.ok(await laPregunta(pagina), "no question");
+      const fuera = await pagina.evaluar(() =>
+        [...document.querySelectorAll("#predecir label, #predecir button, .predecir-opcion, #predecir-que")]
+          .filter((e) => {
+            const r = e.getBoundingClientRect();
+            return r.width && (r.left < 0 || r.right > innerWidth);
+          })
+          .map((e) => e.textContent)
+          .concat(document.documentElement.scrollWidth > innerWidth ? ["the page scrolls sideways"] : []),
+      );
+      assert.deepEqual(fuera, [], `at ${angosto} px`);
+      const alto = await pagina.evaluar(() => document.querySelector(".predecir-opcion").getBoundingClientRect().height);
+      assert.ok(alto >= 44, `a choice is ${alto} px tall, less than 2.75rem`);
+    });
+
     test("PROFESOR.md's prediction links open their round", async () => {
       const profesor = fs.readFileSync(path.join(raiz, "PROFESOR.md"), "utf8");
       const enlaces = [...profesor.matchAll(/index\.html(#operaciones=[^)\s>]*predecir=[^)\s>]*)/g)].map((m) => m[1]);
