@@ -251,6 +251,8 @@ for (const nombreMotor of motores) {
       assert.match(enlace, /&paso=2&predecir=operaciones&programa=enlacepr$/);
       await pagina.clic(await porRol(pagina, "button", "Copiar resultado"));
       assert.equal(await pagina.valor('[aria-label="Tu resultado"]'), `Aciertos: 1 de 1 en ${enlace}`);
+      await pagina.cerrar(); // WebKit has one tab at a time
+      bloque.abiertas.pop();
       const otra = await abrir(enlace);
       assert.equal(await contador(otra), "paso 2 de 5");
       await otra.clic(await porRol(otra, "button", "Siguiente"));
