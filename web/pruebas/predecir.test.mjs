@@ -11,7 +11,17 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { anchoMinimo, copiarPagina, direccion, esperarTrazaEn, motores, pestanasEn, raiz, trazaNativa } from "./comun.mjs";
+import {
+  anchoMinimo,
+  copiarPagina,
+  direccion,
+  esperarTrazaEn,
+  motores,
+  pestanasEn,
+  raiz,
+  trazaNativa,
+  trazarEn,
+} from "./comun.mjs";
 
 let copia;
 before(() => {
@@ -239,6 +249,11 @@ for (const nombreMotor of motores) {
       const esperado = esperada(nativos[2], nativos[3], {});
       assert.equal(primera.nombre, `¿A dónde apuntará ${esperado.puntero}?`);
       assert.match(primera.contexto, /Hay valores repetidos: cada nodo se nombra por su valor\./);
+      // The same move again only brings the focus back to the choices.
+      await pagina.enfocar(siguiente);
+      await pagina.tecla("ArrowRight");
+      assert.equal(await contador(pagina), "paso 2 de 5");
+      assert.equal((await laPregunta(pagina))?.foco, primera.opciones[0]);
       // Another move withdraws the question, ungraded.
       await pagina.clic(await porRol(pagina, "button", "Anterior"));
       assert.equal(await laPregunta(pagina), null);
@@ -257,6 +272,14 @@ for (const nombreMotor of motores) {
       assert.equal(await contador(otra), "paso 2 de 5");
       await otra.clic(await porRol(otra, "button", "Siguiente"));
       assert.deepEqual(await laPregunta(otra), { ...primera, foco: primera.opciones[0] });
+      // «Último» jumps: the places it passes are shown, and never asked.
+      await otra.clic(await porRol(otra, "button", "Último"));
+      assert.equal(await laPregunta(otra), null);
+      await otra.clic(await porRol(otra, "button", "Anterior"));
+      await otra.clic(await porRol(otra, "button", "Siguiente"));
+      assert.equal(await laPregunta(otra), null);
+      assert.equal(await contador(otra), "paso 5 de 5");
+      assert.equal(await puntos(otra), "Aciertos: 0 de 0");
     });
 
     // Line by line, in each program: every stop of the round's calls.
@@ -286,6 +309,10 @@ for (const nombreMotor of motores) {
             assert.equal(await pagina.texto("#linea-actual"), `${suyas[j].archivo}:${suyas[j].linea} | ${suyas[j].texto}`, donde);
             await pagina.clic(lineaSiguiente);
             const p = await laPregunta(pagina);
+            if (p) {
+              assert.equal(await pagina.texto("#linea-actual"), `${suyas[j].archivo}:${suyas[j].linea} | ${suyas[j].texto}`,
+                `${donde}: the next stop is shown before the answer`);
+            }
             if (esperado === null) {
               assert.equal(p, null, `${donde}: no pointer moves, nothing is asked`);
               assert.match(await veredicto(pagina), /^Esta línea no mueve ningún puntero, y la llamada termina\./);
@@ -327,6 +354,28 @@ for (const nombreMotor of motores) {
         assert.deepEqual(await pagina.errores(), []);
       });
     }
+
+    test("turning the mode on asks from the step on show; off, the step and «texto» come back whole", async () => {
+      const pagina = await abrir(direccion(copia));
+      await trazarEn(pagina, "insPrimero 1\ninsPrimero 2\nloEncuentro 1\n");
+      const siguiente = await porRol(pagina, "button", "Siguiente");
+      await pagina.clic(siguiente);
+      await pagina.clic(siguiente);
+      assert.equal(await laPregunta(pagina), null, "the mode is off when the page opens");
+      const modo = await porRol(pagina, "checkbox", "Predecir");
+      await pagina.clic(modo);
+      assert.equal(await pagina.contarPorRol("radiogroup", "Qué predecir"), 1);
+      await pagina.clic(siguiente);
+      const p = await laPregunta(pagina);
+      assert.ok(p, "no question after turning the mode on");
+      assert.match(p.contexto, /^Paso 3: loEncuentro\(1, lista\);/);
+      assert.equal(await pagina.visible("#vista-texto"), false);
+      await pagina.clic(modo);
+      assert.equal(await laPregunta(pagina), null);
+      assert.equal(await pagina.visible("#vista-texto"), true);
+      assert.equal(await contador(pagina), "paso 2 de 3");
+      assert.equal(await pagina.visible("#dibujo"), true);
+    });
 
     test("a link whose «predecir» or «programa» this page does not know: the usual message, the demonstration, the student's text kept", async () => {
       const pagina = await abrir(direccion(copia));
