@@ -779,9 +779,6 @@
   var predecir =
     typeof crearPredecir === "function"
       ? crearPredecir({
-          motor: function () {
-            return motor;
-          },
           sesion: function () {
             return sesion;
           },

@@ -6,7 +6,7 @@
 // script that defines crearPredecir, which pagina.js calls with its hooks.
 "use strict";
 
-// api: motor(), sesion(), actual(), textoTrazado(), mostrar(i), mostrarParada(j).
+// api: sesion(), actual(), textoTrazado(), mostrar(i), mostrarParada(j).
 // Returns the hooks that pagina.js calls: mostrado() after each step shown,
 // leer(clave, valor, enlace) for a link's keys, trazado(destino) once a trace
 // ends, enlace(operaciones) for «Copiar enlace».

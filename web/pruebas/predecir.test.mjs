@@ -181,9 +181,15 @@ for (const nombreMotor of motores) {
     };
     const contador = (pagina) => pagina.texto("#contador");
 
-    test("each operation: the pointer, the choices and the grade from native traza; back and forth asks nothing again", async () => {
-      const texto = "insUltimo 10\ninsUltimo 20\nloBorramos 10\ninsPrimero 30\nimprimir\nborrLista\n";
+    // A dangling q whose memory a new node takes, and borrLista; then
+    // operations on an empty list, and the last node removed.
+    const guiones = [
+      "insUltimo 10\ninsUltimo 20\nloBorramos 10\ninsPrimero 30\nimprimir\nborrLista\n",
+      "vacia\nloBorramos 3\ninsPrimero 4\nloBorramos 4\nloEncuentro 4\nimprimir\n",
+    ];
+    for (const texto of guiones) test(`each operation of ${JSON.stringify(texto.split("\n")[1])}…: the pointer, the choices and the grade from native traza; back and forth asks nothing again`, async () => {
       const nativos = pasosNativos(texto);
+      const m = nativos.length - 1;
       const pagina = await abrir(enlaceDe(texto, "predecir=operaciones"));
       const modo = await porRol(pagina, "checkbox", "Predecir");
       assert.equal(await pagina.evaluar((s) => document.querySelector(s).checked, modo), true);
@@ -203,7 +209,7 @@ for (const nombreMotor of motores) {
         assert.equal(p.nombre, `¿A dónde apuntará ${esperado.puntero}?`, `step ${n}`);
         assert.deepEqual(p.opciones, esperado.opciones, `step ${n}'s choices`);
         assert.match(p.contexto, new RegExp(`^Paso ${n}: `), `step ${n}'s context`);
-        assert.equal(await contador(pagina), `paso ${n - 1} de 6`, `step ${n} is shown before the answer`);
+        assert.equal(await contador(pagina), `paso ${n - 1} de ${m}`, `step ${n} is shown before the answer`);
         assert.equal(p.foco, p.opciones[0], `step ${n}: the focus is on the first choice`);
         const acertar = n % 2 === 1;
         let frase;
@@ -220,22 +226,23 @@ for (const nombreMotor of motores) {
           frase = await responder(pagina, esperado, acertar, `step ${n}`);
         }
         if (acertar) bien++;
-        assert.equal(await contador(pagina), `paso ${n} de 6`);
+        assert.equal(await contador(pagina), `paso ${n} de ${m}`);
         const alternativa = await pagina.texto("#alternativa");
         assert.ok(frase.startsWith(esperado.puntero + " ") && alternativa.includes(frase.replace(/ Terminaste.*/, "")),
           `step ${n}: «${frase}» is not the drawing's sentence about ${esperado.puntero} in «${alternativa}»`);
         assert.equal(await puntos(pagina), `Aciertos: ${bien} de ${n}`);
       }
-      assert.match(await veredicto(pagina), new RegExp(` Terminaste: ${bien} de 6\\.$`));
+      assert.match(await veredicto(pagina), new RegExp(` Terminaste: ${bien} de ${m}\\.$`));
       // Going back and forth again shows the steps with no question, no grade.
       await pagina.clic(await porRol(pagina, "button", "Primero"));
       assert.equal(await veredicto(pagina), "", "a move clears the verdict");
       for (let n = 1; n <= 3; n++) await pagina.clic(siguiente);
       assert.equal(await laPregunta(pagina), null);
-      assert.equal(await contador(pagina), "paso 3 de 6");
-      assert.equal(await puntos(pagina), `Aciertos: ${bien} de 6`);
+      assert.equal(await contador(pagina), `paso 3 de ${m}`);
+      assert.equal(await puntos(pagina), `Aciertos: ${bien} de ${m}`);
       // «texto» holds every answer: hidden while the mode is on.
       assert.equal(await pagina.visible("#vista-texto"), false);
+      assert.deepEqual(await pagina.errores(), []);
     });
 
     test("the copied link reopens the same round, and the hand-in line carries the score and that link", async () => {
