@@ -72,8 +72,6 @@ function crearPredecir(api) {
   ajustes.appendChild(marcador);
   caja.appendChild(ajustes);
 
-  // The question and the verdict go under the controls that ask: the steps'
-  // or the line view's.
   var ronda = crear("div", { id: "predecir-ronda", class: "predecir-ronda" });
   var pregunta = crear("div", {
     id: "predecir-pregunta",
@@ -169,6 +167,13 @@ function crearPredecir(api) {
     puntos.textContent = "Aciertos: " + aciertos + " de " + preguntas;
   }
 
+  // The question and the verdict go under the control that asks: the line
+  // view's, or the steps' (also at line level for a call with no stops, whose
+  // line view is hidden).
+  function ponerRonda(ancla) {
+    if (ronda.previousSibling !== ancla) ancla.parentNode.insertBefore(ronda, ancla.nextSibling);
+  }
+
   function empezar(paso) {
     inicio = Math.max(0, Math.min(paso, ultimo()));
     aciertos = 0;
@@ -179,8 +184,7 @@ function crearPredecir(api) {
     campoResultado.hidden = true;
     ponerPuntos();
     grupoPrograma.hidden = nivel !== "lineas";
-    var antes = nivel === "lineas" ? mandosLineas : caja;
-    antes.parentNode.insertBefore(ronda, antes.nextSibling);
+    ponerRonda(nivel === "lineas" ? mandosLineas : caja);
     if (nivel === "lineas") {
       frontera = fin(inicio);
       verLugar(fin(inicio));
@@ -404,12 +408,14 @@ function crearPredecir(api) {
     var p = preguntaPara(desde, hasta);
     veredicto.textContent = "";
     if (!p) {
+      ponerRonda(boton === lineaSiguiente ? mandosLineas : caja);
       mostrarDestino(hasta);
       veredicto.textContent =
         "Esta línea no mueve ningún puntero, y la llamada termina." + (esFinal(hasta) ? terminado() : "");
       boton.focus();
       return;
     }
+    ponerRonda(boton === lineaSiguiente ? mandosLineas : caja);
     enCurso = { hasta: hasta, boton: boton, p: p };
     que.textContent = p.que;
     contexto.textContent = p.contexto;

@@ -384,6 +384,27 @@ for (const nombreMotor of motores) {
       assert.equal(await pagina.visible("#dibujo"), true);
     });
 
+    test("past the stops' cap, a call is asked at line level as at operation level, and the question says so", async () => {
+      const texto = Array.from({ length: 90 }, (_, i) => `insUltimo ${i + 1}\n`).join("") + "loBorramos 1\n";
+      const nativos = pasosNativos(texto);
+      const r = spawnSync(trazaNativa, ["--lineas", "--json", "-"], { input: texto, encoding: "utf8", maxBuffer: 1 << 28 });
+      const conParadas = new Set(JSON.parse(r.stdout).paradas.map((p) => p.paso));
+      assert.ok(!conParadas.has(90) && !conParadas.has(91), "native traza --lineas stops before step 90");
+      const pagina = await abrir(enlaceDe(texto, "paso=89&predecir=lineas"));
+      const siguiente = await porRol(pagina, "button", "Siguiente");
+      for (const n of [90, 91]) {
+        await pagina.clic(siguiente);
+        const p = await laPregunta(pagina);
+        const esperado = esperada(nativos[n - 1], nativos[n], {});
+        assert.ok(p, `step ${n}: no question`);
+        assert.equal(p.nombre, `¿A dónde apuntará ${esperado.puntero}?`, `step ${n}`);
+        assert.match(p.contexto, new RegExp(`^Paso ${n}: .* Esta llamada no tiene paradas en enlacepr`), `step ${n}`);
+        assert.deepEqual(p.opciones, esperado.opciones, `step ${n}'s choices`);
+        await responder(pagina, esperado, true, `step ${n}`);
+        assert.equal(await contador(pagina), `paso ${n} de 91`);
+      }
+    });
+
     test("a link whose «predecir» or «programa» this page does not know: the usual message, the demonstration, the student's text kept", async () => {
       const pagina = await abrir(direccion(copia));
       const demostracion = await pagina.valor("#operaciones");
