@@ -350,6 +350,16 @@ for (const nombreMotor of motores) {
           assert.equal(await pagina.visible("#dibujo"), true, `call ${n}'s drawing once it ended`);
         }
         assert.match(await veredicto(pagina), new RegExp(` Terminaste: ${bien} de ${total}\\.$`));
+        // Back over answered lines and forward again: shown, never asked again.
+        const lineaAnterior = await porRol(pagina, "button", "Línea anterior");
+        await pagina.clic(lineaAnterior);
+        await pagina.clic(lineaAnterior);
+        assert.equal(await veredicto(pagina), "", "a move clears the verdict");
+        await pagina.clic(lineaSiguiente);
+        await pagina.clic(lineaSiguiente);
+        assert.equal(await laPregunta(pagina), null);
+        assert.match(await pagina.texto("#contador-lineas"), /, la llamada terminó$/);
+        assert.equal(await puntos(pagina), `Aciertos: ${bien} de ${total}`);
         // Another program: a new round, at 0 de 0, with that program's stops.
         const otro = r.programa === "enlacepr" ? "enlacecl" : "enlacepr";
         await pagina.clic(await porRol(pagina, "radio", otro));
