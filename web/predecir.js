@@ -269,7 +269,8 @@ function crearPredecir(api) {
   // its end, and the step's drawing only once its end has been shown.
   function verLugar(l) {
     lugar = l;
-    verPaso(l.n);
+    // The step is drawn once; each stop after that only moves the line view.
+    if (api.actual() !== l.n) verPaso(l.n);
     var propias = paradasDe(l.n);
     var k = propias.length;
     var escondido = comparar(fin(l.n), frontera) > 0;
