@@ -7,12 +7,14 @@
 // links in PROFESOR.md.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
   anchoMinimo,
+  carpetaPagina,
   copiarPagina,
   direccion,
   esperarTrazaEn,
@@ -169,6 +171,45 @@ async function responder(pagina, esperado, acertar, donde) {
   assert.ok(v.startsWith(prefijo), `${donde}: expected the verdict to start «${prefijo}», it says «${v}»`);
   return v.slice(prefijo.length);
 }
+
+// The engine's records, which the page grades with, under node: each step's
+// and each stop's are native traza's (the same pointers, places and values).
+test("the engine's records of steps and stops are native traza's", async () => {
+  const crearMotor = createRequire(import.meta.url)(path.join(carpetaPagina, "motor.js"));
+  const m = await crearMotor();
+  const guiones = [
+    "insUltimo 10\ninsUltimo 20\nloBorramos 10\ninsPrimero 30\nimprimir\nborrLista\n",
+    "insUltimo 1\ninsUltimo 2\ninsUltimo 3\nloBorramos 2\nloEncuentro 3\nloBorramos 3\nvacia\n",
+    fs.readFileSync(path.join(raiz, "docs", "ejercicio-1.txt"), "utf8"),
+  ];
+  for (const texto of guiones) {
+    const s = new m.Sesion(texto);
+    try {
+      while (s.avanzar(200));
+      const pasos = pasosNativos(texto);
+      assert.equal(s.numPasos(), pasos.length);
+      pasos.forEach((nativo, i) => {
+        const r = JSON.parse(s.registro(i));
+        const claves = Object.fromEntries(r.punteros.map((p, k) => [p[0], r.lugares[k].clave]));
+        assert.deepEqual({ valores: r.valores, claves, qAparte: r.qAparte }, { valores: nativo.valores, claves: nativo.claves, qAparte: nativo.qAparte }, `step ${i} of ${JSON.stringify(texto)}`);
+        assert.deepEqual(r.punteros.map((p) => p[0]), nativo.orden, `step ${i}: resultado, raiz, q`);
+      });
+      const paradas = paradasNativas(texto);
+      const deLaPagina = [];
+      for (let n = 1; n < s.numPasos(); n++) {
+        for (let j = 0; j < s.numParadas(n); j++) {
+          const r = JSON.parse(s.registroDeParada(n, j));
+          deLaPagina.push({ paso: n, valores: r.valores, punteros: r.punteros });
+        }
+      }
+      assert.deepEqual(deLaPagina, paradas.map((p) => ({ paso: p.paso, valores: p.valores, punteros: p.punteros })));
+      assert.equal(s.registro(s.numPasos()), "");
+      assert.equal(s.registroDeParada(1, s.numParadas(1)), "");
+    } finally {
+      s.delete();
+    }
+  }
+});
 
 for (const nombreMotor of motores) {
   describe(`«Predecir» in ${nombreMotor}`, () => {
