@@ -433,6 +433,14 @@ for (const nombreMotor of motores) {
       assert.equal(await pagina.visible("#vista-texto"), true);
       assert.equal(await contador(pagina), "paso 2 de 3");
       assert.equal(await pagina.visible("#dibujo"), true);
+      // A link without «predecir» turns the mode off.
+      await pagina.clic(modo);
+      await pagina.evaluar(() => {
+        location.hash = "#operaciones=insPrimero%209&paso=1";
+      });
+      await pagina.esperar(() => document.querySelector("#contador").textContent === "paso 1 de 1");
+      assert.equal(await pagina.evaluar((m) => document.querySelector(m).checked, modo), false);
+      assert.equal(await pagina.visible("#vista-texto"), true);
     });
 
     test("past the stops' cap, a call is asked at line level as at operation level, and the question says so", async () => {
