@@ -120,6 +120,10 @@ std::string juntos(const std::vector<const char*>& nombres, const char* entre);
 // it, as the text diagram wraps at 80 columns; 0 draws six nodes a row.
 std::string dibujarSvg(const Foto& foto, const std::string& nota = "", int ancho = 0);
 
+// The text alternative's sentence about one pointer: "q es null.", "raiz apunta
+// al nodo [3|*] (posición 1).", and so on.
+std::string fraseDe(const Foto& foto, const std::string& nombre, const Donde& donde);
+
 // The drawing's text alternative: the chain, and where raiz, q and the result
 // point, in Spanish sentences; then nota, if given.
 std::string alternativa(const Foto& foto, const std::string& nota = "");

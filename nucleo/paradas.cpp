@@ -3,6 +3,7 @@
 // the JSON of traza --lineas --json.
 #include "paradas.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -97,8 +98,6 @@ bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde) {
     return true;
 }
 
-namespace {
-
 // The inverse of leerDonde.
 std::string escritoDe(const Donde& donde) {
     switch (donde.estado) {
@@ -117,6 +116,8 @@ std::string escritoDe(const Donde& donde) {
     }
     return "";
 }
+
+namespace {
 
 // The length of the well-formed UTF-8 sequence at texto[i], 0 if none
 // starts there (a stray or cut byte, an overlong form, a surrogate).
@@ -265,6 +266,80 @@ std::string grabacion(const std::vector<std::string>& ordenes, const std::vector
                 "}";
     }
     return json + "\n]}\n";
+}
+
+Registro registro(const Foto& foto, const std::string& nota) {
+    Registro r;
+    r.valores = foto.valores;
+    r.qAparte = !nota.empty();
+    std::vector<Puntero> punteros = punterosDe(foto);
+    // The result is asked first: it is what the call gives back.
+    std::rotate(punteros.rbegin(), punteros.rbegin() + (foto.resultado ? 1 : 0), punteros.rend());
+    const auto guarda = [](std::int16_t v) { return "el nodo que guarda " + std::to_string(v); };
+    const auto anadir = [&r](const std::string& opcion) {
+        if (std::find(r.opciones.begin(), r.opciones.end(), opcion) == r.opciones.end()) {
+            r.opciones.push_back(opcion);
+        }
+    };
+    for (std::size_t i = 0; i < foto.valores.size(); i++) {
+        r.repetidos = r.repetidos || std::find(foto.valores.begin(), foto.valores.begin() + i,
+                                               foto.valores[i]) != foto.valores.begin() + i;
+        anadir(guarda(foto.valores[i]));
+    }
+    for (const Puntero& p : punteros) {
+        const Donde& d = *p.donde;
+        Lugar l{p.nombre, escritoDe(d), "", "", fraseDe(foto, p.nombre, d)};
+        switch (d.estado) {
+            case Donde::nulo:
+                l.clave = "nulo";
+                l.opcion = "null";
+                break;
+            case Donde::liberado:
+                l.clave = "liberado";
+                l.opcion = "un nodo ya liberado";
+                break;
+            case Donde::nodo:
+                l.clave = "nodo:" + std::to_string(foto.valores.at(d.posicion));
+                l.opcion = guarda(foto.valores.at(d.posicion));
+                break;
+            case Donde::fuera:
+                l.clave = "fuera:" + std::to_string(d.valor);
+                l.opcion = guarda(d.valor);
+                break;
+        }
+        r.punteros.push_back(l);
+    }
+    for (const Puntero& p : punteros) {
+        if (p.donde->estado == Donde::fuera) {
+            anadir(guarda(p.donde->valor));
+        }
+    }
+    r.opciones.insert(r.opciones.end(), {kNuevo, "null", "un nodo ya liberado"});
+    return r;
+}
+
+std::string registroEnJson(const Registro& registro) {
+    std::string valores;
+    for (const std::int16_t v : registro.valores) {
+        valores += (valores.empty() ? "" : ", ") + std::to_string(v);
+    }
+    std::string punteros;
+    std::string lugares;
+    for (const Lugar& l : registro.punteros) {
+        const bool primero = punteros.empty();
+        punteros += (primero ? "[" : ", [") + enJson(l.nombre) + ", " + enJson(l.donde) + "]";
+        lugares += (primero ? "{\"clave\": " : ", {\"clave\": ") + enJson(l.clave) +
+                   ", \"opcion\": " + enJson(l.opcion) + ", \"frase\": " + enJson(l.frase) + "}";
+    }
+    std::string opciones;
+    for (const std::string& o : registro.opciones) {
+        opciones += (opciones.empty() ? "" : ", ") + enJson(o);
+    }
+    const auto si = [](bool b) { return b ? "true" : "false"; };
+    return "{\"valores\": [" + valores + "], \"punteros\": [" + punteros + "], \"lugares\": [" +
+           lugares + "], \"opciones\": [" + opciones + "], \"nuevo\": " + enJson(kNuevo) +
+           ", \"repetidos\": " + si(registro.repetidos) + ", \"qAparte\": " + si(registro.qAparte) +
+           "}";
 }
 
 std::vector<long> lineaDeCadaPaso(const std::vector<std::string>& ordenes) {

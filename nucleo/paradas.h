@@ -6,6 +6,7 @@
 #define ENLACE_TRAZA_PARADAS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 #include <vector>
@@ -58,6 +59,49 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
 // WHERE] with WHERE as traza-lineas.py writes it, and dibujo is the diagram
 // as traza --lineas prints it.
 std::string grabacion(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas);
+
+// Where one pointer points, as traza-lineas.py writes it and leerDonde reads it.
+std::string escritoDe(const Donde& donde);
+
+// What the engine knows of one drawing (a step's or a stop's), for the page
+// that asks where a pointer will point and grades the answer with the record
+// of the drawing that follows.
+struct Lugar {
+    std::string nombre;  // as the drawing labels it: raiz, q, p (de setProx)
+    std::string donde;   // as escritoDe writes it: nodo 1, liberado 0 nodo 2
+    // What tells whether the pointer moved: nulo, liberado, nodo:V or fuera:V
+    // (V the node's value). Positions are left out: an insertion at the front
+    // moves no pointer, and raiz keeps position 0 when the first node goes.
+    std::string clave;
+    // The choice that names this place: «el nodo que guarda V» (in the chain
+    // or outside it), «null», «un nodo ya liberado».
+    std::string opcion;
+    std::string frase;  // the drawing's sentence about it (fraseDe)
+};
+struct Registro {
+    std::vector<std::int16_t> valores;  // the chain's, in order
+    // resultado (when the call returns a node), raiz, q, then the running
+    // function's own in the drawing's order: the order in which a question
+    // looks for the first pointer that moved.
+    std::vector<Lugar> punteros;
+    // The choices of a question asked with this drawing on show: one for each
+    // value of the chain, then of the nodes outside it, each value once;
+    // kNuevo, «null» and «un nodo ya liberado». A place whose opcion is not
+    // among them is a new node.
+    std::vector<std::string> opciones;
+    bool repetidos = false;  // the chain holds a value twice
+    bool qAparte = false;    // enlacecl's q is not where enlacepr's is
+};
+constexpr const char* kNuevo = "un nodo nuevo";
+
+// The record of a drawing; nota is the step's (Paso::nota), empty at a stop.
+Registro registro(const Foto& foto, const std::string& nota = "");
+
+// The record as JSON, for the page: {"valores": [...], "punteros": [[nombre,
+// donde], ...] as traza --lineas --json lists them, "lugares": [{clave,
+// opcion, frase}, ...] one for each of punteros, "opciones": [...], "nuevo",
+// "repetidos", "qAparte"}.
+std::string registroEnJson(const Registro& registro);
 
 // The input's line of each step that ordenes make: index k - 1 for step k.
 std::vector<long> lineaDeCadaPaso(const std::vector<std::string>& ordenes);

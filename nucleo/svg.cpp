@@ -464,6 +464,21 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
     return envolver(cuerpo, ancho, y - kEntreFilas + kMargen, escaparXml(alternativa(foto, nota)));
 }
 
+std::string fraseDe(const Foto& foto, const std::string& nombre, const Donde& donde) {
+    switch (donde.estado) {
+        case Donde::nulo:
+            return nombre + " es null.";
+        case Donde::nodo:
+            return nombre + " apunta al " + nodoEn(foto, donde.posicion) + ".";
+        case Donde::liberado:
+            return nombre + " es un puntero colgante: " + kYaLiberado +
+                   (donde.reusada ? "; " + memoriaReusada(foto, donde.ocupante) + "." : ".");
+        case Donde::fuera:
+            return nombre + " está " + fueraDeLaCadena(foto, donde) + ".";
+    }
+    return "";
+}
+
 std::string alternativa(const Foto& foto, const std::string& nota) {
     const std::size_t cuantos = foto.valores.size();
     std::string frase;
@@ -483,23 +498,7 @@ std::string alternativa(const Foto& foto, const std::string& nota) {
         frase += ".";
     }
     for (const Puntero& p : punterosDe(foto)) {
-        frase += " " + std::string(p.nombre);
-        switch (p.donde->estado) {
-            case Donde::nulo:
-                frase += " es null.";
-                break;
-            case Donde::nodo:
-                frase += " apunta al " + nodoEn(foto, p.donde->posicion) + ".";
-                break;
-            case Donde::liberado:
-                frase += std::string(" es un puntero colgante: ") + kYaLiberado;
-                frase +=
-                    p.donde->reusada ? "; " + memoriaReusada(foto, p.donde->ocupante) + "." : ".";
-                break;
-            case Donde::fuera:
-                frase += " está " + fueraDeLaCadena(foto, *p.donde) + ".";
-                break;
-        }
+        frase += " " + fraseDe(foto, p.nombre, *p.donde);
     }
     if (!nota.empty()) {
         frase += " E" + nota.substr(1) + ".";

@@ -202,6 +202,17 @@ public:
         return v;
     }
 
+    // The records that «Predecir» grades with, as JSON (registroEnJson); ""
+    // out of range.
+    std::string registro(int i) const {
+        const traza::Paso* p = traza.paso(i);
+        return p ? traza::registroEnJson(traza::registro(p->foto, p->nota)) : "";
+    }
+    std::string registroDeParada(int numero, int j) const {
+        const traza::Parada* p = laParada(numero, j);
+        return p ? traza::registroEnJson(traza::registro(p->foto)) : "";
+    }
+
     std::string notaDeLineas(int numero) const { return traza.notaDeLineas(numero); }
 
 private:
@@ -251,5 +262,7 @@ EMSCRIPTEN_BINDINGS(motor) {
         .function("numParadas", &Sesion::numParadas)
         .function("parada", &Sesion::parada)
         .function("dibujoDeParada", &Sesion::dibujoDeParada)
-        .function("notaDeLineas", &Sesion::notaDeLineas);
+        .function("notaDeLineas", &Sesion::notaDeLineas)
+        .function("registro", &Sesion::registro)
+        .function("registroDeParada", &Sesion::registroDeParada);
 }

@@ -341,6 +341,7 @@
         return t !== "";
       })
       .join(". ");
+    if (predecir) predecir.mostrado();
   }
 
   alPulsar(botones.primero, function () {
@@ -429,12 +430,13 @@
     var m = ultimoPaso();
     estado.textContent = m === 1 ? "1 paso." : m + " pasos.";
     ponerTexto();
-    if (destino) {
-      var d = destino;
-      destino = null;
+    var d = destino;
+    destino = null;
+    if (d) {
       mostrar(d.paso);
       if (d.parada > 0 && numParadas) mostrarParada(d.parada - 1, true);
     }
+    if (predecir) predecir.trazado(d);
     actualizarMandos();
   }
 
@@ -628,6 +630,8 @@
           return { fallo: "su «" + clave + "» no es un número" };
         }
         enlace[clave] = Number(valor);
+      } else if (predecir && predecir.leer(clave, valor, enlace)) {
+        if (enlace.fallo) return { fallo: enlace.fallo };
       } else {
         return { fallo: "trae algo que esta página no conoce" };
       }
@@ -647,7 +651,7 @@
     } else {
       avisoEnlace.hidden = true;
       reemplazarTexto(enlace.texto);
-      destino = { paso: enlace.paso, parada: enlace.parada };
+      destino = enlace; // and predecir.js reads its own keys there
     }
     nombrarElTexto();
     trazar();
@@ -656,7 +660,8 @@
 
   function enlaceAqui() {
     var partes = ["operaciones=" + encodeURIComponent(textoTrazado), "paso=" + actual];
-    if (numParadas) partes.push("parada=" + (parada + 1));
+    if (predecir && predecir.enlace()) partes = predecir.enlace(partes[0]);
+    else if (numParadas) partes.push("parada=" + (parada + 1));
     return location.href.split("#")[0] + "#" + partes.join("&");
   }
 
@@ -768,6 +773,27 @@
   ejecutar("enlacecl", "crearEnlacecl");
 
   // --- Start -------------------------------------------------------------
+
+  // «Predecir» (predecir.js), if its script is there: it moves the page
+  // through these, and hears of each step shown, link read and trace ended.
+  var predecir =
+    typeof crearPredecir === "function"
+      ? crearPredecir({
+          sesion: function () {
+            return sesion;
+          },
+          actual: function () {
+            return actual;
+          },
+          textoTrazado: function () {
+            return textoTrazado;
+          },
+          mostrar: mostrar,
+          mostrarParada: function (j) {
+            mostrarParada(j, true);
+          }
+        })
+      : null;
 
   // Without the engine nothing can be traced; the programs' buttons load
   // files of their own and still work.
