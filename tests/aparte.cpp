@@ -15,6 +15,8 @@
 #include <exception>
 #include <sstream>
 
+#include "memoria.h"
+
 namespace {
 
 constexpr unsigned kSegundos = 10;  // a case that takes longer is stuck in a loop
@@ -108,6 +110,13 @@ std::string comoTermino(int estado, const std::string& errores) {
     if (!sanitizador.empty()) {
         return sanitizador;
     }
+    if (errores.find(kUsoDeUnLiberado) != std::string::npos) {
+        return "usó un nodo que ya se había liberado (lo leyó o escribió después de su "
+               "delete, o la cadena lleva a él)";
+    }
+    if (errores.find(kDobleLiberacion) != std::string::npos) {
+        return "liberó dos veces el mismo nodo";
+    }
     if (WIFSIGNALED(estado)) {
         switch (WTERMSIG(estado)) {
             case SIGSEGV:
@@ -167,6 +176,7 @@ void Casos::correr(const std::string& caso, const std::function<void(Informe&)>&
         close(tubo[0]);
         dup2(fileno(errores), STDERR_FILENO);
         alarm(kSegundos);
+        vigilarLiberados();
         Informe informe(tubo[1]);
         try {
             cuerpo(informe);
