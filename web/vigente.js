@@ -16,8 +16,8 @@ const raiz = path.resolve(__dirname, '..');
 const pagina = path.join(raiz, 'pagina');
 const trazaNativa = path.resolve(process.argv[2] || path.join(raiz, 'build', 'traza'));
 const kReconstruir = 'cmake --preset web && cmake --build --preset pagina';
-const kArchivos = ['enlacecl.js', 'enlacepr.js', 'estilo.css', 'index.html', 'motor.js',
-    'pagina.js', 'temas.css'];
+const kArchivos = ['enlacecl.js', 'enlacepr.js', 'estilo.css', 'hoja.css', 'hoja.html',
+    'index.html', 'motor.js', 'pagina.js', 'temas.css'];
 const kTope = 1572864;
 
 const viejas = [];
@@ -47,7 +47,8 @@ function losArchivos() {
     if (total > kTope) {
         vieja('its size', `${total} bytes, more than 1.5 MB`);
     }
-    for (const archivo of ['index.html', 'estilo.css', 'temas.css', 'pagina.js']) {
+    for (const archivo of ['index.html', 'estilo.css', 'temas.css', 'pagina.js', 'hoja.html',
+        'hoja.css']) {
         const propio = leer(path.join('web', archivo));
         const copia = fs.readFileSync(path.join(pagina, archivo), 'utf8');
         if (propio !== copia) {
