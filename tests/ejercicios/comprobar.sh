@@ -19,6 +19,11 @@
 # are experiments, not tests that pass or fail: there «correcta» is the
 # experiment as LEEME asks it, «mal» a typical slip, and TEXT what each shows.
 #
+# A patch with no Resultado line is a student's answer to exercise 4 or 5,
+# named N-...patch (git diff > 4-ana.patch): it is checked the same way, and
+# the script says whether the check accepts it, with the check's last lines
+# when it does not; the status is then 1.
+#
 # Usage: tests/ejercicios/comprobar.sh [PATCH...]   (default: every patch here)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -50,6 +55,7 @@ ejercicio() {
 }
 
 fallos=0
+rechazadas=0 # students' answers that the check does not accept
 mal() {
     echo "  PROBLEMA: $*"
     fallos=$((fallos + 1))
@@ -85,8 +91,19 @@ for parche in "${parches[@]}"; do
     nombre=$(basename "$parche" .patch)
     n=${nombre%%-*}
     resultado=$(sed -n 's/^Resultado: //p' "$parche")
-    echo "== $nombre (ejercicio $n, $resultado)"
+    if [ -z "${ordenes[$n]:-}" ]; then
+        echo "== $nombre"
+        mal "$nombre: su nombre no empieza con el número de un ejercicio que se comprueba aquí (2, 4, 5 o 6)"
+        continue
+    fi
+    if [ -z "$resultado" ] && [ -n "${copias[$n]:-}" ]; then
+        echo "== $nombre"
+        mal "$nombre: una respuesta entregada se comprueba aquí solo en los ejercicios 4 y 5"
+        continue
+    fi
+    echo "== $nombre (ejercicio $n, ${resultado:-una respuesta entregada})"
     antes=$fallos
+    acepta=1
     cd "$copia"
     if [ -n "${copias[$n]:-}" ]; then
         cp "${copias[$n]}" copia.cpp
@@ -105,11 +122,15 @@ for parche in "${parches[@]}"; do
         if grep -q 'tests passed' "$una"; then
             # What ctest says failed, one name a line, against what LEEME names.
             fallidas=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (.*)$/\1/p' "$una" | sort)
-            if [ "$resultado" = correcta ] &&
-                [ "$fallidas" != "$(tr ' ' '\n' <<<"${esperadas[$n]:-}" | sed '/^$/d' | sort)" ]; then
-                mal "$nombre: \`$orden\` hizo fallar otras pruebas que las que nombra LEEME:" $fallidas
+            if [ "$fallidas" != "$(tr ' ' '\n' <<<"${esperadas[$n]:-}" | sed '/^$/d' | sort)" ]; then
+                acepta=0
+                if [ "$resultado" = correcta ]; then
+                    mal "$nombre: \`$orden\` hizo fallar otras pruebas que las que nombra LEEME:" $fallidas
+                fi
             fi
             [ "$estado" = 0 ] || fallo_la_orden=1
+        elif [ -z "$resultado" ]; then
+            acepta=0
         elif [ -z "${copias[$n]:-}" ]; then
             mal "$nombre: \`$orden\` no ejecutó ninguna prueba (estado $estado)"
             tail -n 20 "$una" | sed 's/^/    /'
@@ -128,7 +149,19 @@ for parche in "${parches[@]}"; do
     if [ "$resultado" = mal ] && [ -z "${copias[$n]:-}" ] && [ "$fallo_la_orden" = 0 ]; then
         mal "$nombre: una respuesta equivocada pasó la comprobación"
     fi
-    if [ "$fallos" != "$antes" ]; then
+    if [ -z "$resultado" ] && [ "$fallos" = "$antes" ]; then
+        if [ "$acepta" = 1 ]; then
+            echo "  la comprobación la acepta: pasan todas las pruebas, salvo las que LEEME anuncia"
+        else
+            rechazadas=$((rechazadas + 1))
+            # What the tests say went wrong, the first cases of it; all of
+            # the output's end when no test ran (it did not compile).
+            echo "  la comprobación NO la acepta:"
+            dijo=$(grep -E '(caso falla|casos fallan):$|^«|^  (operaciones|se esperaba|y se obtuvo|el programa se cayó)|^[[:space:]]+[0-9]+ - ' "$salida" | head -n 30)
+            [ -n "$dijo" ] || dijo=$(tail -n 40 "$salida")
+            sed 's/^/    | /' <<<"$dijo"
+        fi
+    elif [ "$fallos" != "$antes" ]; then
         echo "  lo último que escribió la comprobación:"
         tail -n 40 "$salida" | sed 's/^/    | /'
     elif [ -n "${copias[$n]:-}" ]; then
@@ -148,7 +181,12 @@ done
 
 problemas=problemas
 [ "$fallos" != 1 ] || problemas=problema
-respuestas=respuestas
-[ ${#parches[@]} != 1 ] || respuestas=respuesta
-echo "clave de los ejercicios: ${#parches[@]} $respuestas comprobadas, $fallos $problemas"
-[ "$fallos" = 0 ]
+respuestas="respuestas comprobadas"
+[ ${#parches[@]} != 1 ] || respuestas="respuesta comprobada"
+echo "clave de los ejercicios: ${#parches[@]} $respuestas, $fallos $problemas"
+if [ "$rechazadas" = 1 ]; then
+    echo "1 respuesta entregada no pasa la comprobación"
+elif [ "$rechazadas" != 0 ]; then
+    echo "$rechazadas respuestas entregadas no pasan la comprobación"
+fi
+[ "$fallos" = 0 ] && [ "$rechazadas" = 0 ]
