@@ -132,6 +132,7 @@ for parche in "${parches[@]}"; do
         elif [ -z "$resultado" ]; then
             acepta=0
         elif [ -z "${copias[$n]:-}" ]; then
+            acepta=0
             mal "$nombre: \`$orden\` no ejecutó ninguna prueba (estado $estado)"
             tail -n 20 "$una" | sed 's/^/    /'
         fi
@@ -148,6 +149,12 @@ for parche in "${parches[@]}"; do
     done <<<"${ordenes[$n]}"
     if [ "$resultado" = mal ] && [ -z "${copias[$n]:-}" ] && [ "$fallo_la_orden" = 0 ]; then
         mal "$nombre: una respuesta equivocada pasó la comprobación"
+    fi
+    # The verdict given to a student's patch, tried on every answer here.
+    if [ -z "${copias[$n]:-}" ] && [ "$resultado" = correcta ] && [ "$acepta" = 0 ]; then
+        mal "$nombre: entregada por un estudiante, se diría que la comprobación no la acepta"
+    elif [ -z "${copias[$n]:-}" ] && [ "$resultado" = mal ] && [ "$acepta" = 1 ]; then
+        mal "$nombre: entregada por un estudiante, se diría que la comprobación la acepta"
     fi
     if [ -z "$resultado" ] && [ "$fallos" = "$antes" ]; then
         if [ "$acepta" = 1 ]; then
