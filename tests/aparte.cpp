@@ -67,6 +67,9 @@ std::string informeDelSanitizador(const std::string& errores) {
         {"heap-buffer-overflow", "leyó o escribió fuera de un bloque"},
     };
     std::string dicho;
+    bool enPila = false;
+    bool pilaAcabada = false;
+    int marcos = 0;
     for (const std::string& linea : partes(errores, '\n')) {
         const std::size_t error = linea.find("ERROR: AddressSanitizer: ");
         if (error != std::string::npos && dicho.empty()) {
@@ -87,10 +90,19 @@ std::string informeDelSanitizador(const std::string& errores) {
                     " (UndefinedBehaviorSanitizer: " +
                     linea.substr(barra == std::string::npos ? 0 : barra + 1) + ")";
         }
-        // The first frame in a program's file: where the student looks.
+        // The first two frames in a program's files, of the report's first
+        // stack only (the use, not where the block was freed): where the
+        // student looks, and who called it (an accessor's caller, often).
+        if (dicho.empty() || pilaAcabada) {
+            continue;
+        }
+        if (linea.rfind("    #", 0) != 0) {
+            pilaAcabada = enPila;
+            continue;
+        }
+        enPila = true;
         const std::size_t en = linea.find(" in ");
-        if (!dicho.empty() && dicho.find("\n") == std::string::npos && en != std::string::npos &&
-            linea.find("    #") == 0 &&
+        if (marcos < 2 && en != std::string::npos &&
             (linea.find("enlacepr.cpp") != std::string::npos ||
              linea.find("enlacecl.cpp") != std::string::npos)) {
             std::string donde = linea.substr(en + 4);
@@ -99,7 +111,7 @@ std::string informeDelSanitizador(const std::string& errores) {
             if (espacio != std::string::npos && barra != std::string::npos && barra > espacio) {
                 donde = donde.substr(0, espacio + 1) + donde.substr(barra + 1);
             }
-            dicho += "\n  en " + donde;
+            dicho += (marcos++ == 0 ? "\n  en " : "\n  llamada desde ") + donde;
         }
     }
     return dicho;
