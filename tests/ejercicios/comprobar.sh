@@ -26,6 +26,11 @@
 #
 # Usage: tests/ejercicios/comprobar.sh [PATCH...]   (default: every patch here)
 set -uo pipefail
+# The patches named, from where the script was started.
+parches=()
+for parche in "$@"; do
+    parches+=("$(realpath -m "$parche")")
+done
 cd "$(dirname "$0")/../.."
 raiz=$(pwd)
 
@@ -84,10 +89,12 @@ una=$trabajo/una
 mkdir "$copia"
 git ls-files -z | xargs -0 cp --parents -t "$copia"
 
-parches=("$@")
-[ ${#parches[@]} -gt 0 ] || parches=(tests/ejercicios/*.patch)
+[ ${#parches[@]} -gt 0 ] || parches=("$raiz"/tests/ejercicios/*.patch)
 for parche in "${parches[@]}"; do
-    parche=$(realpath "$parche")
+    if [ ! -f "$parche" ]; then
+        mal "$parche: no existe ese archivo"
+        continue
+    fi
     nombre=$(basename "$parche" .patch)
     n=${nombre%%-*}
     resultado=$(sed -n 's/^Resultado: //p' "$parche")
