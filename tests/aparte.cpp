@@ -15,6 +15,8 @@
 #include <exception>
 #include <sstream>
 
+#include "memoria.h"
+
 namespace {
 
 constexpr unsigned kSegundos = 10;  // a case that takes longer is stuck in a loop
@@ -65,6 +67,9 @@ std::string informeDelSanitizador(const std::string& errores) {
         {"heap-buffer-overflow", "leyó o escribió fuera de un bloque"},
     };
     std::string dicho;
+    bool enPila = false;
+    bool pilaAcabada = false;
+    int marcos = 0;
     for (const std::string& linea : partes(errores, '\n')) {
         const std::size_t error = linea.find("ERROR: AddressSanitizer: ");
         if (error != std::string::npos && dicho.empty()) {
@@ -85,10 +90,19 @@ std::string informeDelSanitizador(const std::string& errores) {
                     " (UndefinedBehaviorSanitizer: " +
                     linea.substr(barra == std::string::npos ? 0 : barra + 1) + ")";
         }
-        // The first frame in a program's file: where the student looks.
+        // The first two frames in a program's files, of the report's first
+        // stack only (the use, not where the block was freed): where the
+        // student looks, and who called it (an accessor's caller, often).
+        if (dicho.empty() || pilaAcabada) {
+            continue;
+        }
+        if (linea.rfind("    #", 0) != 0) {
+            pilaAcabada = enPila;
+            continue;
+        }
+        enPila = true;
         const std::size_t en = linea.find(" in ");
-        if (!dicho.empty() && dicho.find("\n") == std::string::npos && en != std::string::npos &&
-            linea.find("    #") == 0 &&
+        if (marcos < 2 && en != std::string::npos &&
             (linea.find("enlacepr.cpp") != std::string::npos ||
              linea.find("enlacecl.cpp") != std::string::npos)) {
             std::string donde = linea.substr(en + 4);
@@ -97,7 +111,7 @@ std::string informeDelSanitizador(const std::string& errores) {
             if (espacio != std::string::npos && barra != std::string::npos && barra > espacio) {
                 donde = donde.substr(0, espacio + 1) + donde.substr(barra + 1);
             }
-            dicho += "\n  en " + donde;
+            dicho += (marcos++ == 0 ? "\n  en " : "\n  llamada desde ") + donde;
         }
     }
     return dicho;
@@ -107,6 +121,13 @@ std::string comoTermino(int estado, const std::string& errores) {
     const std::string sanitizador = informeDelSanitizador(errores);
     if (!sanitizador.empty()) {
         return sanitizador;
+    }
+    if (errores.find(kUsoDeUnLiberado) != std::string::npos) {
+        return "usó un nodo que ya se había liberado (lo leyó o escribió después de su "
+               "delete, o la cadena lleva a él)";
+    }
+    if (errores.find(kDobleLiberacion) != std::string::npos) {
+        return "liberó dos veces el mismo nodo";
     }
     if (WIFSIGNALED(estado)) {
         switch (WTERMSIG(estado)) {
@@ -167,6 +188,7 @@ void Casos::correr(const std::string& caso, const std::function<void(Informe&)>&
         close(tubo[0]);
         dup2(fileno(errores), STDERR_FILENO);
         alarm(kSegundos);
+        vigilarLiberados();
         Informe informe(tubo[1]);
         try {
             cuerpo(informe);

@@ -1,6 +1,9 @@
 // Runs each case of a behaviour test in a child process of its own, so that a
 // crash in the lists' code (a null or released node used) fails that case
-// only, and the other cases still run. The child sends back, in Spanish, the
+// only, and the other cases still run. In the child, a released block is
+// never handed out again and cannot be read (vigilarLiberados, memoria.h), so
+// that the first use of a released node stops the case even in a build
+// without the sanitizers. The child sends back, in Spanish, the
 // operations it ran and what it found wrong; the parent reports each failed
 // case in a few lines: the operations, what was expected, what happened.
 #ifndef ENLACE_TESTS_APARTE_H

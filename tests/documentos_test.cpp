@@ -1,13 +1,16 @@
 // Every output block and picture of the guides is what its command prints. In
 // README.md, LEEME.md and PROFESOR.md, a line "<!-- output of: COMMAND -->" stands before a
 // fenced block, and "<!-- picture made by: COMMAND -->" before an image line
-// "![...](FILE)"; COMMAND runs through the shell in the source tree, with this
-// build's programs first on the PATH, and must print the block, or FILE's
-// contents, exactly.
+// "![...](FILE)"; in the printable worksheet, web/hoja.html, the marker stands
+// before a line "<pre>" and the block ends at a line "</pre>", its text
+// escaped as HTML. COMMAND runs through the shell in the source tree, with
+// this build's programs first on the PATH, and must print the block, or
+// FILE's contents, exactly.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -34,7 +37,23 @@ std::string ordenTras(const std::string& linea, const std::string& marca) {
     return linea.substr(marca.size(), linea.rfind(" -->") - marca.size());
 }
 
+// A <pre> block's text as the browser shows it.
+std::string sinEscapes(std::string texto) {
+    const struct {
+        const char* escrito;
+        const char* es;
+    } escapes[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+    for (const auto& e : escapes) {
+        for (std::size_t i = texto.find(e.escrito); i != std::string::npos;
+             i = texto.find(e.escrito, i + 1)) {
+            texto.replace(i, std::strlen(e.escrito), e.es);
+        }
+    }
+    return texto;
+}
+
 std::vector<Bloque> bloquesDe(const std::string& documento) {
+    const bool html = documento.size() > 5 && documento.substr(documento.size() - 5) == ".html";
     std::ifstream archivo(std::string(ENLACE_FUENTES) + "/" + documento);
     EXPECT_TRUE(archivo) << documento;
     const std::string marca = "<!-- output of: ";
@@ -62,12 +81,18 @@ std::vector<Bloque> bloquesDe(const std::string& documento) {
         Bloque bloque{numero, ordenTras(linea, marca), ""};
         std::getline(archivo, linea);
         numero++;
-        EXPECT_EQ(linea.rfind("```", 0), 0u) << documento << ":" << numero << ": no block follows";
-        while (std::getline(archivo, linea) && linea != "```") {
+        const std::string abre = html ? "<pre>" : "```";
+        const std::string cierra = html ? "</pre>" : "```";
+        EXPECT_EQ(html ? linea : linea.substr(0, 3), abre)
+            << documento << ":" << numero << ": no block follows";
+        while (std::getline(archivo, linea) && linea != cierra) {
             numero++;
             bloque.texto += linea + "\n";
         }
         numero++;
+        if (html) {
+            bloque.texto = sinEscapes(bloque.texto);
+        }
         bloques.push_back(bloque);
     }
     return bloques;
@@ -96,9 +121,11 @@ TEST_P(Documento, CadaBloqueEsLoQueImprimeSuOrden) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guias, Documento, testing::Values("README.md", "LEEME.md", "PROFESOR.md"),
+INSTANTIATE_TEST_SUITE_P(Guias, Documento,
+                         testing::Values("README.md", "LEEME.md", "PROFESOR.md", "web/hoja.html"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string nombre = info.param;
+                             nombre = nombre.substr(nombre.rfind('/') + 1);
                              return nombre.substr(0, nombre.find('.'));
                          });
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "aparte.h"
@@ -46,6 +47,14 @@ template <class L>
 class Anotada : public L {
 public:
     explicit Anotada(Informe& i) : informe(i) {}
+    // The adapter erases its list when the case ends, as each program does:
+    // said too, so that a crash there (a node released twice) names it.
+    ~Anotada() {
+        informe.operacion(std::is_same<L, EnlacePr>::value ? "(al terminar el caso, borrLista)"
+                                                           : "(al terminar el caso, ~Lista)");
+    }
+    Anotada(const Anotada&) = delete;
+    Anotada& operator=(const Anotada&) = delete;
 
     void insPrimero(std::int16_t x) {
         decir("insPrimero", x);

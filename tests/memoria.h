@@ -17,4 +17,15 @@ struct Bloques {
 // failed expectation, before or after, are never counted.
 Bloques contarBloques(const std::function<void()>& llamada);
 
+// From here on, in this process, each block operator new hands out has pages
+// of its own, and a released block's pages are made unreadable and never
+// handed out again: a read or write of a released node (a use after free)
+// stops the process at once with SIGSEGV, and a second release of a block
+// aborts it. Each says so on standard error with the line below, which the
+// report of a crashed case looks for. Without AddressSanitizer only: under it
+// this does nothing, since the sanitizer watches released blocks itself.
+void vigilarLiberados();
+constexpr const char* kUsoDeUnLiberado = "memoria: uso de un bloque ya liberado";
+constexpr const char* kDobleLiberacion = "memoria: un bloque liberado dos veces";
+
 #endif
