@@ -107,8 +107,25 @@ int grabarLineas(const std::vector<std::string>& ordenes, const std::string& pro
     return conParadas(
         ordenes, programa, errores, depurador,
         [&](const std::vector<std::string>& cubiertas, const std::vector<Parada>& paradas) {
-            salida << grabacion(cubiertas, paradas);
-            return kBien;
+            // The lines up to one that ends the trace (a bad one, the lists
+            // parting), as the text trace stops there, and its message.
+            Sesion sesion;
+            std::size_t trazadas = 0;
+            while (trazadas < cubiertas.size() && !sesion.terminada()) {
+                sesion.trazarLinea(cubiertas[trazadas++]);
+            }
+            std::vector<Parada> hechas;
+            for (const Parada& parada : paradas) {
+                if (parada.paso <= sesion.ultimo().numero) {
+                    hechas.push_back(parada);
+                }
+            }
+            salida << grabacion(
+                {cubiertas.begin(), cubiertas.begin() + static_cast<long>(trazadas)}, hechas);
+            if (sesion.estado() != kBien) {
+                errores << sesion.error() << "\n";
+            }
+            return sesion.estado();
         });
 }
 

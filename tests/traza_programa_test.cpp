@@ -122,7 +122,7 @@ TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
 // for carpeta, with standard error joined to what is read.
 Salida conTraza(std::string orden, const std::string& carpeta) {
     for (std::size_t i; (i = orden.find("TRAZA")) != std::string::npos;) {
-        orden.replace(i, 5, TRAZA_PATH);
+        orden.replace(i, 5, "'" + std::string(TRAZA_PATH) + "'");
     }
     for (std::size_t i; (i = orden.find("DIR")) != std::string::npos;) {
         orden.replace(i, 3, "'" + carpeta + "'");
@@ -232,6 +232,119 @@ TEST(Estado, CadaEstadoEsElQueDiceLaAyuda) {
             EXPECT_EQ(salida.texto, "");
         }
     }
+}
+
+// Options in any order do what they do in the order --help gives: the same
+// output and status.
+TEST(Opciones, CualquierOrdenDaLoMismo) {
+    const Carpeta carpeta;
+    std::ofstream(carpeta.ruta + "/ops.txt") << "vacia\n";
+    ASSERT_EQ(mkdir((carpeta.ruta + "/a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((carpeta.ruta + "/b").c_str(), 0755), 0);
+    const struct {
+        const char* como;  // the order --help gives
+        std::vector<const char*> ordenes;
+    } casos[] = {
+        {"TRAZA --lineas --json DIR/ops.txt",
+         {"TRAZA --json --lineas DIR/ops.txt", "TRAZA DIR/ops.txt --lineas --json",
+          "TRAZA --json DIR/ops.txt --lineas"}},
+        {"TRAZA --svg DIR/a DIR/ops.txt", {"TRAZA DIR/ops.txt --svg DIR/b"}},
+    };
+    for (const auto& caso : casos) {
+        const Salida esperada = conTraza(std::string(caso.como) + " 2>&1", carpeta.ruta);
+        EXPECT_NE(estadoDe(esperada), traza::kEntradaMala) << caso.como << "\n" << esperada.texto;
+        for (const char* orden : caso.ordenes) {
+            SCOPED_TRACE(std::string(orden) + ", against " + caso.como);
+            Salida salida = conTraza(std::string(orden) + " 2>&1", carpeta.ruta);
+            // --svg names its folder in what it says it wrote.
+            const std::size_t b = salida.texto.rfind("/b»");
+            if (b != std::string::npos) {
+                salida.texto[b + 1] = 'a';
+            }
+            EXPECT_EQ(salida.texto, esperada.texto);
+            EXPECT_EQ(estadoDe(salida), estadoDe(esperada));
+        }
+    }
+    if (std::system("command -v gdb >/dev/null") == 0) {
+        const Salida esperada =
+            conTraza("TRAZA --lineas --depurador gdb --json DIR/ops.txt 2>&1", carpeta.ruta);
+        EXPECT_EQ(estadoDe(esperada), traza::kBien) << esperada.texto;
+        for (const char* orden : {"TRAZA --depurador gdb --json DIR/ops.txt --lineas",
+                                  "TRAZA --json --lineas --depurador gdb DIR/ops.txt"}) {
+            SCOPED_TRACE(orden);
+            const Salida salida = conTraza(std::string(orden) + " 2>&1", carpeta.ruta);
+            EXPECT_EQ(salida.texto, esperada.texto);
+            EXPECT_EQ(estadoDe(salida), traza::kBien);
+        }
+    }
+}
+
+// What the options cannot take: a message that says what is wrong, the usage
+// line where no option was meant, status 2, and nothing traced.
+TEST(Opciones, LoQueNoSeEntiendeTieneSuMensaje) {
+    const std::string uso =
+        "traza: uso: traza [--svg CARPETA | --lineas [--depurador gdb] [--json]] [ARCHIVO | -]"
+        "   (traza --help lo explica)\n";
+    // clang-format off
+    const Caso casos[] = {
+        {"an unknown option", "TRAZA --foo 2>&1", "traza: «--foo» no es una opción de traza\n" + uso,
+         traza::kEntradaMala},
+        {"an unknown option after a good one", "TRAZA --lineas -x 2>&1",
+         "traza: «-x» no es una opción de traza\n" + uso, traza::kEntradaMala},
+        {"two files", "TRAZA a b 2>&1", uso, traza::kEntradaMala},
+        {"--depurador with no value", "TRAZA --lineas --depurador 2>&1",
+         "traza: falta gdb tras --depurador (traza --lineas --depurador gdb)\n", traza::kEntradaMala},
+        {"--depurador followed by an option", "TRAZA --lineas --depurador --json 2>&1",
+         "traza: falta gdb tras --depurador (traza --lineas --depurador gdb)\n", traza::kEntradaMala},
+        {"--depurador with another value", "TRAZA --lineas --depurador lldb 2>&1",
+         "traza: --depurador solo conoce gdb, y recibió «lldb»\n", traza::kEntradaMala},
+        {"--svg with no folder", "TRAZA --svg 2>&1",
+         "traza: falta CARPETA tras --svg (traza --svg CARPETA)\n", traza::kEntradaMala},
+        {"--json without --lineas", "TRAZA --json 2>&1",
+         "traza: --json va con --lineas: traza --lineas --json\n", traza::kEntradaMala},
+        {"--svg with --lineas", "TRAZA --lineas --svg DIR 2>&1",
+         "traza: --svg y --lineas no van juntas\n" + uso, traza::kEntradaMala},
+        {"an option twice", "TRAZA --lineas --lineas 2>&1",
+         "traza: --lineas va una sola vez\n", traza::kEntradaMala},
+    };
+    // clang-format on
+    comprobar({std::begin(casos), std::end(casos)}, "/tmp");
+}
+
+// Every option of the table is in --help, with what it takes, and in its
+// usage line.
+TEST(Opciones, LaAyudaLasNombraTodas) {
+    const std::string ayuda = conTraza("TRAZA --help", "").texto;
+    const std::string uso = ayuda.substr(0, ayuda.find('\n'));
+    EXPECT_EQ(uso,
+              "Uso: traza [--svg CARPETA | --lineas [--depurador gdb] [--json]] [ARCHIVO | -]");
+    for (const char* opcion : {"\n  --svg CARPETA ", "\n  --lineas ", "\n  --depurador gdb ",
+                               "\n  --json ", "\n  --help "}) {
+        EXPECT_NE(ayuda.find(opcion), std::string::npos) << "no line for" << opcion << "in:\n"
+                                                         << ayuda;
+    }
+}
+
+// --lineas --json stops at a bad line as --lineas does: its message and
+// status 2, and no stop of the lines after it.
+TEST(Opciones, LineasJsonSeDetieneEnUnaLineaMala) {
+    const Carpeta carpeta;
+    std::ofstream(carpeta.ruta + "/malo.txt") << "insPrimero 1\nfoo 2\ninsPrimero 3\n";
+    const std::string mensaje = "traza: línea 2: «foo» no es una operación";
+    for (const char* orden : {"TRAZA --lineas DIR/malo.txt 2>&1 >/dev/null",
+                              "TRAZA --lineas --json DIR/malo.txt 2>&1 >/dev/null"}) {
+        SCOPED_TRACE(orden);
+        const Salida salida = conTraza(orden, carpeta.ruta);
+        if (estadoDe(salida) == traza::kSinDepurador) {
+            GTEST_SKIP() << "this build has no probes: " << salida.texto;
+        }
+        EXPECT_EQ(salida.texto.substr(0, mensaje.size()), mensaje);
+        EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
+    }
+    const std::string json =
+        conTraza("TRAZA --lineas --json DIR/malo.txt 2>/dev/null", carpeta.ruta).texto;
+    EXPECT_NE(json.find("\"paso\": 1,"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"paso\": 2,"), std::string::npos) << json;
 }
 
 // A write that fails is never a success: a full disk, a closed standard
