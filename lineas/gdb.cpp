@@ -162,7 +162,7 @@ volatile std::sig_atomic_t senal = 0;
 
 extern "C" void anotarSenal(int numero) { senal = numero; }
 
-// While it lives, SIGINT, SIGTERM and SIGHUP are noted instead of ending
+// While it lives, SIGINT, SIGQUIT, SIGTERM and SIGHUP are noted instead of ending
 // traza, so that traza can first stop gdb and the program it follows and
 // remove its folder; then it ends by the same signal, as it would have.
 class Senales {
@@ -171,14 +171,14 @@ public:
         struct sigaction nota {};
         nota.sa_handler = anotarSenal;
         sigemptyset(&nota.sa_mask);
-        for (std::size_t i = 0; i < 3; i++) {
+        for (std::size_t i = 0; i < kCuantas; i++) {
             sigaction(kSenales[i], &nota, &antes[i]);
         }
     }
     // A signal noted after gdb ended, once the folder is gone (it is made
     // after this), ends traza here.
     ~Senales() {
-        for (std::size_t i = 0; i < 3; i++) {
+        for (std::size_t i = 0; i < kCuantas; i++) {
             sigaction(kSenales[i], &antes[i], nullptr);
         }
         if (senal != 0) {
@@ -190,7 +190,7 @@ public:
 
     // Ends traza by the signal noted, with its usual disposition.
     [[noreturn]] void terminarPor(int numero) {
-        for (std::size_t i = 0; i < 3; i++) {
+        for (std::size_t i = 0; i < kCuantas; i++) {
             sigaction(kSenales[i], &antes[i], nullptr);
         }
         signal(numero, SIG_DFL);
@@ -199,8 +199,9 @@ public:
     }
 
 private:
-    static constexpr int kSenales[3] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction antes[3]{};
+    static constexpr std::size_t kCuantas = 4;
+    static constexpr int kSenales[kCuantas] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+    struct sigaction antes[kCuantas]{};
 };
 
 // Ends gdb and every process it started: gdb runs in a process group of its

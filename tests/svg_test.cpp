@@ -694,7 +694,7 @@ TEST(Svg, TrazaWritesTheDrawingOfEachStep) {
         ASSERT_NE(mkdtemp(plantilla), nullptr);
         const std::string carpeta = plantilla;
         std::ofstream(carpeta + "/entrada") << e.texto;
-        const std::string traza = std::string(TRAZA_PATH);
+        const std::string traza = "'" + std::string(TRAZA_PATH) + "'";
         const std::string entrada = *e.argumento ? " <" + carpeta + "/entrada" : "";
         const Salida conSvg = salidaDe(traza + " --svg " + carpeta + e.argumento + entrada);
         const Salida sola = salidaDe(traza + e.argumento + entrada);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -69,8 +70,8 @@ TEST(Archivo, CadaArchivoQueNoSePuedeLeerTieneSuMensaje) {
     ASSERT_EQ(mkdir((carpeta.ruta + "/carpeta").c_str(), 0755), 0);
     for (const ArchivoMalo& a : archivosMalos) {
         SCOPED_TRACE(a.caso);
-        const Salida salida =
-            salidaDe(std::string(TRAZA_PATH) + " '" + carpeta.ruta + "/" + a.nombre + "' 2>&1");
+        const Salida salida = salidaDe("'" + std::string(TRAZA_PATH) + "' '" + carpeta.ruta + "/" +
+                                       a.nombre + "' 2>&1");
         EXPECT_EQ(salida.texto, "traza: " + conCarpeta(a.mensaje, carpeta.ruta) + "\n");
         EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
     }
@@ -108,7 +109,8 @@ TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
     ASSERT_EQ(
         std::system(("head -c 1024 '" + std::string(TRAZA_PATH) + "' >'" + binario + "'").c_str()),
         0);
-    const Salida errores = salidaDe(std::string(TRAZA_PATH) + " '" + binario + "' 2>&1 >/dev/null");
+    const Salida errores =
+        salidaDe("'" + std::string(TRAZA_PATH) + "' '" + binario + "' 2>&1 >/dev/null");
     EXPECT_EQ(estadoDe(errores), traza::kEntradaMala);
     EXPECT_EQ(errores.texto.rfind("traza: línea 1: «\\x7fELF", 0), 0u) << errores.texto;
     EXPECT_LT(errores.texto.size(), 200u) << errores.texto;
@@ -196,7 +198,7 @@ TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
 // with EIO) among them. Two lists that part (3) cannot be played with the
 // programs as they are, so its constant is held to the number instead.
 TEST(Estado, CadaEstadoEsElQueDiceLaAyuda) {
-    std::string ayuda = salidaDe(std::string(TRAZA_PATH) + " --help").texto;
+    std::string ayuda = conTraza("TRAZA --help", "").texto;
     std::replace(ayuda.begin(), ayuda.end(), '\n', ' ');
     const std::string sinGdb = "traza: --lineas necesita gdb, el depurador, y no se encontró";
     const struct {
@@ -463,13 +465,115 @@ TEST(Svg, EscribeSoloSusDibujosYSoloDondeSeLePide) {
     }
 
     std::ofstream(dibujos + "/paso-7b.svg") << "no es de traza\n";
+    std::ofstream(dibujos + "/paso-01.svg") << "tampoco, con un cero delante\n";
+    for (const char* anterior : {"/paso-10.svg", "/paso-123.svg"}) {
+        std::ofstream(dibujos + anterior) << "de una traza anterior\n";
+    }
     const Salida segunda = conTraza(
         "printf 'insPrimero 1\\ninsPrimero 2\\n' | TRAZA --svg DIR/dibujos - 2>&1 >/dev/null",
         carpeta.ruta);
     EXPECT_EQ(segunda.texto, "traza: escribió paso-0.svg a paso-2.svg en «" + dibujos +
-                                 "»; quitó 5 paso-N.svg de una traza anterior\n");
-    const Salida quedan = conTraza("ls DIR/dibujos", carpeta.ruta);
-    EXPECT_EQ(quedan.texto, "paso-0.svg\npaso-1.svg\npaso-2.svg\npaso-7b.svg\n");
+                                 "»; quitó 7 paso-N.svg de una traza anterior\n");
+    const Salida quedan = conTraza("ls -A DIR/dibujos", carpeta.ruta);
+    EXPECT_EQ(quedan.texto, "paso-0.svg\npaso-01.svg\npaso-1.svg\npaso-2.svg\npaso-7b.svg\n");
+}
+
+// A tmpfs mounted at ruta while it lives, when traza's tests run as root
+// and the kernel lets them.
+class Montaje {
+public:
+    Montaje(std::string donde, const std::string& opciones) : ruta(std::move(donde)) {
+        montado =
+            geteuid() == 0 && mkdir(ruta.c_str(), 0755) == 0 &&
+            std::system(
+                ("mount -t tmpfs -o " + opciones + " tmpfs '" + ruta + "' 2>/dev/null").c_str()) ==
+                0;
+    }
+    ~Montaje() {
+        if (montado) {
+            std::system(("umount '" + ruta + "'").c_str());
+        }
+    }
+    Montaje(const Montaje&) = delete;
+    Montaje& operator=(const Montaje&) = delete;
+    std::string ruta;
+    bool montado = false;
+};
+
+// A folder with no room: no inode left for the new file (mkstemp fails), or
+// no block left halfway through a drawing (a short write). Each says why,
+// ends with status 5, leaves no file of its own behind, and every drawing
+// left is whole.
+TEST(Svg, UnDiscoLlenoSeDiceYNoDejaNadaAMedias) {
+    const Carpeta carpeta;
+    {
+        std::ofstream larga(carpeta.ruta + "/larga.txt");
+        for (int i = 0; i < 60; i++) {
+            larga << "insUltimo " << i << "\n";
+        }
+    }
+    const struct {
+        const char* caso;
+        const char* opciones;
+    } casos[] = {{"no inode left", "nr_inodes=1"},
+                 {"no block left, halfway through a drawing", "size=40k"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const Montaje lleno(carpeta.ruta + "/" + caso.opciones, caso.opciones);
+        if (!lleno.montado) {
+            GTEST_SKIP() << "no tmpfs of " << caso.opciones
+                         << " to fill (it takes root, and a kernel that allows it)";
+        }
+        const Salida salida = conTraza(
+            "TRAZA --svg " + std::string("DIR/") + caso.opciones + " DIR/larga.txt 2>&1 >/dev/null",
+            carpeta.ruta);
+        EXPECT_EQ(estadoDe(salida), traza::kSalidaMala);
+        const std::string mensaje = "traza: no se pudo escribir paso-";
+        EXPECT_EQ(salida.texto.substr(0, mensaje.size()), mensaje) << salida.texto;
+        EXPECT_NE(salida.texto.find(": no queda espacio en el disco\n"), std::string::npos)
+            << salida.texto;
+        EXPECT_EQ(conTraza("ls -A DIR | grep -v '^paso-[0-9]*[.]svg$'", lleno.ruta).texto, "")
+            << "left in the folder besides whole drawings";
+        for (const auto& dibujo : std::filesystem::directory_iterator(lleno.ruta)) {
+            const std::string texto = contenido(dibujo.path().string());
+            EXPECT_EQ(texto.substr(texto.size() - std::min<std::size_t>(7, texto.size())),
+                      "</svg>\n")
+                << dibujo.path() << " is cut short";
+        }
+    }
+}
+
+// The drawings take the mode the umask gives, the first and every later one:
+// the umask traza reads it by is set back each time.
+TEST(Svg, LosDibujosTomanElModoDeLaMascara) {
+    const Carpeta carpeta;
+    const Salida salida = conTraza("umask 027; TRAZA --svg DIR >/dev/null 2>&1", carpeta.ruta);
+    ASSERT_EQ(estadoDe(salida), traza::kBien);
+    for (const char* dibujo : {"/paso-0.svg", "/paso-1.svg", "/paso-7.svg"}) {
+        struct stat datos {};
+        ASSERT_EQ(stat((carpeta.ruta + dibujo).c_str(), &datos), 0) << dibujo;
+        EXPECT_EQ(datos.st_mode & 07777, 0640u) << dibujo << " with umask 027";
+    }
+}
+
+// A signal that ends traza while a drawing has no name yet (stopped by gdb at
+// the rename that gives it one) ends it once the drawing has its name: no
+// .traza-XXXXXX is left.
+TEST(Svg, UnaSenalNoDejaUnDibujoSinNombre) {
+    if (std::system("command -v gdb >/dev/null") != 0) {
+        GTEST_SKIP() << "no gdb on the PATH (Debian: apt-get install gdb)";
+    }
+    const Carpeta carpeta;
+    std::ofstream(carpeta.ruta + "/uno.txt") << "insPrimero 1\n";
+    const Salida salida = conTraza(
+        "timeout 60 gdb -nx -batch -q -ex 'handle SIGINT nostop noprint pass' "
+        "-ex 'set breakpoint pending on' -ex 'break rename' -ex run "
+        "-ex 'python import os, signal; os.kill(gdb.selected_inferior().pid, signal.SIGINT)' "
+        "-ex continue --args TRAZA --svg DIR DIR/uno.txt 2>&1 | grep '^Program terminated'; "
+        "ls -A DIR",
+        carpeta.ruta);
+    EXPECT_EQ(salida.texto,
+              "Program terminated with signal SIGINT, Interrupt.\npaso-0.svg\nuno.txt\n");
 }
 
 // traza - at a terminal: a pseudo-terminal whose other end the test reads
@@ -703,7 +807,7 @@ TEST_P(Indicador, LaFlechaArribaVuelveALaLineaAnterior) {
 
 // Line editing is promised only where it is compiled in.
 TEST_P(Indicador, LaAyudaPrometeLasFlechasSoloConLibedit) {
-    const std::string ayuda = salidaDe(std::string(GetParam().ruta) + " --help").texto;
+    const std::string ayuda = salidaDe("'" + std::string(GetParam().ruta) + "' --help").texto;
     EXPECT_EQ(ayuda.find("Se puede editar la línea, y las flechas") != std::string::npos,
               GetParam().conEdicion);
     EXPECT_EQ(ayuda.find("se compiló sin\nlibedit") != std::string::npos, !GetParam().conEdicion);
@@ -743,7 +847,7 @@ bool vive(pid_t pid) {
     return static_cast<bool>(estado >> numero >> nombre >> letra) && letra != "Z" && letra != "X";
 }
 
-// Ctrl-C at the terminal, SIGTERM and SIGHUP during a long traza --lineas,
+// Ctrl-C and Ctrl-\ at the terminal, SIGTERM and SIGHUP during a long traza --lineas,
 // whose scratch folder is under a TMPDIR with a space in its name: traza
 // ends by that signal, and leaves neither gdb nor the program gdb follows
 // running, nor its folder.
@@ -766,10 +870,10 @@ TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
     struct Corte {
         const char* caso;
         int senal;
-        bool tecleada;  // typed as Ctrl-C rather than sent with kill
+        const char* tecla;  // typed at the terminal, or null: sent with kill
     };
-    for (const Corte& c : {Corte{"Ctrl-C", SIGINT, true}, Corte{"SIGTERM", SIGTERM, false},
-                           Corte{"SIGHUP", SIGHUP, false}}) {
+    for (const Corte& c : {Corte{"Ctrl-C", SIGINT, "\x03"}, Corte{"Ctrl-\\", SIGQUIT, "\x1c"},
+                           Corte{"SIGTERM", SIGTERM, nullptr}, Corte{"SIGHUP", SIGHUP, nullptr}}) {
         SCOPED_TRACE(c.caso);
         Terminal terminal(TRAZA_PATH,
                           {"--lineas", "--depurador", "gdb", carpeta.ruta + "/largo.txt"});
@@ -787,8 +891,8 @@ TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
         }
         ASSERT_TRUE(objetivo) << "traza-objetivo never ran under gdb";
         usleep(300000);
-        if (c.tecleada) {
-            terminal.escribir("\x03");
+        if (c.tecla != nullptr) {
+            terminal.escribir(c.tecla);
         } else {
             kill(terminal.pid(), c.senal);
         }

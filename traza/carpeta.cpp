@@ -13,6 +13,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -38,6 +39,10 @@ std::string porQueNoSeEscribio(int error) {
 
 namespace {
 
+#ifndef _WIN32
+int escribirAparte(const std::string& ruta, const std::string& texto);
+#endif
+
 // A file written whole or not at all: the text goes to a new file of
 // traza's in the same folder, created without following any link and opened
 // by no one else, and only then takes the name, which replaces a link or an
@@ -49,6 +54,24 @@ int escribirArchivo(const std::string& ruta, const std::string& texto) {
     archivo.close();
     return archivo ? 0 : (errno != 0 ? errno : EIO);
 #else
+    // A signal that ends traza waits while the new file has no name of its
+    // own, so that no .traza-XXXXXX is left behind.
+    sigset_t finales;
+    sigset_t antes;
+    sigemptyset(&finales);
+    for (const int senal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        sigaddset(&finales, senal);
+    }
+    sigprocmask(SIG_BLOCK, &finales, &antes);
+    const int error = escribirAparte(ruta, texto);
+    sigprocmask(SIG_SETMASK, &antes, nullptr);
+    return error;
+#endif
+}
+
+#ifndef _WIN32
+// escribirArchivo's work, with the signals held.
+int escribirAparte(const std::string& ruta, const std::string& texto) {
     std::string temporal = ruta.substr(0, ruta.rfind('/') + 1) + ".traza-XXXXXX";
     const int numero = mkstemp(temporal.data());
     if (numero == -1) {
@@ -74,8 +97,8 @@ int escribirArchivo(const std::string& ruta, const std::string& texto) {
         unlink(temporal.c_str());
     }
     return error;
-#endif
 }
+#endif
 
 }  // namespace
 
