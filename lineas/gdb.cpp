@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "../nucleo/lectura.h"
+#include "../nucleo/motivos.h"
 #include "../nucleo/sesion.h"
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -76,28 +78,6 @@ std::string carpetaDeTraza(const std::string& programa) {
 
 bool existe(const std::string& ruta) { return access(ruta.c_str(), R_OK) == 0; }
 
-// Why a folder could not be made, or gdb started, in Spanish where a
-// student may meet it; the system's words otherwise.
-std::string porQueNo(int error) {
-    switch (error) {
-        case ENOENT:
-            return "la carpeta no existe";
-        case ENOTDIR:
-            return "no es una carpeta";
-        case EACCES:
-        case EPERM:
-            return "no hay permiso";
-        case EROFS:
-            return "es de solo lectura";
-        case ENOSPC:
-            return "no queda espacio en el disco";
-        case ENOEXEC:
-            return "no es un programa que este sistema pueda ejecutar";
-        default:
-            return std::strerror(error);
-    }
-}
-
 // A scratch folder, removed with what traza put in it.
 class Carpeta {
 public:
@@ -135,6 +115,15 @@ public:
     int error = 0;
     std::string de(const char* archivo) const { return ruta + "/" + archivo; }
 };
+
+// Whether the disk that holds carpeta is full, or nearly: gdb's records of
+// one more stop would not fit (they take a few hundred bytes each).
+bool sinEspacio(const std::string& carpeta) {
+    struct statvfs datos {};
+    return statvfs(carpeta.c_str(), &datos) == 0 &&
+           (static_cast<unsigned long long>(datos.f_bavail) * datos.f_frsize < 16 * 1024 ||
+            datos.f_favail == 0);
+}
 
 // The step, if any, of which the stops lack one program's lines: the run did
 // not go through every call it should have. When cut, the steps after the cut
@@ -201,7 +190,7 @@ public:
 private:
     static constexpr std::size_t kCuantas = 4;
     static constexpr int kSenales[kCuantas] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-    struct sigaction antes[kCuantas]{};
+    struct sigaction antes[kCuantas] {};
 };
 
 // Ends gdb and every process it started: gdb runs in a process group of its
@@ -282,7 +271,7 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
     Carpeta temporal;
     if (temporal.ruta.empty()) {
         errores << "traza: no se pudo crear una carpeta temporal para gdb en "
-                << citar(temporal.donde) << " (" << porQueNo(temporal.error)
+                << citar(temporal.donde) << " (" << porQue(temporal.error)
                 << "). La variable TMPDIR dice dónde crearla; sin ella, en /tmp.\n";
         return kSinDepurador;
     }
@@ -291,8 +280,10 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         for (const std::string& linea : ordenes) {
             operaciones << linea << "\n";
         }
-        if (!operaciones) {
-            errores << "traza: no se pudo escribir en " << temporal.ruta << "\n";
+        if (!operaciones.flush()) {
+            errores << "traza: no se pudo escribir en " << citar(temporal.ruta) << " ("
+                    << porQue(sinEspacio(temporal.ruta) ? ENOSPC : errno)
+                    << "). La variable TMPDIR dice dónde escribir; sin ella, en /tmp.\n";
             return kSinDepurador;
         }
     }
@@ -379,7 +370,7 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         return kSinDepurador;
     }
     if (lanzado != 0) {
-        errores << "traza: no se pudo iniciar gdb (" << porQueNo(lanzado) << ").\n";
+        errores << "traza: no se pudo iniciar gdb (" << porQue(lanzado) << ").\n";
         return kSinDepurador;
     }
 
@@ -387,6 +378,12 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
     std::ifstream registros(temporal.de(Carpeta::kParadas));
     std::string error;
     if (!registros || !leerParadas(registros, paradas, error)) {
+        if (sinEspacio(temporal.ruta)) {
+            errores << "traza: gdb no pudo escribir sus paradas en " << citar(temporal.donde)
+                    << ": no queda espacio en el disco. Libera espacio, o di con la variable "
+                       "TMPDIR otra carpeta donde escribirlas.\n";
+            return kSinDepurador;
+        }
         const std::string dijo = queDijoGdb(bitacora);
         std::string motivo = error;
         if (!dijo.empty() && motivo.find(dijo) == std::string::npos) {

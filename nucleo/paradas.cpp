@@ -287,7 +287,8 @@ std::size_t lineasCubiertas(const std::vector<std::string>& ordenes, std::vector
     paradas.resize(tope);
     const int paso = paradas.back().paso;
     aviso = "traza: --lineas muestra como mucho " + std::to_string(tope) +
-            " paradas, y esta traza tiene más: se detuvo en el paso " + std::to_string(paso) +
+            (tope == 1 ? " parada" : " paradas") +
+            ", y esta traza tiene más: se detuvo en el paso " + std::to_string(paso) +
             ". Sin --lineas, traza sigue todas las operaciones.";
     const std::vector<long> pasos = lineaDeCadaPaso(ordenes);
     return static_cast<std::size_t>(pasos.at(static_cast<std::size_t>(paso) - 1));

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "donde.h"
+#include "montaje.h"
 #include "salida.h"
 #include "texto.h"
 
@@ -898,6 +899,62 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
         EXPECT_EQ(salida.texto.substr(0, caso.dice.size()), caso.dice) << salida.texto;
         const Salida queda = salidaDe("ls -A '" + temporal.ruta + "/tmp'");
         EXPECT_EQ(queda.texto, "") << "left in TMPDIR";
+    }
+}
+
+// The cap's count agrees in number with what it counts.
+TEST(LineasTope, UnaParadaEnSingular) {
+    const Salida salida = salidaDe("TRAZA_LINEAS_TOPE=1 '" + std::string(ENLACE_TRAZA) +
+                                   "' --lineas 2>&1 >/dev/null");
+    if (estadoDe(salida) == traza::kSinDepurador) {
+        GTEST_SKIP() << "this build has no probes: " << salida.texto;
+    }
+    EXPECT_EQ(salida.texto,
+              "traza: --lineas muestra como mucho 1 parada, y esta traza tiene más: se detuvo en "
+              "el paso 1. Sin --lineas, traza sigue todas las operaciones.\n");
+    EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
+}
+
+// A TMPDIR where gdb's scratch folder cannot be made or filled: traza says
+// why in Spanish, status 4, and leaves nothing in it.
+TEST_F(Lineas, UnTmpdirQueNoSirveDicePorQue) {
+    const Temporal temporal;
+    const std::string noSeCrea = "traza: no se pudo crear una carpeta temporal para gdb en ";
+    const struct {
+        const char* caso;
+        const char* montaje;  // the tmpfs's options, or null for a name too long
+        std::string dice;     // after the quoted TMPDIR
+    } casos[] = {
+        {"a name too long", nullptr, " (el nombre es demasiado largo)"},
+        {"read-only", "ro,size=64k", " (es de solo lectura)"},
+        {"nearly full", "size=12k",
+         ": no queda espacio en el disco. Libera espacio, o di con la variable TMPDIR otra carpeta "
+         "donde escribirlas.\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        std::string tmpdir = temporal.ruta + "/" + std::string(5000, 'n');
+        std::optional<Montaje> disco;
+        if (caso.montaje != nullptr) {
+            disco.emplace(temporal.ruta + "/" + caso.montaje, caso.montaje);
+            if (!disco->montado) {
+                GTEST_SKIP() << "no tmpfs (" << caso.montaje
+                             << ") to play a TMPDIR with: it takes root, and a kernel that "
+                                "allows it";
+            }
+            tmpdir = disco->ruta;
+        }
+        const Salida salida = salidaDe("TMPDIR='" + tmpdir + "' '" + ENLACE_TRAZA +
+                                       "' --lineas --depurador gdb 2>&1 >/dev/null");
+        EXPECT_EQ(estadoDe(salida), traza::kSinDepurador) << salida.texto;
+        const std::string dice = (caso.montaje != nullptr && caso.dice[0] == ':'
+                                      ? "traza: gdb no pudo escribir sus paradas en "
+                                      : noSeCrea) +
+                                 traza::citar(tmpdir) + caso.dice;
+        EXPECT_EQ(salida.texto.substr(0, dice.size()), dice);
+        if (disco) {
+            EXPECT_EQ(salidaDe("ls -A '" + tmpdir + "'").texto, "") << "left in TMPDIR";
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../nucleo/sesion.h"
+#include "montaje.h"
 #include "salida.h"
 
 namespace {
@@ -477,28 +478,6 @@ TEST(Svg, EscribeSoloSusDibujosYSoloDondeSeLePide) {
     const Salida quedan = conTraza("ls -A DIR/dibujos", carpeta.ruta);
     EXPECT_EQ(quedan.texto, "paso-0.svg\npaso-01.svg\npaso-1.svg\npaso-2.svg\npaso-7b.svg\n");
 }
-
-// A tmpfs mounted at ruta while it lives, when traza's tests run as root
-// and the kernel lets them.
-class Montaje {
-public:
-    Montaje(std::string donde, const std::string& opciones) : ruta(std::move(donde)) {
-        montado =
-            geteuid() == 0 && mkdir(ruta.c_str(), 0755) == 0 &&
-            std::system(
-                ("mount -t tmpfs -o " + opciones + " tmpfs '" + ruta + "' 2>/dev/null").c_str()) ==
-                0;
-    }
-    ~Montaje() {
-        if (montado) {
-            std::system(("umount '" + ruta + "'").c_str());
-        }
-    }
-    Montaje(const Montaje&) = delete;
-    Montaje& operator=(const Montaje&) = delete;
-    std::string ruta;
-    bool montado = false;
-};
 
 // A folder with no room: no inode left for the new file (mkstemp fails), or
 // no block left halfway through a drawing (a short write). Each says why,

@@ -1,10 +1,12 @@
 // traza: its line reader, its diagrams, and whole traces of both lists.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "../nucleo/comparacion.h"
+#include "../nucleo/motivos.h"
 #include "../nucleo/sesion.h"
 #include "texto.h"
 
@@ -579,6 +581,22 @@ TEST(Comparacion, LasListasCoincidenODiceEnQue) {
         SCOPED_TRACE(c.caso);
         EXPECT_EQ(traza::comparar(c.pr, c.cl), c.desacuerdo);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every errno a call can give reaches the student in Spanish: in the table's
+// words, or by its number; never in the system's English.
+TEST(Motivos, CadaErrnoSeDiceEnCastellano) {
+    for (int error = 0; error < 134; error++) {
+        const std::string motivo = traza::porQue(error);
+        EXPECT_FALSE(motivo.empty()) << "errno " << error;
+        EXPECT_NE(motivo, std::strerror(error)) << "errno " << error << " in English";
+    }
+    EXPECT_EQ(traza::porQue(ENAMETOOLONG), "el nombre es demasiado largo");
+    EXPECT_EQ(traza::porQue(9999), "el sistema dio el error número 9999");
 }
 
 }  // namespace

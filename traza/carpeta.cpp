@@ -1,15 +1,16 @@
-// traza --svg's folder of drawings (carpeta.h), and why a write failed.
+// traza --svg's folder of drawings (carpeta.h).
 #include "carpeta.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "../nucleo/motivos.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -19,23 +20,6 @@
 #endif
 
 namespace traza {
-
-std::string porQueNoSeEscribio(int error) {
-    switch (error) {
-        case ENOSPC:
-            return "no queda espacio en el disco";
-        case EPIPE:
-            return "el programa que la leía la cerró";
-        case EBADF:
-            return "está cerrada";
-        case EFBIG:
-            return "el archivo pasa del tamaño que el sistema permite";
-        case 0:
-            return "el sistema no dijo por qué";
-        default:
-            return std::strerror(error);
-    }
-}
 
 namespace {
 
@@ -147,7 +131,7 @@ void Dibujos::escribir(const Paso& paso) {
     error = escribirArchivo(carpeta + "/" + nombre, paso.svg());
     if (error != 0) {
         std::cerr << "traza: no se pudo escribir " << nombre << " en " << citar(carpeta) << ": "
-                  << porQueNoSeEscribio(error) << "\n";
+                  << porQue(error) << "\n";
         return;
     }
     escritos.push_back(paso.numero);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../lineas/lineas.h"
+#include "../nucleo/motivos.h"
 #include "../nucleo/sesion.h"
 #include "carpeta.h"
 #include "indicador.h"
@@ -184,8 +185,7 @@ int alTerminar(int estado) {
         return estado;
     }
     salidaSana();
-    std::cerr << "traza: no se pudo escribir la salida: "
-              << traza::porQueNoSeEscribio(errorDeSalida) << "\n";
+    std::cerr << "traza: no se pudo escribir la salida: " << traza::porQue(errorDeSalida) << "\n";
     return traza::kSalidaMala;
 }
 
