@@ -80,15 +80,6 @@ std::optional<Donde> local(const Parada& parada, const std::string& nombre) {
     return std::nullopt;
 }
 
-Donde enNodo(std::size_t i) { return Donde{Donde::nodo, i}; }
-
-// The call's k-th released node; 0 for one released before the call.
-Donde liberado(std::size_t k) {
-    Donde donde{Donde::liberado};
-    donde.liberacion = k;
-    return donde;
-}
-
 // The names of the pointers that each «liberado» box of a stop's SVG is drawn for.
 std::vector<std::string> cajasLiberadas(const Parada& parada) {
     const std::string svg = traza::dibujarSvg(parada.foto);
@@ -167,7 +158,7 @@ struct Dibujo {
 
 // clang-format off
 const Dibujo dibujos[] = {
-    {{{"p", enNodo(1)}},
+    {{{"p", nodo(1)}},
      " raiz    p\n |       |\n v       v\n[3|*]-->[2|*]-->[1|/]   q = null\n",
      "<g class=\"puntero\" data-punteros=\"p\" data-destino=\"1\">"},
     {{{"p", Donde{}}},
@@ -193,7 +184,7 @@ TEST(DibujoDeParadas, DrawsTheFunctionsPointersBesideTheListsOwn) {
     for (const Dibujo& d : dibujos) {
         traza::Foto foto;
         foto.valores = {3, 2, 1};
-        foto.raiz = enNodo(0);
+        foto.raiz = nodo(0);
         foto.locales = d.locales;
         EXPECT_EQ(traza::dibujar(foto), d.texto);
         EXPECT_NE(traza::dibujarSvg(foto).find(d.enSvg), std::string::npos) << d.enSvg;
@@ -271,13 +262,13 @@ TEST_F(Lineas, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
                 EXPECT_FALSE(local(parada, "p")) << "p drawn before its declaration ran";
             }
         }
-        EXPECT_EQ(antesDeQ, (std::vector<Donde>{enNodo(0), enNodo(1), enNodo(2)}));
+        EXPECT_EQ(antesDeQ, (std::vector<Donde>{nodo(0), nodo(1), nodo(2)}));
         // The walk ends with p null, and setProx gets the new node, outside
         // the chain, while q is on the last node.
         EXPECT_EQ(local(paradas[11], "p"), Donde{});
         const Parada& enSetProx = paradas[13];
         ASSERT_EQ(enSetProx.linea, setProx);
-        EXPECT_EQ(enSetProx.foto.q, enNodo(2));
+        EXPECT_EQ(enSetProx.foto.q, nodo(2));
         ASSERT_TRUE(local(enSetProx, "p (de setProx)"));
         EXPECT_EQ(local(enSetProx, "p (de setProx)")->estado, Donde::fuera);
         EXPECT_EQ(local(enSetProx, "p (de setProx)")->valor, 7);
@@ -324,7 +315,7 @@ TEST_F(Lineas, LoEncuentroOfTheFirstNodeLeavesQAlone) {
         for (const Parada& parada : paradas) {
             EXPECT_EQ(parada.foto.q, Donde{}) << archivo << ":" << parada.linea;
         }
-        EXPECT_EQ(local(paradas.back(), "p"), enNodo(0)) << archivo;
+        EXPECT_EQ(local(paradas.back(), "p"), nodo(0)) << archivo;
     }
 }
 

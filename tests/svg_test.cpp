@@ -26,15 +26,6 @@ namespace {
 using traza::Donde;
 using traza::Foto;
 
-Donde nodo(std::size_t posicion) { return Donde{Donde::nodo, posicion}; }
-// A released node: k for the k-th that a stop's call released, 0 otherwise.
-Donde liberado(std::size_t k = 0) {
-    Donde donde{Donde::liberado};
-    donde.liberacion = k;
-    return donde;
-}
-Donde reusada(std::size_t ocupante) { return Donde{Donde::liberado, 0, true, ocupante}; }
-
 // Just enough of XML for the writer's output: elements with attributes, text,
 // and a check that every element is closed where it should be.
 struct Elemento {

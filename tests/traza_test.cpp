@@ -8,6 +8,7 @@
 #include "../nucleo/comparacion.h"
 #include "../nucleo/motivos.h"
 #include "../nucleo/sesion.h"
+#include "donde.h"
 #include "texto.h"
 
 namespace {
@@ -192,22 +193,6 @@ TEST(Lectura, UnaLineaMalaAlPrincipioNoTrazaNada) {
 using traza::Donde;
 using traza::Foto;
 
-Donde nodo(std::size_t posicion) { return Donde{Donde::nodo, posicion}; }
-// A released node: k for the k-th that a stop's call released, 0 otherwise.
-Donde liberado(std::size_t k = 0) {
-    Donde donde{Donde::liberado};
-    donde.liberacion = k;
-    return donde;
-}
-Donde reusada(std::size_t ocupante) { return Donde{Donde::liberado, 0, true, ocupante}; }
-// A live node outside the chain, with value valor, whose prox is node posicion.
-Donde fueraANodo(std::int16_t valor, std::size_t posicion) {
-    Donde donde{Donde::fuera, posicion};
-    donde.valor = valor;
-    donde.enlace = Donde::aNodo;
-    return donde;
-}
-
 struct Dibujo {
     const char* caso;
     Foto foto;
@@ -268,7 +253,7 @@ const Dibujo dibujos[] = {
      "[2|/]\n"
      "q,p = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"},
     {"pointers to one node outside the chain share its line",
-     {{2}, nodo(0), fueraANodo(1, 0), {}, {{"p", fueraANodo(1, 0)}}},
+     {{2}, nodo(0), fueraCon(1, Donde::aNodo), {}, {{"p", fueraCon(1, Donde::aNodo)}}},
      " raiz\n"
      " |\n"
      " v\n"
