@@ -893,6 +893,28 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
     }
 }
 
+// salir ends the trace where it stands, under either engine, with lines
+// after it: no step, stop or line of them in the text or in --json.
+TEST_F(Lineas, SalirTerminaLaTrazaAhiConCualquierMotor) {
+    const std::string orden = "printf 'insPrimero 1\\nsalir\\ninsPrimero 2\\n' | '" +
+                              std::string(ENLACE_TRAZA) + "' --lineas";
+    const Salida conSondas = salidaDe(orden + " - 2>&1");
+    for (const char* depurador : {"", " --depurador gdb"}) {
+        SCOPED_TRACE(*depurador ? depurador : "the probes");
+        const Salida texto = salidaDe(orden + depurador + " - 2>&1");
+        EXPECT_EQ(estadoDe(texto), traza::kBien) << texto.texto;
+        EXPECT_NE(texto.texto.find("\n1. insPrimero(1, lista);"), std::string::npos) << texto.texto;
+        EXPECT_EQ(texto.texto.find("\n2. "), std::string::npos) << texto.texto;
+        EXPECT_EQ(texto.texto, conSondas.texto);
+        const Salida json = salidaDe(orden + depurador + " --json - 2>&1");
+        EXPECT_EQ(estadoDe(json), traza::kBien) << json.texto.substr(0, 300);
+        EXPECT_EQ(json.texto.rfind("{\"operaciones\": \"insPrimero 1\\nsalir\\n\",\n", 0), 0u)
+            << json.texto.substr(0, 300);
+        EXPECT_EQ(json.texto.find("\"paso\": 2"), std::string::npos)
+            << "a stop of a line after salir";
+    }
+}
+
 // The cap's count agrees in number with what it counts.
 TEST(LineasTope, UnaParadaEnSingular) {
     const Salida salida = salidaDe("TRAZA_LINEAS_TOPE=1 '" + std::string(ENLACE_TRAZA) +

@@ -539,6 +539,22 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
         }
 }
 
+// Two different nodes outside the chain are two boxes, each under its own
+// pointer, with its own value.
+TEST(Svg, TwoNodesOutsideTheChainAreTwoBoxes) {
+    const Foto foto{
+        {3}, nodo(0), fueraCon(7, Donde::aNulo), {}, {{"p", fueraCon(8, Donde::aNulo)}}};
+    const Dibujo d(traza::dibujarSvg(foto));
+    const std::vector<int> cajas = d.todos("g", "fuera");
+    ASSERT_EQ(cajas.size(), 2u) << "q and p point at two nodes outside the chain";
+    std::vector<std::string> vistas;
+    for (const int g : cajas) {
+        vistas.push_back(d[g]["data-punteros"] + "=" + d[d.dentro(g, "text", "valor")].texto);
+    }
+    std::sort(vistas.begin(), vistas.end());
+    EXPECT_EQ(vistas, (std::vector<std::string>{"p=8", "q=7"}));
+}
+
 // A live node outside the chain (a stop of traza --lineas): one box of its own
 // below the chain, with the names of all its pointers over it, marked «fuera
 // de la cadena», and its prox drawn: an arrow that ends on the node it points

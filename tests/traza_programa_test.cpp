@@ -58,6 +58,8 @@ const ArchivoMalo archivosMalos[] = {
      "no existe el archivo «DIR/falta.txt» (traza --help explica cómo se usa)"},
     {"a missing file whose name holds a control byte", "fal\x1bta.txt",
      "no existe el archivo «DIR/fal\\x1bta.txt» (traza --help explica cómo se usa)"},
+    {"a missing file whose name holds a newline", "fal\nta.txt",
+     "no existe el archivo «DIR/fal\\nta.txt» (traza --help explica cómo se usa)"},
 };
 // clang-format on
 
@@ -161,14 +163,16 @@ void comprobar(const std::vector<Caso>& casos, const std::string& carpeta) {
 // reading it whole would run out of memory or time.
 TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
     const Carpeta carpeta;
-    const std::string larga = std::to_string(traza::kLargoDeLinea);
+    const std::string larga = "4096";
+    // 4096 bytes, as --help says, in sizes of their own: a change of the
+    // constant shows here.
     {
         std::ofstream(carpeta.ruta + "/justa.txt")
             << "insPrimero 1\n"
-            << "insPrimero 2" << std::string(traza::kLargoDeLinea - 12, ' ') << "\n";
+            << "insPrimero 2" << std::string(4084, ' ') << "\n";
         std::ofstream(carpeta.ruta + "/larga.txt")
             << "insPrimero 1\n"
-            << "insPrimero 2" << std::string(traza::kLargoDeLinea - 11, ' ') << "\n";
+            << "insPrimero 2" << std::string(4085, ' ') << "\n";
     }
     const std::string muyLarga = ": tiene más de " + larga +
                                  " bytes, y traza no lee líneas tan largas (una operación cabe "
