@@ -36,8 +36,7 @@ namespace traza {
 int paradasConGdb(const std::vector<std::string>&, const std::string&, std::vector<Parada>&,
                   std::ostream& errores) {
     errores << "traza: --depurador gdb no está disponible en Windows: gdb sigue el programa "
-               "línea por línea en Linux. Sin --depurador gdb, --lineas usa las sondas de "
-               "traza.\n";
+               "línea por línea en Linux.\n";
     return kSinDepurador;
 }
 
@@ -364,9 +363,9 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         senales.terminarPor(senal);
     }
     if (lanzado == ENOENT || (lanzado == 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 127)) {
-        errores << "traza: --lineas necesita gdb, el depurador, y no se encontró en el PATH. Hay "
-                   "que instalarlo (en Debian o Ubuntu: apt-get install gdb). Sin --lineas, "
-                   "traza funciona igual.\n";
+        // What else follows the lines, if anything, paradasDe says.
+        errores << "traza: gdb, el depurador, no se encontró en el PATH. Hay que instalarlo (en "
+                   "Debian o Ubuntu: apt-get install gdb).\n";
         return kSinDepurador;
     }
     if (lanzado != 0) {

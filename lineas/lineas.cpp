@@ -134,6 +134,14 @@ int paradasDe(const std::vector<std::string>& ordenes, const std::string& progra
     if (depurador == Depurador::sondas) {
         return paradasConSondas(ordenes, paradas, errores);
     }
+#ifdef _WIN32
+    // No gdb, and no probes in this build: only a build with them follows
+    // the lines, and that is the one thing to say.
+    if (depuradorPorDefecto() == Depurador::gdb) {
+        return paradasConSondas(ordenes, paradas, errores);
+    }
+#endif
+    // gdb's message says what failed; the next says what else there is.
     const int estado = paradasConGdb(ordenes, programa, paradas, errores);
     if (estado != kBien && depuradorPorDefecto() == Depurador::sondas) {
         errores << "traza: sin --depurador gdb, --lineas sigue las líneas con sus sondas.\n";

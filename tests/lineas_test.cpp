@@ -840,9 +840,20 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
         noPudo +
         "ptrace: Operation not permitted. El sistema no le permite a gdb seguir otro "
         "programa (ptrace)";
+    // Then what else follows the lines in this build, which never
+    // contradicts it.
+#ifdef ENLACE_CON_SONDAS
+    const char* const sinGdb =
+        "traza: sin --depurador gdb, --lineas sigue las líneas con sus sondas.\n";
+#else
+    const char* const sinGdb =
+        "traza: esta traza se compiló sin sondas (la compilación de una línea no las tiene): para "
+        "seguir las líneas sin gdb, compílala con CMake.\n";
+#endif
     const std::string falta =
-        "traza: --lineas necesita gdb, el depurador, y no se encontró en el "
-        "PATH. Hay que instalarlo (en Debian o Ubuntu: apt-get install gdb)";
+        "traza: gdb, el depurador, no se encontró en el PATH. Hay que instalarlo (en Debian o "
+        "Ubuntu: apt-get install gdb).\n" +
+        std::string(sinGdb);
     const std::string calla = noPudo + "gdb terminó sin decir por qué.\n";
     const char* const sale1 = "exit 1\n";
     const struct {

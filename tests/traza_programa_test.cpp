@@ -205,7 +205,7 @@ TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
 TEST(Estado, CadaEstadoEsElQueDiceLaAyuda) {
     std::string ayuda = conTraza("TRAZA --help", "").texto;
     std::replace(ayuda.begin(), ayuda.end(), '\n', ' ');
-    const std::string sinGdb = "traza: --lineas necesita gdb, el depurador, y no se encontró";
+    const std::string sinGdb = "traza: gdb, el depurador, no se encontró en el PATH";
     const struct {
         int estado;
         const char* enLaAyuda;

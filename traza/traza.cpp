@@ -211,25 +211,34 @@ bool entradaEsTerminal() {
 }
 
 #ifdef _WIN32
-// traza writes UTF-8. A Windows console shows it as such only with its output
-// code page set so; the console's own is given back at the end, since the
-// console outlives traza.
+// traza reads and writes UTF-8. A Windows console shows it as such only with
+// its output code page set so, and hands typed text over as UTF-8 (vacía,
+// not vac\xa1a) only with its input code page set so; the console's own are
+// given back at the end, since the console outlives traza.
 class ConsolaUtf8 {
 public:
-    ConsolaUtf8() : antes(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ConsolaUtf8() : salida(GetConsoleOutputCP()), entrada(GetConsoleCP()) {
+        SetConsoleOutputCP(CP_UTF8);
+        SetConsoleCP(CP_UTF8);
+    }
     ~ConsolaUtf8() {
         std::cout.flush();
         std::cerr.flush();
         std::fflush(stdout);
-        if (antes != 0) {  // 0: there was no console
-            SetConsoleOutputCP(antes);
+        // 0: there was no console
+        if (salida != 0) {
+            SetConsoleOutputCP(salida);
+        }
+        if (entrada != 0) {
+            SetConsoleCP(entrada);
         }
     }
     ConsolaUtf8(const ConsolaUtf8&) = delete;
     ConsolaUtf8& operator=(const ConsolaUtf8&) = delete;
 
 private:
-    UINT antes;
+    UINT salida;
+    UINT entrada;
 };
 #endif
 
