@@ -394,15 +394,17 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         if (motivo.empty()) {
             motivo = "gdb terminó sin decir por qué";
         }
-        errores << "traza: gdb no pudo seguir el programa línea por línea: " << motivo;
-        errores << (motivo.back() == '.' ? "" : ".");
+        // gdb's own English words for the one refusal a student meets often
+        // give way to what to do about it.
         if (motivo.find("ptrace") != std::string::npos ||
             motivo.find("not permitted") != std::string::npos) {
-            errores << " El sistema no le permite a gdb seguir otro programa (ptrace): en un "
-                       "contenedor, hay que darle permiso (docker run --cap-add=SYS_PTRACE); en "
-                       "Linux, también lo impide /proc/sys/kernel/yama/ptrace_scope.";
+            motivo =
+                "el sistema no le permite seguir otro programa (ptrace): en un contenedor, "
+                "hay que darle permiso (docker run --cap-add=SYS_PTRACE); en Linux, también "
+                "lo impide /proc/sys/kernel/yama/ptrace_scope.";
         }
-        errores << "\n";
+        errores << "traza: gdb no pudo seguir el programa línea por línea: " << motivo;
+        errores << (motivo.back() == '.' ? "" : ".") << "\n";
         return kSinDepurador;
     }
     const std::vector<long> pasos = lineaDeCadaPaso(ordenes);

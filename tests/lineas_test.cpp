@@ -739,7 +739,7 @@ TEST_F(Lineas, EachObstacleIsNamed) {
     const Salida negado = conPtraceNegado("ASAN_OPTIONS=detect_leaks=0 '" + traza +
                                           "' --lineas --depurador gdb 2>&1");
     EXPECT_EQ(estadoDe(negado), traza::kSinDepurador) << negado.texto;
-    for (const char* frase : {"ptrace: Operation not permitted", "SYS_PTRACE"}) {
+    for (const char* frase : {"no le permite seguir otro programa (ptrace)", "SYS_PTRACE"}) {
         EXPECT_NE(negado.texto.find(frase), std::string::npos) << frase << "\n" << negado.texto;
     }
 
@@ -838,8 +838,8 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
     const std::string noPudo = "traza: gdb no pudo seguir el programa línea por línea: ";
     const std::string ptrace =
         noPudo +
-        "ptrace: Operation not permitted. El sistema no le permite a gdb seguir otro "
-        "programa (ptrace)";
+        "el sistema no le permite seguir otro programa (ptrace): en un contenedor, hay que darle "
+        "permiso (docker run --cap-add=SYS_PTRACE)";
     // Then what else follows the lines in this build, which never
     // contradicts it.
 #ifdef ENLACE_CON_SONDAS
