@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "../nucleo/lectura.h"
+#include "../nucleo/motivos.h"
 #include "../nucleo/sesion.h"
 
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,8 +36,7 @@ namespace traza {
 int paradasConGdb(const std::vector<std::string>&, const std::string&, std::vector<Parada>&,
                   std::ostream& errores) {
     errores << "traza: --depurador gdb no está disponible en Windows: gdb sigue el programa "
-               "línea por línea en Linux. Sin --depurador gdb, --lineas usa las sondas de "
-               "traza.\n";
+               "línea por línea en Linux.\n";
     return kSinDepurador;
 }
 
@@ -76,28 +77,6 @@ std::string carpetaDeTraza(const std::string& programa) {
 
 bool existe(const std::string& ruta) { return access(ruta.c_str(), R_OK) == 0; }
 
-// Why a folder could not be made, or gdb started, in Spanish where a
-// student may meet it; the system's words otherwise.
-std::string porQueNo(int error) {
-    switch (error) {
-        case ENOENT:
-            return "la carpeta no existe";
-        case ENOTDIR:
-            return "no es una carpeta";
-        case EACCES:
-        case EPERM:
-            return "no hay permiso";
-        case EROFS:
-            return "es de solo lectura";
-        case ENOSPC:
-            return "no queda espacio en el disco";
-        case ENOEXEC:
-            return "no es un programa que este sistema pueda ejecutar";
-        default:
-            return std::strerror(error);
-    }
-}
-
 // A scratch folder, removed with what traza put in it.
 class Carpeta {
 public:
@@ -136,6 +115,15 @@ public:
     std::string de(const char* archivo) const { return ruta + "/" + archivo; }
 };
 
+// Whether the disk that holds carpeta is full, or nearly: gdb's records of
+// one more stop would not fit (they take a few hundred bytes each).
+bool sinEspacio(const std::string& carpeta) {
+    struct statvfs datos {};
+    return statvfs(carpeta.c_str(), &datos) == 0 &&
+           (static_cast<unsigned long long>(datos.f_bavail) * datos.f_frsize < 16 * 1024 ||
+            datos.f_favail == 0);
+}
+
 // The step, if any, of which the stops lack one program's lines: the run did
 // not go through every call it should have. When cut, the steps after the cut
 // have none, and the cut one may lack enlacecl's.
@@ -162,7 +150,7 @@ volatile std::sig_atomic_t senal = 0;
 
 extern "C" void anotarSenal(int numero) { senal = numero; }
 
-// While it lives, SIGINT, SIGTERM and SIGHUP are noted instead of ending
+// While it lives, SIGINT, SIGQUIT, SIGTERM and SIGHUP are noted instead of ending
 // traza, so that traza can first stop gdb and the program it follows and
 // remove its folder; then it ends by the same signal, as it would have.
 class Senales {
@@ -171,14 +159,14 @@ public:
         struct sigaction nota {};
         nota.sa_handler = anotarSenal;
         sigemptyset(&nota.sa_mask);
-        for (std::size_t i = 0; i < 3; i++) {
+        for (std::size_t i = 0; i < kCuantas; i++) {
             sigaction(kSenales[i], &nota, &antes[i]);
         }
     }
     // A signal noted after gdb ended, once the folder is gone (it is made
     // after this), ends traza here.
     ~Senales() {
-        for (std::size_t i = 0; i < 3; i++) {
+        for (std::size_t i = 0; i < kCuantas; i++) {
             sigaction(kSenales[i], &antes[i], nullptr);
         }
         if (senal != 0) {
@@ -190,7 +178,7 @@ public:
 
     // Ends traza by the signal noted, with its usual disposition.
     [[noreturn]] void terminarPor(int numero) {
-        for (std::size_t i = 0; i < 3; i++) {
+        for (std::size_t i = 0; i < kCuantas; i++) {
             sigaction(kSenales[i], &antes[i], nullptr);
         }
         signal(numero, SIG_DFL);
@@ -199,8 +187,9 @@ public:
     }
 
 private:
-    static constexpr int kSenales[3] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction antes[3]{};
+    static constexpr std::size_t kCuantas = 4;
+    static constexpr int kSenales[kCuantas] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+    struct sigaction antes[kCuantas] {};
 };
 
 // Ends gdb and every process it started: gdb runs in a process group of its
@@ -281,7 +270,7 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
     Carpeta temporal;
     if (temporal.ruta.empty()) {
         errores << "traza: no se pudo crear una carpeta temporal para gdb en "
-                << citar(temporal.donde) << " (" << porQueNo(temporal.error)
+                << citar(temporal.donde) << " (" << porQue(temporal.error)
                 << "). La variable TMPDIR dice dónde crearla; sin ella, en /tmp.\n";
         return kSinDepurador;
     }
@@ -290,8 +279,10 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         for (const std::string& linea : ordenes) {
             operaciones << linea << "\n";
         }
-        if (!operaciones) {
-            errores << "traza: no se pudo escribir en " << temporal.ruta << "\n";
+        if (!operaciones.flush()) {
+            errores << "traza: no se pudo escribir en " << citar(temporal.ruta) << " ("
+                    << porQue(sinEspacio(temporal.ruta) ? ENOSPC : errno)
+                    << "). La variable TMPDIR dice dónde escribir; sin ella, en /tmp.\n";
             return kSinDepurador;
         }
     }
@@ -372,13 +363,13 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         senales.terminarPor(senal);
     }
     if (lanzado == ENOENT || (lanzado == 0 && WIFEXITED(estado) && WEXITSTATUS(estado) == 127)) {
-        errores << "traza: --lineas necesita gdb, el depurador, y no se encontró en el PATH. Hay "
-                   "que instalarlo (en Debian o Ubuntu: apt-get install gdb). Sin --lineas, "
-                   "traza funciona igual.\n";
+        // What else follows the lines, if anything, paradasDe says.
+        errores << "traza: gdb, el depurador, no se encontró en el PATH. Hay que instalarlo (en "
+                   "Debian o Ubuntu: apt-get install gdb).\n";
         return kSinDepurador;
     }
     if (lanzado != 0) {
-        errores << "traza: no se pudo iniciar gdb (" << porQueNo(lanzado) << ").\n";
+        errores << "traza: no se pudo iniciar gdb (" << porQue(lanzado) << ").\n";
         return kSinDepurador;
     }
 
@@ -386,6 +377,12 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
     std::ifstream registros(temporal.de(Carpeta::kParadas));
     std::string error;
     if (!registros || !leerParadas(registros, paradas, error)) {
+        if (sinEspacio(temporal.ruta)) {
+            errores << "traza: gdb no pudo escribir sus paradas en " << citar(temporal.donde)
+                    << ": no queda espacio en el disco. Libera espacio, o di con la variable "
+                       "TMPDIR otra carpeta donde escribirlas.\n";
+            return kSinDepurador;
+        }
         const std::string dijo = queDijoGdb(bitacora);
         std::string motivo = error;
         if (!dijo.empty() && motivo.find(dijo) == std::string::npos) {
@@ -397,15 +394,17 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         if (motivo.empty()) {
             motivo = "gdb terminó sin decir por qué";
         }
-        errores << "traza: gdb no pudo seguir el programa línea por línea: " << motivo;
-        errores << (motivo.back() == '.' ? "" : ".");
+        // gdb's own English words for the one refusal a student meets often
+        // give way to what to do about it.
         if (motivo.find("ptrace") != std::string::npos ||
             motivo.find("not permitted") != std::string::npos) {
-            errores << " El sistema no le permite a gdb seguir otro programa (ptrace): en un "
-                       "contenedor, hay que darle permiso (docker run --cap-add=SYS_PTRACE); en "
-                       "Linux, también lo impide /proc/sys/kernel/yama/ptrace_scope.";
+            motivo =
+                "el sistema no le permite seguir otro programa (ptrace): en un contenedor, "
+                "hay que darle permiso (docker run --cap-add=SYS_PTRACE); en Linux, también "
+                "lo impide /proc/sys/kernel/yama/ptrace_scope.";
         }
-        errores << "\n";
+        errores << "traza: gdb no pudo seguir el programa línea por línea: " << motivo;
+        errores << (motivo.back() == '.' ? "" : ".") << "\n";
         return kSinDepurador;
     }
     const std::vector<long> pasos = lineaDeCadaPaso(ordenes);

@@ -107,8 +107,25 @@ int grabarLineas(const std::vector<std::string>& ordenes, const std::string& pro
     return conParadas(
         ordenes, programa, errores, depurador,
         [&](const std::vector<std::string>& cubiertas, const std::vector<Parada>& paradas) {
-            salida << grabacion(cubiertas, paradas);
-            return kBien;
+            // The lines up to one that ends the trace (a bad one, the lists
+            // parting), as the text trace stops there, and its message.
+            Sesion sesion;
+            std::size_t trazadas = 0;
+            while (trazadas < cubiertas.size() && !sesion.terminada()) {
+                sesion.trazarLinea(cubiertas[trazadas++]);
+            }
+            std::vector<Parada> hechas;
+            for (const Parada& parada : paradas) {
+                if (parada.paso <= sesion.ultimo().numero) {
+                    hechas.push_back(parada);
+                }
+            }
+            salida << grabacion(
+                {cubiertas.begin(), cubiertas.begin() + static_cast<long>(trazadas)}, hechas);
+            if (sesion.estado() != kBien) {
+                errores << sesion.error() << "\n";
+            }
+            return sesion.estado();
         });
 }
 
@@ -117,6 +134,14 @@ int paradasDe(const std::vector<std::string>& ordenes, const std::string& progra
     if (depurador == Depurador::sondas) {
         return paradasConSondas(ordenes, paradas, errores);
     }
+#ifdef _WIN32
+    // No gdb, and no probes in this build: only a build with them follows
+    // the lines, and that is the one thing to say.
+    if (depuradorPorDefecto() == Depurador::gdb) {
+        return paradasConSondas(ordenes, paradas, errores);
+    }
+#endif
+    // gdb's message says what failed; the next says what else there is.
     const int estado = paradasConGdb(ordenes, programa, paradas, errores);
     if (estado != kBien && depuradorPorDefecto() == Depurador::sondas) {
         errores << "traza: sin --depurador gdb, --lineas sigue las líneas con sus sondas.\n";

@@ -89,8 +89,14 @@ int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada
 Depurador depuradorPorDefecto() { return Depurador::gdb; }
 
 int paradasConSondas(const std::vector<std::string>&, std::vector<Parada>&, std::ostream& errores) {
+#ifdef _WIN32
+    errores << "traza: para seguir las líneas en Windows, traza necesita sus sondas, y esta se "
+               "compiló sin ellas (la compilación de una línea no las tiene): compílala con "
+               "CMake, como dice LEEME.md.\n";
+#else
     errores << "traza: esta traza se compiló sin sondas (la compilación de una línea no las "
                "tiene): para seguir las líneas sin gdb, compílala con CMake.\n";
+#endif
     return kSinDepurador;
 }
 

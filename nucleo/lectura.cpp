@@ -50,50 +50,6 @@ const Nombre& nombreDeLa(Operacion operacion) {
                          [&](const Nombre& n) { return n.operacion == operacion; });
 }
 
-// The code point of the well-formed UTF-8 sequence that starts at texto[i],
-// and its length in bytes; a length of 0 when the byte starts none (a stray
-// continuation byte, an overlong form, a surrogate, a cut sequence).
-struct Caracter {
-    char32_t codigo;
-    std::size_t bytes;
-};
-
-Caracter caracterEn(const std::string& texto, std::size_t i) {
-    const auto byte = [&](std::size_t j) { return static_cast<unsigned char>(texto[j]); };
-    const unsigned char primero = byte(i);
-    if (primero < 0x80) {
-        return {primero, 1};
-    }
-    std::size_t bytes = 0;
-    char32_t codigo = 0;
-    if (primero >= 0xc2 && primero <= 0xdf) {
-        bytes = 2;
-        codigo = primero & 0x1f;
-    } else if (primero >= 0xe0 && primero <= 0xef) {
-        bytes = 3;
-        codigo = primero & 0x0f;
-    } else if (primero >= 0xf0 && primero <= 0xf4) {
-        bytes = 4;
-        codigo = primero & 0x07;
-    } else {
-        return {0, 0};
-    }
-    if (texto.size() - i < bytes) {
-        return {0, 0};
-    }
-    for (std::size_t j = i + 1; j < i + bytes; j++) {
-        if ((byte(j) & 0xc0) != 0x80) {
-            return {0, 0};
-        }
-        codigo = (codigo << 6) | (byte(j) & 0x3f);
-    }
-    const bool larga = (bytes == 3 && codigo < 0x800) || (bytes == 4 && codigo < 0x10000);
-    if (larga || codigo > 0x10ffff || (codigo >= 0xd800 && codigo <= 0xdfff)) {
-        return {0, 0};
-    }
-    return {codigo, bytes};
-}
-
 // Characters that a terminal does not show, or shows as a plain space, or
 // that reorder or redraw the text around them.
 bool invisible(char32_t c) {
@@ -309,6 +265,42 @@ bool llevaTecla(const std::string& palabra) {
 }
 
 }  // namespace
+
+Caracter caracterEn(const std::string& texto, std::size_t i) {
+    const auto byte = [&](std::size_t j) { return static_cast<unsigned char>(texto[j]); };
+    const unsigned char primero = byte(i);
+    if (primero < 0x80) {
+        return {primero, 1};
+    }
+    std::size_t bytes = 0;
+    char32_t codigo = 0;
+    if (primero >= 0xc2 && primero <= 0xdf) {
+        bytes = 2;
+        codigo = primero & 0x1f;
+    } else if (primero >= 0xe0 && primero <= 0xef) {
+        bytes = 3;
+        codigo = primero & 0x0f;
+    } else if (primero >= 0xf0 && primero <= 0xf4) {
+        bytes = 4;
+        codigo = primero & 0x07;
+    } else {
+        return {0, 0};
+    }
+    if (texto.size() - i < bytes) {
+        return {0, 0};
+    }
+    for (std::size_t j = i + 1; j < i + bytes; j++) {
+        if ((byte(j) & 0xc0) != 0x80) {
+            return {0, 0};
+        }
+        codigo = (codigo << 6) | (byte(j) & 0x3f);
+    }
+    const bool larga = (bytes == 3 && codigo < 0x800) || (bytes == 4 && codigo < 0x10000);
+    if (larga || codigo > 0x10ffff || (codigo >= 0xd800 && codigo <= 0xdfff)) {
+        return {0, 0};
+    }
+    return {codigo, bytes};
+}
 
 const char* nombreDe(Operacion operacion) { return nombreDeLa(operacion).texto; }
 

@@ -37,6 +37,16 @@ struct Lectura {
 
 Lectura leer(const std::string& linea);
 
+// The code point of the well-formed UTF-8 sequence that starts at texto[i],
+// and its length in bytes; a length of 0 when the byte starts none (a stray
+// continuation byte, an overlong form, a surrogate, a cut sequence). The one
+// decoder of traza's, for the reader and the JSON of --lineas alike.
+struct Caracter {
+    char32_t codigo;
+    std::size_t bytes;
+};
+Caracter caracterEn(const std::string& texto, std::size_t i);
+
 // Text from the input as a message quotes it, between « and »: at most 40
 // columns as shown, a cut marked with … (never inside a character), control
 // bytes, invalid UTF-8 and invisible characters escaped (\t, \x00, \xff,

@@ -119,32 +119,6 @@ std::string escritoDe(const Donde& donde) {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at texto[i], 0 if none
-// starts there (a stray or cut byte, an overlong form, a surrogate).
-std::size_t utf8En(const std::string& texto, std::size_t i) {
-    const auto byte = [&](std::size_t j) { return static_cast<unsigned char>(texto[j]); };
-    const unsigned char b = byte(i);
-    const std::size_t n = b < 0x80                 ? 1
-                          : b >= 0xc2 && b <= 0xdf ? 2
-                          : b >= 0xe0 && b <= 0xef ? 3
-                          : b >= 0xf0 && b <= 0xf4 ? 4
-                                                   : 0;
-    if (n <= 1 || texto.size() - i < n) {
-        return n == 1 ? 1 : 0;
-    }
-    for (std::size_t j = i + 1; j < i + n; j++) {
-        if ((byte(j) & 0xc0) != 0x80) {
-            return 0;
-        }
-    }
-    const unsigned char s = byte(i + 1);
-    if ((b == 0xe0 && s < 0xa0) || (b == 0xed && s >= 0xa0) || (b == 0xf0 && s < 0x90) ||
-        (b == 0xf4 && s >= 0x90)) {
-        return 0;
-    }
-    return n;
-}
-
 // A JSON string: what is not UTF-8 (a binary file's bytes among the
 // operations) becomes U+FFFD, so that the whole still parses.
 std::string enJson(const std::string& texto) {
@@ -152,7 +126,7 @@ std::string enJson(const std::string& texto) {
     for (std::size_t i = 0; i < texto.size(); i++) {
         const char c = texto[i];
         const unsigned char u = static_cast<unsigned char>(c);
-        const std::size_t largo = utf8En(texto, i);
+        const std::size_t largo = caracterEn(texto, i).bytes;
         if (largo == 0) {
             escrito += "\\ufffd";
         } else if (largo > 1) {
@@ -362,7 +336,8 @@ std::size_t lineasCubiertas(const std::vector<std::string>& ordenes, std::vector
     paradas.resize(tope);
     const int paso = paradas.back().paso;
     aviso = "traza: --lineas muestra como mucho " + std::to_string(tope) +
-            " paradas, y esta traza tiene más: se detuvo en el paso " + std::to_string(paso) +
+            (tope == 1 ? " parada" : " paradas") +
+            ", y esta traza tiene más: se detuvo en el paso " + std::to_string(paso) +
             ". Sin --lineas, traza sigue todas las operaciones.";
     const std::vector<long> pasos = lineaDeCadaPaso(ordenes);
     return static_cast<std::size_t>(pasos.at(static_cast<std::size_t>(paso) - 1));

@@ -37,6 +37,8 @@ const Caso casos[] = {
      "L::L() {}\n\nL::~L() {\n    borrar();\n}\n", "L::~L", "L::~L() {\n    borrar();\n}\n"},
     {"a comment cut off by a blank line is not the function's", "// Otra cosa.\n\nvoid f() {}\n", "f",
      "void f() {}\n"},
+    {"a definition on the text's first line", "void f() {}\nint g;\n", "f", "void f() {}\n"},
+    {"its comment on the text's first line", "// Uno.\nvoid f() {}\n", "f", "// Uno.\nvoid f() {}\n"},
     {"a longer name is another function", "void fg() {}\nvoid gf() {}\n", "f", ""},
     {"an absent function", "int main() {}\n", "insUltimo", ""},
 };

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "donde.h"
+#include "montaje.h"
 #include "salida.h"
 #include "texto.h"
 
@@ -77,15 +78,6 @@ std::optional<Donde> local(const Parada& parada, const std::string& nombre) {
         }
     }
     return std::nullopt;
-}
-
-Donde enNodo(std::size_t i) { return Donde{Donde::nodo, i}; }
-
-// The call's k-th released node; 0 for one released before the call.
-Donde liberado(std::size_t k) {
-    Donde donde{Donde::liberado};
-    donde.liberacion = k;
-    return donde;
 }
 
 // The names of the pointers that each «liberado» box of a stop's SVG is drawn for.
@@ -166,7 +158,7 @@ struct Dibujo {
 
 // clang-format off
 const Dibujo dibujos[] = {
-    {{{"p", enNodo(1)}},
+    {{{"p", nodo(1)}},
      " raiz    p\n |       |\n v       v\n[3|*]-->[2|*]-->[1|/]   q = null\n",
      "<g class=\"puntero\" data-punteros=\"p\" data-destino=\"1\">"},
     {{{"p", Donde{}}},
@@ -192,7 +184,7 @@ TEST(DibujoDeParadas, DrawsTheFunctionsPointersBesideTheListsOwn) {
     for (const Dibujo& d : dibujos) {
         traza::Foto foto;
         foto.valores = {3, 2, 1};
-        foto.raiz = enNodo(0);
+        foto.raiz = nodo(0);
         foto.locales = d.locales;
         EXPECT_EQ(traza::dibujar(foto), d.texto);
         EXPECT_NE(traza::dibujarSvg(foto).find(d.enSvg), std::string::npos) << d.enSvg;
@@ -270,13 +262,13 @@ TEST_F(Lineas, InsUltimoWalksPAndQToTheLastNodeAndLinksTheNewOneAfterQ) {
                 EXPECT_FALSE(local(parada, "p")) << "p drawn before its declaration ran";
             }
         }
-        EXPECT_EQ(antesDeQ, (std::vector<Donde>{enNodo(0), enNodo(1), enNodo(2)}));
+        EXPECT_EQ(antesDeQ, (std::vector<Donde>{nodo(0), nodo(1), nodo(2)}));
         // The walk ends with p null, and setProx gets the new node, outside
         // the chain, while q is on the last node.
         EXPECT_EQ(local(paradas[11], "p"), Donde{});
         const Parada& enSetProx = paradas[13];
         ASSERT_EQ(enSetProx.linea, setProx);
-        EXPECT_EQ(enSetProx.foto.q, enNodo(2));
+        EXPECT_EQ(enSetProx.foto.q, nodo(2));
         ASSERT_TRUE(local(enSetProx, "p (de setProx)"));
         EXPECT_EQ(local(enSetProx, "p (de setProx)")->estado, Donde::fuera);
         EXPECT_EQ(local(enSetProx, "p (de setProx)")->valor, 7);
@@ -323,7 +315,7 @@ TEST_F(Lineas, LoEncuentroOfTheFirstNodeLeavesQAlone) {
         for (const Parada& parada : paradas) {
             EXPECT_EQ(parada.foto.q, Donde{}) << archivo << ":" << parada.linea;
         }
-        EXPECT_EQ(local(paradas.back(), "p"), enNodo(0)) << archivo;
+        EXPECT_EQ(local(paradas.back(), "p"), nodo(0)) << archivo;
     }
 }
 
@@ -747,7 +739,7 @@ TEST_F(Lineas, EachObstacleIsNamed) {
     const Salida negado = conPtraceNegado("ASAN_OPTIONS=detect_leaks=0 '" + traza +
                                           "' --lineas --depurador gdb 2>&1");
     EXPECT_EQ(estadoDe(negado), traza::kSinDepurador) << negado.texto;
-    for (const char* frase : {"ptrace: Operation not permitted", "SYS_PTRACE"}) {
+    for (const char* frase : {"no le permite seguir otro programa (ptrace)", "SYS_PTRACE"}) {
         EXPECT_NE(negado.texto.find(frase), std::string::npos) << frase << "\n" << negado.texto;
     }
 
@@ -846,11 +838,22 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
     const std::string noPudo = "traza: gdb no pudo seguir el programa línea por línea: ";
     const std::string ptrace =
         noPudo +
-        "ptrace: Operation not permitted. El sistema no le permite a gdb seguir otro "
-        "programa (ptrace)";
+        "el sistema no le permite seguir otro programa (ptrace): en un contenedor, hay que darle "
+        "permiso (docker run --cap-add=SYS_PTRACE)";
+    // Then what else follows the lines in this build, which never
+    // contradicts it.
+#ifdef ENLACE_CON_SONDAS
+    const char* const sinGdb =
+        "traza: sin --depurador gdb, --lineas sigue las líneas con sus sondas.\n";
+#else
+    const char* const sinGdb =
+        "traza: esta traza se compiló sin sondas (la compilación de una línea no las tiene): para "
+        "seguir las líneas sin gdb, compílala con CMake.\n";
+#endif
     const std::string falta =
-        "traza: --lineas necesita gdb, el depurador, y no se encontró en el "
-        "PATH. Hay que instalarlo (en Debian o Ubuntu: apt-get install gdb)";
+        "traza: gdb, el depurador, no se encontró en el PATH. Hay que instalarlo (en Debian o "
+        "Ubuntu: apt-get install gdb).\n" +
+        std::string(sinGdb);
     const std::string calla = noPudo + "gdb terminó sin decir por qué.\n";
     const char* const sale1 = "exit 1\n";
     const struct {
@@ -898,6 +901,84 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
         EXPECT_EQ(salida.texto.substr(0, caso.dice.size()), caso.dice) << salida.texto;
         const Salida queda = salidaDe("ls -A '" + temporal.ruta + "/tmp'");
         EXPECT_EQ(queda.texto, "") << "left in TMPDIR";
+    }
+}
+
+// salir ends the trace where it stands, under either engine, with lines
+// after it: no step, stop or line of them in the text or in --json.
+TEST_F(Lineas, SalirTerminaLaTrazaAhiConCualquierMotor) {
+    const std::string orden = "printf 'insPrimero 1\\nsalir\\ninsPrimero 2\\n' | '" +
+                              std::string(ENLACE_TRAZA) + "' --lineas";
+    const Salida conSondas = salidaDe(orden + " - 2>&1");
+    for (const char* depurador : {"", " --depurador gdb"}) {
+        SCOPED_TRACE(*depurador ? depurador : "the probes");
+        const Salida texto = salidaDe(orden + depurador + " - 2>&1");
+        EXPECT_EQ(estadoDe(texto), traza::kBien) << texto.texto;
+        EXPECT_NE(texto.texto.find("\n1. insPrimero(1, lista);"), std::string::npos) << texto.texto;
+        EXPECT_EQ(texto.texto.find("\n2. "), std::string::npos) << texto.texto;
+        EXPECT_EQ(texto.texto, conSondas.texto);
+        const Salida json = salidaDe(orden + depurador + " --json - 2>&1");
+        EXPECT_EQ(estadoDe(json), traza::kBien) << json.texto.substr(0, 300);
+        EXPECT_EQ(json.texto.rfind("{\"operaciones\": \"insPrimero 1\\nsalir\\n\",\n", 0), 0u)
+            << json.texto.substr(0, 300);
+        EXPECT_EQ(json.texto.find("\"paso\": 2"), std::string::npos)
+            << "a stop of a line after salir";
+    }
+}
+
+// The cap's count agrees in number with what it counts.
+TEST(LineasTope, UnaParadaEnSingular) {
+    const Salida salida = salidaDe("TRAZA_LINEAS_TOPE=1 '" + std::string(ENLACE_TRAZA) +
+                                   "' --lineas 2>&1 >/dev/null");
+    if (estadoDe(salida) == traza::kSinDepurador) {
+        GTEST_SKIP() << "this build has no probes: " << salida.texto;
+    }
+    EXPECT_EQ(salida.texto,
+              "traza: --lineas muestra como mucho 1 parada, y esta traza tiene más: se detuvo en "
+              "el paso 1. Sin --lineas, traza sigue todas las operaciones.\n");
+    EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
+}
+
+// A TMPDIR where gdb's scratch folder cannot be made or filled: traza says
+// why in Spanish, status 4, and leaves nothing in it.
+TEST_F(Lineas, UnTmpdirQueNoSirveDicePorQue) {
+    const Temporal temporal;
+    const std::string noSeCrea = "traza: no se pudo crear una carpeta temporal para gdb en ";
+    const struct {
+        const char* caso;
+        const char* montaje;  // the tmpfs's options, or null for a name too long
+        std::string dice;     // after the quoted TMPDIR
+    } casos[] = {
+        {"a name too long", nullptr, " (el nombre es demasiado largo)"},
+        {"read-only", "ro,size=64k", " (es de solo lectura)"},
+        {"nearly full", "size=12k",
+         ": no queda espacio en el disco. Libera espacio, o di con la variable TMPDIR otra carpeta "
+         "donde escribirlas.\n"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        std::string tmpdir = temporal.ruta + "/" + std::string(5000, 'n');
+        std::optional<Montaje> disco;
+        if (caso.montaje != nullptr) {
+            disco.emplace(temporal.ruta + "/" + caso.montaje, caso.montaje);
+            if (!disco->montado) {
+                GTEST_SKIP() << "no tmpfs (" << caso.montaje
+                             << ") to play a TMPDIR with: it takes root, and a kernel that "
+                                "allows it";
+            }
+            tmpdir = disco->ruta;
+        }
+        const Salida salida = salidaDe("TMPDIR='" + tmpdir + "' '" + ENLACE_TRAZA +
+                                       "' --lineas --depurador gdb 2>&1 >/dev/null");
+        EXPECT_EQ(estadoDe(salida), traza::kSinDepurador) << salida.texto;
+        const std::string dice = (caso.montaje != nullptr && caso.dice[0] == ':'
+                                      ? "traza: gdb no pudo escribir sus paradas en "
+                                      : noSeCrea) +
+                                 traza::citar(tmpdir) + caso.dice;
+        EXPECT_EQ(salida.texto.substr(0, dice.size()), dice);
+        if (disco) {
+            EXPECT_EQ(salidaDe("ls -A '" + tmpdir + "'").texto, "") << "left in TMPDIR";
+        }
     }
 }
 

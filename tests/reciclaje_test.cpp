@@ -177,6 +177,31 @@ TEST(Reciclaje, CadaFormaDeNewDaUnBloqueAlineadoYUsable) {
     }
 }
 
+// With no memory for a block, operator new asks the new_handler (which may
+// free some) as long as there is one, then throws std::bad_alloc, in every
+// form; the nothrow forms give null. A size past what any block can hold
+// stands for the memory that is not there.
+int llamadasAlManejador = 0;
+
+TEST(Reciclaje, SinMemoriaNewLanzaBadAlloc) {
+    const volatile std::size_t demasiado = SIZE_MAX - 8;
+    void* volatile bloque = nullptr;
+    EXPECT_THROW(bloque = ::operator new(demasiado), std::bad_alloc);
+    EXPECT_THROW(bloque = ::operator new (demasiado, std::align_val_t{64}), std::bad_alloc);
+    EXPECT_EQ(::operator new(demasiado, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new (demasiado, std::align_val_t{64}, std::nothrow), nullptr);
+    llamadasAlManejador = 0;
+    std::set_new_handler([] {
+        if (++llamadasAlManejador == 2) {
+            std::set_new_handler(nullptr);
+        }
+    });
+    EXPECT_THROW(bloque = ::operator new(demasiado), std::bad_alloc);
+    EXPECT_EQ(llamadasAlManejador, 2) << "the new_handler is asked until it gives up";
+    std::set_new_handler(nullptr);
+    EXPECT_EQ(bloque, nullptr);
+}
+
 // Releasing null is a no-op in every form, during a list's call too: nothing
 // is read in front of it, and nothing is kept.
 TEST(Reciclaje, LiberarNuloNoHaceNada) {

@@ -26,15 +26,6 @@ namespace {
 using traza::Donde;
 using traza::Foto;
 
-Donde nodo(std::size_t posicion) { return Donde{Donde::nodo, posicion}; }
-// A released node: k for the k-th that a stop's call released, 0 otherwise.
-Donde liberado(std::size_t k = 0) {
-    Donde donde{Donde::liberado};
-    donde.liberacion = k;
-    return donde;
-}
-Donde reusada(std::size_t ocupante) { return Donde{Donde::liberado, 0, true, ocupante}; }
-
 // Just enough of XML for the writer's output: elements with attributes, text,
 // and a check that every element is closed where it should be.
 struct Elemento {
@@ -548,6 +539,22 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
         }
 }
 
+// Two different nodes outside the chain are two boxes, each under its own
+// pointer, with its own value.
+TEST(Svg, TwoNodesOutsideTheChainAreTwoBoxes) {
+    const Foto foto{
+        {3}, nodo(0), fueraCon(7, Donde::aNulo), {}, {{"p", fueraCon(8, Donde::aNulo)}}};
+    const Dibujo d(traza::dibujarSvg(foto));
+    const std::vector<int> cajas = d.todos("g", "fuera");
+    ASSERT_EQ(cajas.size(), 2u) << "q and p point at two nodes outside the chain";
+    std::vector<std::string> vistas;
+    for (const int g : cajas) {
+        vistas.push_back(d[g]["data-punteros"] + "=" + d[d.dentro(g, "text", "valor")].texto);
+    }
+    std::sort(vistas.begin(), vistas.end());
+    EXPECT_EQ(vistas, (std::vector<std::string>{"p=8", "q=7"}));
+}
+
 // A live node outside the chain (a stop of traza --lineas): one box of its own
 // below the chain, with the names of all its pointers over it, marked «fuera
 // de la cadena», and its prox drawn: an arrow that ends on the node it points
@@ -694,7 +701,7 @@ TEST(Svg, TrazaWritesTheDrawingOfEachStep) {
         ASSERT_NE(mkdtemp(plantilla), nullptr);
         const std::string carpeta = plantilla;
         std::ofstream(carpeta + "/entrada") << e.texto;
-        const std::string traza = std::string(TRAZA_PATH);
+        const std::string traza = "'" + std::string(TRAZA_PATH) + "'";
         const std::string entrada = *e.argumento ? " <" + carpeta + "/entrada" : "";
         const Salida conSvg = salidaDe(traza + " --svg " + carpeta + e.argumento + entrada);
         const Salida sola = salidaDe(traza + e.argumento + entrada);

@@ -14,12 +14,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "../nucleo/sesion.h"
+#include "montaje.h"
 #include "salida.h"
 
 namespace {
@@ -56,6 +58,8 @@ const ArchivoMalo archivosMalos[] = {
      "no existe el archivo «DIR/falta.txt» (traza --help explica cómo se usa)"},
     {"a missing file whose name holds a control byte", "fal\x1bta.txt",
      "no existe el archivo «DIR/fal\\x1bta.txt» (traza --help explica cómo se usa)"},
+    {"a missing file whose name holds a newline", "fal\nta.txt",
+     "no existe el archivo «DIR/fal\\nta.txt» (traza --help explica cómo se usa)"},
 };
 // clang-format on
 
@@ -69,8 +73,8 @@ TEST(Archivo, CadaArchivoQueNoSePuedeLeerTieneSuMensaje) {
     ASSERT_EQ(mkdir((carpeta.ruta + "/carpeta").c_str(), 0755), 0);
     for (const ArchivoMalo& a : archivosMalos) {
         SCOPED_TRACE(a.caso);
-        const Salida salida =
-            salidaDe(std::string(TRAZA_PATH) + " '" + carpeta.ruta + "/" + a.nombre + "' 2>&1");
+        const Salida salida = salidaDe("'" + std::string(TRAZA_PATH) + "' '" + carpeta.ruta + "/" +
+                                       a.nombre + "' 2>&1");
         EXPECT_EQ(salida.texto, "traza: " + conCarpeta(a.mensaje, carpeta.ruta) + "\n");
         EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
     }
@@ -108,7 +112,8 @@ TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
     ASSERT_EQ(
         std::system(("head -c 1024 '" + std::string(TRAZA_PATH) + "' >'" + binario + "'").c_str()),
         0);
-    const Salida errores = salidaDe(std::string(TRAZA_PATH) + " '" + binario + "' 2>&1 >/dev/null");
+    const Salida errores =
+        salidaDe("'" + std::string(TRAZA_PATH) + "' '" + binario + "' 2>&1 >/dev/null");
     EXPECT_EQ(estadoDe(errores), traza::kEntradaMala);
     EXPECT_EQ(errores.texto.rfind("traza: línea 1: «\\x7fELF", 0), 0u) << errores.texto;
     EXPECT_LT(errores.texto.size(), 200u) << errores.texto;
@@ -122,7 +127,7 @@ TEST(Archivo, UnArchivoBinarioSeCitaCortoYEscapado) {
 // for carpeta, with standard error joined to what is read.
 Salida conTraza(std::string orden, const std::string& carpeta) {
     for (std::size_t i; (i = orden.find("TRAZA")) != std::string::npos;) {
-        orden.replace(i, 5, TRAZA_PATH);
+        orden.replace(i, 5, "'" + std::string(TRAZA_PATH) + "'");
     }
     for (std::size_t i; (i = orden.find("DIR")) != std::string::npos;) {
         orden.replace(i, 3, "'" + carpeta + "'");
@@ -158,14 +163,16 @@ void comprobar(const std::vector<Caso>& casos, const std::string& carpeta) {
 // reading it whole would run out of memory or time.
 TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
     const Carpeta carpeta;
-    const std::string larga = std::to_string(traza::kLargoDeLinea);
+    const std::string larga = "4096";
+    // 4096 bytes, as --help says, in sizes of their own: a change of the
+    // constant shows here.
     {
         std::ofstream(carpeta.ruta + "/justa.txt")
             << "insPrimero 1\n"
-            << "insPrimero 2" << std::string(traza::kLargoDeLinea - 12, ' ') << "\n";
+            << "insPrimero 2" << std::string(4084, ' ') << "\n";
         std::ofstream(carpeta.ruta + "/larga.txt")
             << "insPrimero 1\n"
-            << "insPrimero 2" << std::string(traza::kLargoDeLinea - 11, ' ') << "\n";
+            << "insPrimero 2" << std::string(4085, ' ') << "\n";
     }
     const std::string muyLarga = ": tiene más de " + larga +
                                  " bytes, y traza no lee líneas tan largas (una operación cabe "
@@ -196,9 +203,9 @@ TEST(Archivo, LaEntradaEstandarYLasLineasLargasComoUnArchivo) {
 // with EIO) among them. Two lists that part (3) cannot be played with the
 // programs as they are, so its constant is held to the number instead.
 TEST(Estado, CadaEstadoEsElQueDiceLaAyuda) {
-    std::string ayuda = salidaDe(std::string(TRAZA_PATH) + " --help").texto;
+    std::string ayuda = conTraza("TRAZA --help", "").texto;
     std::replace(ayuda.begin(), ayuda.end(), '\n', ' ');
-    const std::string sinGdb = "traza: --lineas necesita gdb, el depurador, y no se encontró";
+    const std::string sinGdb = "traza: gdb, el depurador, no se encontró en el PATH";
     const struct {
         int estado;
         const char* enLaAyuda;
@@ -232,6 +239,119 @@ TEST(Estado, CadaEstadoEsElQueDiceLaAyuda) {
             EXPECT_EQ(salida.texto, "");
         }
     }
+}
+
+// Options in any order do what they do in the order --help gives: the same
+// output and status.
+TEST(Opciones, CualquierOrdenDaLoMismo) {
+    const Carpeta carpeta;
+    std::ofstream(carpeta.ruta + "/ops.txt") << "vacia\n";
+    ASSERT_EQ(mkdir((carpeta.ruta + "/a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((carpeta.ruta + "/b").c_str(), 0755), 0);
+    const struct {
+        const char* como;  // the order --help gives
+        std::vector<const char*> ordenes;
+    } casos[] = {
+        {"TRAZA --lineas --json DIR/ops.txt",
+         {"TRAZA --json --lineas DIR/ops.txt", "TRAZA DIR/ops.txt --lineas --json",
+          "TRAZA --json DIR/ops.txt --lineas"}},
+        {"TRAZA --svg DIR/a DIR/ops.txt", {"TRAZA DIR/ops.txt --svg DIR/b"}},
+    };
+    for (const auto& caso : casos) {
+        const Salida esperada = conTraza(std::string(caso.como) + " 2>&1", carpeta.ruta);
+        EXPECT_NE(estadoDe(esperada), traza::kEntradaMala) << caso.como << "\n" << esperada.texto;
+        for (const char* orden : caso.ordenes) {
+            SCOPED_TRACE(std::string(orden) + ", against " + caso.como);
+            Salida salida = conTraza(std::string(orden) + " 2>&1", carpeta.ruta);
+            // --svg names its folder in what it says it wrote.
+            const std::size_t b = salida.texto.rfind("/b»");
+            if (b != std::string::npos) {
+                salida.texto[b + 1] = 'a';
+            }
+            EXPECT_EQ(salida.texto, esperada.texto);
+            EXPECT_EQ(estadoDe(salida), estadoDe(esperada));
+        }
+    }
+    if (std::system("command -v gdb >/dev/null") == 0) {
+        const Salida esperada =
+            conTraza("TRAZA --lineas --depurador gdb --json DIR/ops.txt 2>&1", carpeta.ruta);
+        EXPECT_EQ(estadoDe(esperada), traza::kBien) << esperada.texto;
+        for (const char* orden : {"TRAZA --depurador gdb --json DIR/ops.txt --lineas",
+                                  "TRAZA --json --lineas --depurador gdb DIR/ops.txt"}) {
+            SCOPED_TRACE(orden);
+            const Salida salida = conTraza(std::string(orden) + " 2>&1", carpeta.ruta);
+            EXPECT_EQ(salida.texto, esperada.texto);
+            EXPECT_EQ(estadoDe(salida), traza::kBien);
+        }
+    }
+}
+
+// What the options cannot take: a message that says what is wrong, the usage
+// line where no option was meant, status 2, and nothing traced.
+TEST(Opciones, LoQueNoSeEntiendeTieneSuMensaje) {
+    const std::string uso =
+        "traza: uso: traza [--svg CARPETA | --lineas [--depurador gdb] [--json]] [ARCHIVO | -]"
+        "   (traza --help lo explica)\n";
+    // clang-format off
+    const Caso casos[] = {
+        {"an unknown option", "TRAZA --foo 2>&1", "traza: «--foo» no es una opción de traza\n" + uso,
+         traza::kEntradaMala},
+        {"an unknown option after a good one", "TRAZA --lineas -x 2>&1",
+         "traza: «-x» no es una opción de traza\n" + uso, traza::kEntradaMala},
+        {"two files", "TRAZA a b 2>&1", uso, traza::kEntradaMala},
+        {"--depurador with no value", "TRAZA --lineas --depurador 2>&1",
+         "traza: falta gdb tras --depurador (traza --lineas --depurador gdb)\n", traza::kEntradaMala},
+        {"--depurador followed by an option", "TRAZA --lineas --depurador --json 2>&1",
+         "traza: falta gdb tras --depurador (traza --lineas --depurador gdb)\n", traza::kEntradaMala},
+        {"--depurador with another value", "TRAZA --lineas --depurador lldb 2>&1",
+         "traza: --depurador solo conoce gdb, y recibió «lldb»\n", traza::kEntradaMala},
+        {"--svg with no folder", "TRAZA --svg 2>&1",
+         "traza: falta CARPETA tras --svg (traza --svg CARPETA)\n", traza::kEntradaMala},
+        {"--json without --lineas", "TRAZA --json 2>&1",
+         "traza: --json va con --lineas: traza --lineas --json\n", traza::kEntradaMala},
+        {"--svg with --lineas", "TRAZA --lineas --svg DIR 2>&1",
+         "traza: --svg y --lineas no van juntas\n" + uso, traza::kEntradaMala},
+        {"an option twice", "TRAZA --lineas --lineas 2>&1",
+         "traza: --lineas va una sola vez\n", traza::kEntradaMala},
+    };
+    // clang-format on
+    comprobar({std::begin(casos), std::end(casos)}, "/tmp");
+}
+
+// Every option of the table is in --help, with what it takes, and in its
+// usage line.
+TEST(Opciones, LaAyudaLasNombraTodas) {
+    const std::string ayuda = conTraza("TRAZA --help", "").texto;
+    const std::string uso = ayuda.substr(0, ayuda.find('\n'));
+    EXPECT_EQ(uso,
+              "Uso: traza [--svg CARPETA | --lineas [--depurador gdb] [--json]] [ARCHIVO | -]");
+    for (const char* opcion : {"\n  --svg CARPETA ", "\n  --lineas ", "\n  --depurador gdb ",
+                               "\n  --json ", "\n  --help "}) {
+        EXPECT_NE(ayuda.find(opcion), std::string::npos) << "no line for" << opcion << "in:\n"
+                                                         << ayuda;
+    }
+}
+
+// --lineas --json stops at a bad line as --lineas does: its message and
+// status 2, and no stop of the lines after it.
+TEST(Opciones, LineasJsonSeDetieneEnUnaLineaMala) {
+    const Carpeta carpeta;
+    std::ofstream(carpeta.ruta + "/malo.txt") << "insPrimero 1\nfoo 2\ninsPrimero 3\n";
+    const std::string mensaje = "traza: línea 2: «foo» no es una operación";
+    for (const char* orden : {"TRAZA --lineas DIR/malo.txt 2>&1 >/dev/null",
+                              "TRAZA --lineas --json DIR/malo.txt 2>&1 >/dev/null"}) {
+        SCOPED_TRACE(orden);
+        const Salida salida = conTraza(orden, carpeta.ruta);
+        if (estadoDe(salida) == traza::kSinDepurador) {
+            GTEST_SKIP() << "this build has no probes: " << salida.texto;
+        }
+        EXPECT_EQ(salida.texto.substr(0, mensaje.size()), mensaje);
+        EXPECT_EQ(estadoDe(salida), traza::kEntradaMala);
+    }
+    const std::string json =
+        conTraza("TRAZA --lineas --json DIR/malo.txt 2>/dev/null", carpeta.ruta).texto;
+    EXPECT_NE(json.find("\"paso\": 1,"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"paso\": 2,"), std::string::npos) << json;
 }
 
 // A write that fails is never a success: a full disk, a closed standard
@@ -350,13 +470,93 @@ TEST(Svg, EscribeSoloSusDibujosYSoloDondeSeLePide) {
     }
 
     std::ofstream(dibujos + "/paso-7b.svg") << "no es de traza\n";
+    std::ofstream(dibujos + "/paso-01.svg") << "tampoco, con un cero delante\n";
+    for (const char* anterior : {"/paso-10.svg", "/paso-123.svg"}) {
+        std::ofstream(dibujos + anterior) << "de una traza anterior\n";
+    }
     const Salida segunda = conTraza(
         "printf 'insPrimero 1\\ninsPrimero 2\\n' | TRAZA --svg DIR/dibujos - 2>&1 >/dev/null",
         carpeta.ruta);
     EXPECT_EQ(segunda.texto, "traza: escribió paso-0.svg a paso-2.svg en «" + dibujos +
-                                 "»; quitó 5 paso-N.svg de una traza anterior\n");
-    const Salida quedan = conTraza("ls DIR/dibujos", carpeta.ruta);
-    EXPECT_EQ(quedan.texto, "paso-0.svg\npaso-1.svg\npaso-2.svg\npaso-7b.svg\n");
+                                 "»; quitó 7 paso-N.svg de una traza anterior\n");
+    const Salida quedan = conTraza("ls -A DIR/dibujos", carpeta.ruta);
+    EXPECT_EQ(quedan.texto, "paso-0.svg\npaso-01.svg\npaso-1.svg\npaso-2.svg\npaso-7b.svg\n");
+}
+
+// A folder with no room: no inode left for the new file (mkstemp fails), or
+// no block left halfway through a drawing (a short write). Each says why,
+// ends with status 5, leaves no file of its own behind, and every drawing
+// left is whole.
+TEST(Svg, UnDiscoLlenoSeDiceYNoDejaNadaAMedias) {
+    const Carpeta carpeta;
+    {
+        std::ofstream larga(carpeta.ruta + "/larga.txt");
+        for (int i = 0; i < 60; i++) {
+            larga << "insUltimo " << i << "\n";
+        }
+    }
+    const struct {
+        const char* caso;
+        const char* opciones;
+    } casos[] = {{"no inode left", "nr_inodes=1"},
+                 {"no block left, halfway through a drawing", "size=40k"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        const Montaje lleno(carpeta.ruta + "/" + caso.opciones, caso.opciones);
+        if (!lleno.montado) {
+            GTEST_SKIP() << "no tmpfs of " << caso.opciones
+                         << " to fill (it takes root, and a kernel that allows it)";
+        }
+        const Salida salida = conTraza(
+            "TRAZA --svg " + std::string("DIR/") + caso.opciones + " DIR/larga.txt 2>&1 >/dev/null",
+            carpeta.ruta);
+        EXPECT_EQ(estadoDe(salida), traza::kSalidaMala);
+        const std::string mensaje = "traza: no se pudo escribir paso-";
+        EXPECT_EQ(salida.texto.substr(0, mensaje.size()), mensaje) << salida.texto;
+        EXPECT_NE(salida.texto.find(": no queda espacio en el disco\n"), std::string::npos)
+            << salida.texto;
+        EXPECT_EQ(conTraza("ls -A DIR | grep -v '^paso-[0-9]*[.]svg$'", lleno.ruta).texto, "")
+            << "left in the folder besides whole drawings";
+        for (const auto& dibujo : std::filesystem::directory_iterator(lleno.ruta)) {
+            const std::string texto = contenido(dibujo.path().string());
+            EXPECT_EQ(texto.substr(texto.size() - std::min<std::size_t>(7, texto.size())),
+                      "</svg>\n")
+                << dibujo.path() << " is cut short";
+        }
+    }
+}
+
+// The drawings take the mode the umask gives, the first and every later one:
+// the umask traza reads it by is set back each time.
+TEST(Svg, LosDibujosTomanElModoDeLaMascara) {
+    const Carpeta carpeta;
+    const Salida salida = conTraza("umask 027; TRAZA --svg DIR >/dev/null 2>&1", carpeta.ruta);
+    ASSERT_EQ(estadoDe(salida), traza::kBien);
+    for (const char* dibujo : {"/paso-0.svg", "/paso-1.svg", "/paso-7.svg"}) {
+        struct stat datos {};
+        ASSERT_EQ(stat((carpeta.ruta + dibujo).c_str(), &datos), 0) << dibujo;
+        EXPECT_EQ(datos.st_mode & 07777, 0640u) << dibujo << " with umask 027";
+    }
+}
+
+// A signal that ends traza while a drawing has no name yet (stopped by gdb at
+// the rename that gives it one) ends it once the drawing has its name: no
+// .traza-XXXXXX is left.
+TEST(Svg, UnaSenalNoDejaUnDibujoSinNombre) {
+    if (std::system("command -v gdb >/dev/null") != 0) {
+        GTEST_SKIP() << "no gdb on the PATH (Debian: apt-get install gdb)";
+    }
+    const Carpeta carpeta;
+    std::ofstream(carpeta.ruta + "/uno.txt") << "insPrimero 1\n";
+    const Salida salida = conTraza(
+        "timeout 60 gdb -nx -batch -q -ex 'handle SIGINT nostop noprint pass' "
+        "-ex 'set breakpoint pending on' -ex 'break rename' -ex run "
+        "-ex 'python import os, signal; os.kill(gdb.selected_inferior().pid, signal.SIGINT)' "
+        "-ex continue --args TRAZA --svg DIR DIR/uno.txt 2>&1 | grep '^Program terminated'; "
+        "ls -A DIR",
+        carpeta.ruta);
+    EXPECT_EQ(salida.texto,
+              "Program terminated with signal SIGINT, Interrupt.\npaso-0.svg\nuno.txt\n");
 }
 
 // traza - at a terminal: a pseudo-terminal whose other end the test reads
@@ -590,7 +790,7 @@ TEST_P(Indicador, LaFlechaArribaVuelveALaLineaAnterior) {
 
 // Line editing is promised only where it is compiled in.
 TEST_P(Indicador, LaAyudaPrometeLasFlechasSoloConLibedit) {
-    const std::string ayuda = salidaDe(std::string(GetParam().ruta) + " --help").texto;
+    const std::string ayuda = salidaDe("'" + std::string(GetParam().ruta) + "' --help").texto;
     EXPECT_EQ(ayuda.find("Se puede editar la línea, y las flechas") != std::string::npos,
               GetParam().conEdicion);
     EXPECT_EQ(ayuda.find("se compiló sin\nlibedit") != std::string::npos, !GetParam().conEdicion);
@@ -630,7 +830,7 @@ bool vive(pid_t pid) {
     return static_cast<bool>(estado >> numero >> nombre >> letra) && letra != "Z" && letra != "X";
 }
 
-// Ctrl-C at the terminal, SIGTERM and SIGHUP during a long traza --lineas,
+// Ctrl-C and Ctrl-\ at the terminal, SIGTERM and SIGHUP during a long traza --lineas,
 // whose scratch folder is under a TMPDIR with a space in its name: traza
 // ends by that signal, and leaves neither gdb nor the program gdb follows
 // running, nor its folder.
@@ -653,10 +853,10 @@ TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
     struct Corte {
         const char* caso;
         int senal;
-        bool tecleada;  // typed as Ctrl-C rather than sent with kill
+        const char* tecla;  // typed at the terminal, or null: sent with kill
     };
-    for (const Corte& c : {Corte{"Ctrl-C", SIGINT, true}, Corte{"SIGTERM", SIGTERM, false},
-                           Corte{"SIGHUP", SIGHUP, false}}) {
+    for (const Corte& c : {Corte{"Ctrl-C", SIGINT, "\x03"}, Corte{"Ctrl-\\", SIGQUIT, "\x1c"},
+                           Corte{"SIGTERM", SIGTERM, nullptr}, Corte{"SIGHUP", SIGHUP, nullptr}}) {
         SCOPED_TRACE(c.caso);
         Terminal terminal(TRAZA_PATH,
                           {"--lineas", "--depurador", "gdb", carpeta.ruta + "/largo.txt"});
@@ -674,8 +874,8 @@ TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
         }
         ASSERT_TRUE(objetivo) << "traza-objetivo never ran under gdb";
         usleep(300000);
-        if (c.tecleada) {
-            terminal.escribir("\x03");
+        if (c.tecla != nullptr) {
+            terminal.escribir(c.tecla);
         } else {
             kill(terminal.pid(), c.senal);
         }

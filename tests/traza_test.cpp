@@ -1,11 +1,15 @@
 // traza: its line reader, its diagrams, and whole traces of both lists.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "../nucleo/comparacion.h"
+#include "../nucleo/motivos.h"
+#include "../nucleo/paradas.h"
 #include "../nucleo/sesion.h"
+#include "donde.h"
 #include "texto.h"
 
 namespace {
@@ -77,6 +81,9 @@ const Linea lineas[] = {
     {"loBorarmos 5",            nullptr, "«loBorarmos» no es una operación; ¿quisiste decir loBorramos?"},
     {"vaica",                   nullptr, "«vaica» no es una operación; ¿quisiste decir vacia?"},
     {"lOEncuentro 5",           nullptr, "«lOEncuentro» no es una operación; ¿quisiste decir loEncuentro?"},
+    {"insUtlimoo 5",            nullptr, "«insUtlimoo» no es una operación; ¿quisiste decir insUltimo?"},
+    {"insPrmro 5",              nullptr, "«insPrmro» no es una operación; ¿quisiste decir insPrimero?"},
+    {"vaciaa",                  nullptr, "«vaciaa» no es una operación; ¿quisiste decir vacia?"},
     {"vaci",                    nullptr, "«vaci» no es una operación; ¿quisiste decir vacia?"},
     {"vaa",                     nullptr, "«vaa»" + noEsOperacion},
     {"insPrimero(5, lista);",   nullptr, "«insPrimero(5,» no es una operación; ¿quisiste decir insPrimero 5?"},
@@ -124,6 +131,9 @@ const Linea lineas[] = {
     {"insPrimero \xff\xc0\xaf\xed\xa0\x80\xc3", nullptr, "«\\xff\\xc0\\xaf\\xed\\xa0\\x80\\xc3»" + noEsEntero},
     {"insPrimero 5\x01\\",      nullptr, "«5\\x01\\\\»" + noEsEntero},
     {"insPrimero \xf0\x9f\x98\x80", nullptr, "«\xf0\x9f\x98\x80»" + noEsEntero},
+    {"insPrimero \xf4\x8f\xbf\xbf", nullptr, "«\xf4\x8f\xbf\xbf»" + noEsEntero},
+    {"insPrimero \xf4\x90\x80\x80", nullptr, "«\\xf4\\x90\\x80\\x80»" + noEsEntero},
+    {"insPrimero 5\xe2\x80\x8b", nullptr, "«5\\u{200b}»" + noEsEntero},
     {"insPrimero 5\xe0\x80\x80", nullptr, "«5\\xe0\\x80\\x80»" + noEsEntero},
     {"insPrimero 5\xe2\x80\xae" "1\xc2\xa0", nullptr, "«5\\u{202e}1\\u{00a0}»" + noEsEntero},
     {"loBorramos ñandú",        nullptr, "«ñandú»" + noEsEntero},
@@ -180,6 +190,24 @@ TEST(Lectura, AyudaYSalirTambienEnUnArchivo) {
     EXPECT_EQ(r.salida.find("insPrimero(9"), std::string::npos);
 }
 
+// A line too long ends the session there, and its number is the error's
+// line, which the page's «Ir a la línea» goes to.
+TEST(Lectura, UnaLineaDemasiadoLargaEsLaLineaDelError) {
+    traza::Sesion sesion;
+    std::istringstream entrada("insPrimero 1\n\n" + std::string(5000, 'x') + "\ninsPrimero 2\n");
+    std::ostringstream salida;
+    std::ostringstream errores;
+    std::string linea;
+    while (!sesion.terminada() && sesion.leerDe(entrada, linea, errores) != traza::Leida::fin) {
+        sesion.trazarLinea(linea, salida, errores);
+    }
+    EXPECT_EQ(sesion.estado(), traza::kEntradaMala);
+    EXPECT_EQ(sesion.lineaDelError(), 3);
+    EXPECT_EQ(sesion.error().rfind("traza: línea 3: tiene más de 4096 bytes", 0), 0u)
+        << sesion.error();
+    EXPECT_EQ(salida.str().find("insPrimero(2"), std::string::npos);
+}
+
 TEST(Lectura, UnaLineaMalaAlPrincipioNoTrazaNada) {
     const Resultado r = trazarTexto("insPrimero\ninsPrimero 1\n");
     EXPECT_EQ(r.estado, traza::kEntradaMala);
@@ -189,22 +217,6 @@ TEST(Lectura, UnaLineaMalaAlPrincipioNoTrazaNada) {
 
 using traza::Donde;
 using traza::Foto;
-
-Donde nodo(std::size_t posicion) { return Donde{Donde::nodo, posicion}; }
-// A released node: k for the k-th that a stop's call released, 0 otherwise.
-Donde liberado(std::size_t k = 0) {
-    Donde donde{Donde::liberado};
-    donde.liberacion = k;
-    return donde;
-}
-Donde reusada(std::size_t ocupante) { return Donde{Donde::liberado, 0, true, ocupante}; }
-// A live node outside the chain, with value valor, whose prox is node posicion.
-Donde fueraANodo(std::int16_t valor, std::size_t posicion) {
-    Donde donde{Donde::fuera, posicion};
-    donde.valor = valor;
-    donde.enlace = Donde::aNodo;
-    return donde;
-}
 
 struct Dibujo {
     const char* caso;
@@ -266,12 +278,20 @@ const Dibujo dibujos[] = {
      "[2|/]\n"
      "q,p = liberado: puntero colgante, apunta a un nodo que ya se liberó\n"},
     {"pointers to one node outside the chain share its line",
-     {{2}, nodo(0), fueraANodo(1, 0), {}, {{"p", fueraANodo(1, 0)}}},
+     {{2}, nodo(0), fueraCon(1, Donde::aNodo), {}, {{"p", fueraCon(1, Donde::aNodo)}}},
      " raiz\n"
      " |\n"
      " v\n"
      "[2|/]\n"
      "q,p = fuera de la cadena: apunta al nodo [1|*], cuyo prox apunta al nodo [2|/] (posición 1)\n"},
+    {"two different nodes outside the chain, a line each",
+     {{2}, nodo(0), fueraCon(1, Donde::aNulo), {}, {{"p", fueraCon(3, Donde::aNulo)}}},
+     " raiz\n"
+     " |\n"
+     " v\n"
+     "[2|/]\n"
+     "q = fuera de la cadena: apunta al nodo [1|/]\n"
+     "p = fuera de la cadena: apunta al nodo [3|/]\n"},
     {"pointers to two released nodes, a line each, in the order of their first pointer",
      {{2}, nodo(0), liberado(2), {}, {{"p", liberado(3)}, {"s", liberado(2)}}},
      " raiz\n"
@@ -579,6 +599,36 @@ TEST(Comparacion, LasListasCoincidenODiceEnQue) {
         SCOPED_TRACE(c.caso);
         EXPECT_EQ(traza::comparar(c.pr, c.cl), c.desacuerdo);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Every errno a call can give reaches the student in Spanish: in the table's
+// words, or by its number; never in the system's English.
+TEST(Motivos, CadaErrnoSeDiceEnCastellano) {
+    for (int error = 0; error < 134; error++) {
+        const std::string motivo = traza::porQue(error);
+        EXPECT_FALSE(motivo.empty()) << "errno " << error;
+        EXPECT_NE(motivo, std::strerror(error)) << "errno " << error << " in English";
+    }
+    EXPECT_EQ(traza::porQue(ENAMETOOLONG), "el nombre es demasiado largo");
+    EXPECT_EQ(traza::porQue(9999), "el sistema dio el error número 9999");
+}
+
+}  // namespace
+
+namespace {
+
+// The JSON of --lineas keeps every well-formed character as it is, up to
+// U+10FFFF (a Hangul syllable, an F4-led character), and turns each byte of
+// what is not UTF-8 into U+FFFD, so that the whole still parses.
+TEST(Grabacion, LosCaracteresPasanEnterosAlJson) {
+    EXPECT_EQ(traza::grabacion(
+                  {"vacia # \xea\xb0\x80 \xf4\x8f\xbf\xbf \xf4\x90\x80\x80 \xed\xa0\x80"}, {}),
+              "{\"operaciones\": \"vacia # \xea\xb0\x80 \xf4\x8f\xbf\xbf "
+              "\\ufffd\\ufffd\\ufffd\\ufffd \\ufffd\\ufffd\\ufffd\\n\",\n\"paradas\": [\n]}\n");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
-// traza --svg's folder of drawings (carpeta.h), and why a write failed.
+// traza --svg's folder of drawings (carpeta.h).
 #include "carpeta.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -11,32 +10,22 @@
 #include <utility>
 #include <vector>
 
+#include "../nucleo/motivos.h"
+
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace traza {
 
-std::string porQueNoSeEscribio(int error) {
-    switch (error) {
-        case ENOSPC:
-            return "no queda espacio en el disco";
-        case EPIPE:
-            return "el programa que la leía la cerró";
-        case EBADF:
-            return "está cerrada";
-        case EFBIG:
-            return "el archivo pasa del tamaño que el sistema permite";
-        case 0:
-            return "el sistema no dijo por qué";
-        default:
-            return std::strerror(error);
-    }
-}
-
 namespace {
+
+#ifndef _WIN32
+int escribirAparte(const std::string& ruta, const std::string& texto);
+#endif
 
 // A file written whole or not at all: the text goes to a new file of
 // traza's in the same folder, created without following any link and opened
@@ -49,6 +38,24 @@ int escribirArchivo(const std::string& ruta, const std::string& texto) {
     archivo.close();
     return archivo ? 0 : (errno != 0 ? errno : EIO);
 #else
+    // A signal that ends traza waits while the new file has no name of its
+    // own, so that no .traza-XXXXXX is left behind.
+    sigset_t finales;
+    sigset_t antes;
+    sigemptyset(&finales);
+    for (const int senal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        sigaddset(&finales, senal);
+    }
+    sigprocmask(SIG_BLOCK, &finales, &antes);
+    const int error = escribirAparte(ruta, texto);
+    sigprocmask(SIG_SETMASK, &antes, nullptr);
+    return error;
+#endif
+}
+
+#ifndef _WIN32
+// escribirArchivo's work, with the signals held.
+int escribirAparte(const std::string& ruta, const std::string& texto) {
     std::string temporal = ruta.substr(0, ruta.rfind('/') + 1) + ".traza-XXXXXX";
     const int numero = mkstemp(temporal.data());
     if (numero == -1) {
@@ -74,8 +81,8 @@ int escribirArchivo(const std::string& ruta, const std::string& texto) {
         unlink(temporal.c_str());
     }
     return error;
-#endif
 }
+#endif
 
 }  // namespace
 
@@ -124,7 +131,7 @@ void Dibujos::escribir(const Paso& paso) {
     error = escribirArchivo(carpeta + "/" + nombre, paso.svg());
     if (error != 0) {
         std::cerr << "traza: no se pudo escribir " << nombre << " en " << citar(carpeta) << ": "
-                  << porQueNoSeEscribio(error) << "\n";
+                  << porQue(error) << "\n";
         return;
     }
     escritos.push_back(paso.numero);

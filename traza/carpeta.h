@@ -1,5 +1,5 @@
 // traza --svg CARPETA: each step's drawing written to the folder, each file
-// whole or not at all; and why a write failed, in words a student can act on.
+// whole or not at all.
 #ifndef ENLACE_TRAZA_CARPETA_H
 #define ENLACE_TRAZA_CARPETA_H
 
@@ -11,9 +11,6 @@
 #include "../nucleo/sesion.h"
 
 namespace traza {
-
-// Why a write failed, from its errno, as a student can act on it.
-std::string porQueNoSeEscribio(int error);
 
 // The folder is checked before anything is drawn; each step's drawing
 // replaces CARPETA/paso-N.svg; at the end the paso-N.svg that this run did

@@ -1,5 +1,5 @@
 // traza's prompt (indicador.h): a line at a time from the terminal, through
-// libedit where the build has it.
+// libedit where the build has it, and from a Windows console as UTF-16.
 #include "indicador.h"
 
 #include <clocale>
@@ -9,6 +9,15 @@
 
 #include "../nucleo/sesion.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
 #ifdef ENLACE_CON_LIBEDIT
 #include <editline/readline.h>
 #include <termios.h>
@@ -16,6 +25,48 @@
 #endif
 
 namespace traza {
+
+#ifdef _WIN32
+namespace {
+
+// A line typed at the console, as UTF-8, or false at the input's end
+// (Ctrl-Z and Enter). It is read as UTF-16 from the console itself: read as
+// bytes, even with the console's code page at UTF-8, what is not ASCII is
+// lost on many Windows versions. A standard input that is no console is read
+// as a file.
+bool lineaDeLaConsola(std::string& linea) {
+    const HANDLE consola = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD modo = 0;
+    if (GetConsoleMode(consola, &modo) == 0) {
+        return static_cast<bool>(std::getline(std::cin, linea));
+    }
+    std::wstring leida;
+    wchar_t trozo[256];
+    for (DWORD leidos = 0; leida.empty() || leida.back() != L'\n';) {
+        if (ReadConsoleW(consola, trozo, 256, &leidos, nullptr) == 0 || leidos == 0) {
+            if (leida.empty()) {
+                return false;
+            }
+            break;
+        }
+        leida.append(trozo, leidos);
+    }
+    while (!leida.empty() && (leida.back() == L'\n' || leida.back() == L'\r')) {
+        leida.pop_back();
+    }
+    if (!leida.empty() && leida[0] == L'\x1a') {
+        return false;
+    }
+    const int largo = static_cast<int>(leida.size());
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, leida.data(), largo, nullptr, 0, nullptr, nullptr);
+    linea.assign(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, leida.data(), largo, &linea[0], bytes, nullptr, nullptr);
+    return true;
+}
+
+}  // namespace
+#endif
 
 // At a terminal: a prompt, and a bad line is reported without ending the
 // session, since the person typing can simply try again.
@@ -55,7 +106,11 @@ int interactivo(const std::function<bool()>& salidaSana) {
         return true;
 #else
         std::cout << "traza> " << std::flush;
+#ifdef _WIN32
+        if (!lineaDeLaConsola(linea)) {
+#else
         if (!std::getline(std::cin, linea)) {
+#endif
             std::cout << "\n";
             return false;
         }

@@ -1,17 +1,20 @@
 // traza: draws the chain, raiz and the cursor q of both programs' lists after
 // every operation. See --help, or the README, for how it is run.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../lineas/lineas.h"
+#include "../nucleo/motivos.h"
 #include "../nucleo/sesion.h"
 #include "carpeta.h"
 #include "indicador.h"
@@ -33,10 +36,68 @@
 
 namespace {
 
-// --help: the usage, the operations, the prompt and the exit statuses.
-std::string ayudaDelPrograma() {
-    std::string texto = R"(Uso: traza [--svg CARPETA | --lineas [--depurador gdb]] [ARCHIVO | -]
+// traza's options, in any order: the one table that parsing, the usage line
+// and --help are made from.
+struct Opcion {
+    const char* nombre;
+    const char* valor;  // what follows it, or null
+    const char* de;     // the option it goes with, or null: the ones without
+                        // one (--help apart) exclude each other
+    const char* ayuda;
+};
 
+constexpr const char* kAyuda = "--help";
+
+// clang-format off
+constexpr Opcion kOpciones[] = {
+    {"--svg", "CARPETA", nullptr, "escribe además el dibujo de cada paso en CARPETA/paso-N.svg"},
+    {"--lineas", nullptr, nullptr, "muestra además cada línea que ejecutan los programas"},
+    {"--depurador", "gdb", "--lineas", "las líneas las sigue gdb, no las sondas de traza"},
+    {"--json", nullptr, "--lineas", "escribe solo las paradas, en JSON, como las lee la página"},
+    {kAyuda, nullptr, nullptr, "escribe esta ayuda (también -h)"},
+};
+// clang-format on
+
+std::string conValor(const Opcion& opcion) {
+    return std::string(opcion.nombre) +
+           (opcion.valor != nullptr ? std::string(" ") + opcion.valor : "");
+}
+
+// "traza [--svg CARPETA | --lineas [--depurador gdb] [--json]] [ARCHIVO | -]"
+std::string lineaDeUso() {
+    std::string modos;
+    for (const Opcion& modo : kOpciones) {
+        if (modo.de != nullptr || std::string(modo.nombre) == kAyuda) {
+            continue;
+        }
+        modos += (modos.empty() ? "" : " | ") + conValor(modo);
+        for (const Opcion& suya : kOpciones) {
+            if (suya.de != nullptr && std::string(suya.de) == modo.nombre) {
+                modos += " [" + conValor(suya) + "]";
+            }
+        }
+    }
+    return "traza [" + modos + "] [ARCHIVO | -]";
+}
+
+// One line for each option, its help aligned.
+std::string listaDeOpciones() {
+    std::size_t ancho = 0;
+    for (const Opcion& opcion : kOpciones) {
+        ancho = std::max(ancho, conValor(opcion).size());
+    }
+    std::string lista;
+    for (const Opcion& opcion : kOpciones) {
+        const std::string nombre = conValor(opcion);
+        lista += "  " + nombre + std::string(ancho + 2 - nombre.size(), ' ') + opcion.ayuda + "\n";
+    }
+    return lista;
+}
+
+// --help: the usage, the options, the operations, the prompt and the exit
+// statuses.
+std::string ayudaDelPrograma() {
+    std::string texto = "Uso: " + lineaDeUso() + "\n\n" + listaDeOpciones() + R"(
 Sin argumentos, traza las operaciones de la demostración: tres insPrimero,
 tres insUltimo y loBorramos(7). Con un ARCHIVO, o con - para la entrada
 estándar, ejecuta las operaciones escritas allí, una por línea:
@@ -124,8 +185,7 @@ int alTerminar(int estado) {
         return estado;
     }
     salidaSana();
-    std::cerr << "traza: no se pudo escribir la salida: "
-              << traza::porQueNoSeEscribio(errorDeSalida) << "\n";
+    std::cerr << "traza: no se pudo escribir la salida: " << traza::porQue(errorDeSalida) << "\n";
     return traza::kSalidaMala;
 }
 
@@ -151,25 +211,34 @@ bool entradaEsTerminal() {
 }
 
 #ifdef _WIN32
-// traza writes UTF-8. A Windows console shows it as such only with its output
-// code page set so; the console's own is given back at the end, since the
-// console outlives traza.
+// traza reads and writes UTF-8. A Windows console shows it as such only with
+// its output code page set so, and hands typed text over as UTF-8 (vacía,
+// not vac\xa1a) only with its input code page set so; the console's own are
+// given back at the end, since the console outlives traza.
 class ConsolaUtf8 {
 public:
-    ConsolaUtf8() : antes(GetConsoleOutputCP()) { SetConsoleOutputCP(CP_UTF8); }
+    ConsolaUtf8() : salida(GetConsoleOutputCP()), entrada(GetConsoleCP()) {
+        SetConsoleOutputCP(CP_UTF8);
+        SetConsoleCP(CP_UTF8);
+    }
     ~ConsolaUtf8() {
         std::cout.flush();
         std::cerr.flush();
         std::fflush(stdout);
-        if (antes != 0) {  // 0: there was no console
-            SetConsoleOutputCP(antes);
+        // 0: there was no console
+        if (salida != 0) {
+            SetConsoleOutputCP(salida);
+        }
+        if (entrada != 0) {
+            SetConsoleCP(entrada);
         }
     }
     ConsolaUtf8(const ConsolaUtf8&) = delete;
     ConsolaUtf8& operator=(const ConsolaUtf8&) = delete;
 
 private:
-    UINT antes;
+    UINT salida;
+    UINT entrada;
 };
 #endif
 
@@ -293,12 +362,8 @@ int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPa
 // traza --lineas [--json] [ARCHIVO | -]: one gdb session follows one run, so
 // every operation is read first, even at a terminal. With --json, only the
 // stops, as JSON.
-int conLineas(std::vector<std::string> argumentos, const char* programa,
+int conLineas(const std::vector<std::string>& argumentos, bool json, const char* programa,
               traza::Depurador depurador) {
-    const bool json = argumentos.size() >= 2 && argumentos[1] == "--json";
-    if (json) {
-        argumentos.erase(argumentos.begin() + 1);
-    }
     std::istringstream demostracion(traza::kDemostracion);
     std::ifstream archivo;
     std::istream* entrada = &demostracion;
@@ -357,6 +422,87 @@ int conLineas(std::vector<std::string> argumentos, const char* programa,
     return traza::grabarLineas(ordenes, programa, std::cout, std::cerr, depurador);
 }
 
+// What the command line asks for: each option given, with its value, and
+// the file, if any.
+struct Pedido {
+    std::map<std::string, std::string> opciones;
+    std::optional<std::string> archivo;
+    bool tiene(const char* nombre) const { return opciones.count(nombre) != 0; }
+};
+
+std::string usoEnUnaLinea() {
+    return "traza: uso: " + lineaDeUso() + "   (traza --help lo explica)";
+}
+
+// Reads the arguments, in any order, into pedido; an argument it cannot take
+// gets a message on the standard error, and false.
+bool leerArgumentos(const std::vector<std::string>& argumentos, Pedido& pedido) {
+    for (std::size_t i = 0; i < argumentos.size(); i++) {
+        const std::string argumento = argumentos[i] == "-h" ? kAyuda : argumentos[i];
+        if (argumento.size() < 2 || argumento[0] != '-') {
+            if (pedido.archivo) {
+                std::cerr << usoEnUnaLinea() << "\n";
+                return false;
+            }
+            pedido.archivo = argumento;
+            continue;
+        }
+        const Opcion* opcion = nullptr;
+        for (const Opcion& o : kOpciones) {
+            opcion = argumento == o.nombre ? &o : opcion;
+        }
+        if (opcion == nullptr) {
+            std::cerr << "traza: " << traza::citar(argumento) << " no es una opción de traza\n"
+                      << usoEnUnaLinea() << "\n";
+            return false;
+        }
+        if (pedido.tiene(opcion->nombre)) {
+            std::cerr << "traza: " << opcion->nombre << " va una sola vez\n";
+            return false;
+        }
+        std::string valor;
+        if (opcion->valor != nullptr) {
+            // An option in its place is a value forgotten, not a folder's name.
+            if (i + 1 == argumentos.size() || argumentos[i + 1].rfind("--", 0) == 0) {
+                std::cerr << "traza: falta " << opcion->valor << " tras " << opcion->nombre
+                          << " (traza "
+                          << (opcion->de != nullptr ? std::string(opcion->de) + " " : "")
+                          << conValor(*opcion) << ")\n";
+                return false;
+            }
+            valor = argumentos[++i];
+        }
+        pedido.opciones[opcion->nombre] = valor;
+    }
+    if (pedido.tiene(kAyuda)) {
+        return true;
+    }
+    const Opcion* modo = nullptr;
+    for (const Opcion& opcion : kOpciones) {
+        if (!pedido.tiene(opcion.nombre)) {
+            continue;
+        }
+        if (opcion.de != nullptr && !pedido.tiene(opcion.de)) {
+            std::cerr << "traza: " << opcion.nombre << " va con " << opcion.de << ": traza "
+                      << opcion.de << " " << conValor(opcion) << "\n";
+            return false;
+        }
+        if (opcion.de == nullptr && modo != nullptr) {
+            std::cerr << "traza: " << modo->nombre << " y " << opcion.nombre << " no van juntas\n"
+                      << usoEnUnaLinea() << "\n";
+            return false;
+        }
+        modo = opcion.de == nullptr ? &opcion : modo;
+    }
+    const auto depurador = pedido.opciones.find("--depurador");
+    if (depurador != pedido.opciones.end() && depurador->second != "gdb") {
+        std::cerr << "traza: --depurador solo conoce gdb, y recibió "
+                  << traza::citar(depurador->second) << "\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -364,43 +510,38 @@ int main(int argc, char** argv) {
     const ConsolaUtf8 consola;
 #endif
     ocuparCerrados();
-    std::vector<std::string> argumentos(argv + 1, argv + argc);
-    if (argumentos.size() == 1 && (argumentos[0] == "--help" || argumentos[0] == "-h")) {
+    Pedido pedido;
+    if (!leerArgumentos(std::vector<std::string>(argv + 1, argv + argc), pedido)) {
+        return traza::kEntradaMala;
+    }
+    if (pedido.tiene(kAyuda)) {
         std::cout << ayudaDelPrograma();
         return alTerminar(traza::kBien);
     }
-    // --lineas --depurador gdb: gdb follows the lines instead of traza's probes.
-    traza::Depurador depurador = traza::depuradorPorDefecto();
-    if (argumentos.size() >= 3 && argumentos[0] == "--lineas" && argumentos[1] == "--depurador" &&
-        argumentos[2] == "gdb") {
-        depurador = traza::Depurador::gdb;
-        argumentos.erase(argumentos.begin() + 1, argumentos.begin() + 3);
-    }
-    if (!argumentos.empty() && argumentos[0] == "--lineas" &&
-        (argumentos.size() <= 2 || (argumentos.size() == 3 && argumentos[1] == "--json"))) {
-        return alTerminar(conLineas(argumentos, argv[0], depurador));
+    const std::string* archivo = pedido.archivo ? &*pedido.archivo : nullptr;
+    if (pedido.tiene("--lineas")) {
+        // --depurador gdb: gdb follows the lines instead of traza's probes.
+        const traza::Depurador depurador =
+            pedido.tiene("--depurador") ? traza::Depurador::gdb : traza::depuradorPorDefecto();
+        std::vector<std::string> argumentos = {"--lineas"};
+        if (archivo != nullptr) {
+            argumentos.push_back(*archivo);
+        }
+        return alTerminar(conLineas(argumentos, pedido.tiene("--json"), argv[0], depurador));
     }
     // --svg DIR: each step's drawing also goes to DIR/paso-N.svg.
     traza::TextoDelPaso textoDelPaso;
     std::optional<traza::Dibujos> dibujos;
-    if (argumentos.size() >= 2 && argumentos[0] == "--svg") {
-        dibujos.emplace(argumentos[1]);
-        argumentos.erase(argumentos.begin(), argumentos.begin() + 2);
+    if (pedido.tiene("--svg")) {
+        dibujos.emplace(pedido.opciones["--svg"]);
         textoDelPaso = [&](const traza::Paso& paso) {
             dibujos->escribir(paso);
             return paso.texto;
         };
     }
-    if (argumentos.size() > 1 ||
-        (argumentos.size() == 1 && argumentos[0].size() > 1 && argumentos[0][0] == '-')) {
-        std::cerr << "traza: uso: traza [--svg CARPETA | --lineas [--depurador gdb]] [ARCHIVO | -]"
-                     "   (traza --help lo explica)\n";
-        return traza::kEntradaMala;
-    }
     if (dibujos && !dibujos->puedeEscribir()) {
         return traza::kEntradaMala;
     }
-    const int estado =
-        alTerminar(trazarLo(argumentos.empty() ? nullptr : &argumentos[0], textoDelPaso));
+    const int estado = alTerminar(trazarLo(archivo, textoDelPaso));
     return dibujos ? dibujos->alTerminar(estado) : estado;
 }
