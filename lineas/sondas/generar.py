@@ -62,8 +62,7 @@ def leer_tabla(ruta):
 
 NODO = "Nodo *"
 # What a refusal calls the constructs it meets most.
-NOMBRES = {"DoStmt": "un do ... while", "SwitchStmt": "un switch", "GotoStmt": "un goto",
-           "LabelStmt": "una etiqueta", "CXXTryStmt": "un try", "LambdaExpr": "una lambda",
+NOMBRES = {"GotoStmt": "un goto", "LabelStmt": "una etiqueta", "CXXTryStmt": "un try", "LambdaExpr": "una lambda",
            "StmtExpr": "una expresión con sentencias", "CXXForRangeStmt": "un for de rango"}
 R = "::traza::sondas::"
 
@@ -85,6 +84,22 @@ class Copia:
 
     def linea(self, offset):
         return bisect.bisect_right(self.inicios, offset)
+
+    def saltar(self, i):
+        """The offset of the first token from i on: past blanks and comments."""
+        t = self.texto
+        while i < len(t):
+            if t[i] in b" \t\r\n\f\v":
+                i += 1
+            elif t.startswith(b"//", i):
+                i = t.find(b"\n", i)
+                i = len(t) if i < 0 else i
+            elif t.startswith(b"/*", i):
+                i = t.find(b"*/", i)
+                i = len(t) if i < 0 else i + 2
+            else:
+                break
+        return i
 
     def rechazar(self, offset, que):
         raise Rechazo("%s:%d: no se pueden poner sondas en %s" %
@@ -175,32 +190,75 @@ class Funcion:
             self.copia.poner(self.cierre, self.cierre_sonda() + "; ", orden=-9)
         self.ambitos.pop()
 
-    def una_linea(self, n, que):
-        c = self.copia
-        if c.linea(inicio(n)) != c.linea(fin(n) - 1):
-            c.rechazar(inicio(n), que + " que ocupa varias líneas")
-
     def punto_y_coma(self, n):
-        """The offset just past the ; that ends statement n."""
+        """The offset just past the ; that ends statement n (clang's range
+        ends before it), over spaces, line ends and comments."""
         t = self.copia.texto
-        i = fin(n)
-        while i < len(t) and t[i] in b" \t":
-            i += 1
+        i = self.copia.saltar(fin(n))
         if i >= len(t) or t[i] != 0x3B:
-            self.copia.rechazar(inicio(n), "una sentencia sin ; al final de su línea")
+            self.copia.rechazar(inicio(n), "una sentencia que no acaba en ;")
         return i + 1
 
-    def cuerpo_de(self, n, que):
-        if n["kind"] != "CompoundStmt":
-            self.copia.rechazar(inicio(n), "un " + que + " sin llaves { } en su cuerpo")
-        self.bloque(n)
+    def fin_sentencia(self, n):
+        """The offset just past statement n, its ; or } included."""
+        k = n["kind"]
+        if k in ("CompoundStmt", "DeclStmt", "NullStmt"):
+            return fin(n)
+        if k in ("IfStmt", "WhileStmt", "ForStmt", "SwitchStmt", "CaseStmt", "DefaultStmt"):
+            return self.fin_sentencia(n["inner"][-1])
+        return self.punto_y_coma(n)
+
+    def cuerpo_de(self, n):
+        """A body: a block, or one statement, which gets braces so that its
+        probe stays inside it (on its own line it has its own stop; on its
+        if's or loop's line it shares that line's)."""
+        if n["kind"] == "CompoundStmt":
+            self.bloque(n)
+            return
+        self.copia.poner(inicio(n), "{ ", orden=8)
+        self.copia.poner(self.fin_sentencia(n), " }", orden=-8)
+        self.ambitos.append([])
+        self.sentencia(n)
+        self.ambitos.pop()
 
     def condicion(self, n, linea):
+        """A test: a stop at linea each time it runs."""
         c = self.copia
-        self.una_linea(n, "una condición")
         self.expresiones(n)
         c.poner(inicio(n), "(" + self.sonda(linea, self.locales()) + ", ", orden=4)
         c.poner(fin(n), ")", orden=-4)
+
+    def declarar(self, decls, linea):
+        for d in decls:
+            if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
+                self.ambitos[-1].append((d["name"], linea))
+
+    def con_declaracion(self, n, partes, linea):
+        """The parts of an if, while or switch before its body: an init
+        statement (its stop before the whole statement), a declaration as
+        its condition (the test stops in its initialiser), or a plain
+        condition. Returns the parts that remain."""
+        c = self.copia
+        if n.get("hasInit"):
+            init, partes = partes[0], partes[1:]
+            c.poner(inicio(n), self.sonda(linea, self.locales()) + "; ", orden=5)
+            self.expresiones(init)
+            if init["kind"] == "DeclStmt":
+                self.declarar(init.get("inner", []), linea)
+        if n.get("hasVar"):
+            decl, partes = partes[0], partes[2:]  # the declaration, and its value as the test
+            variable = decl["inner"][0]
+            valor = (variable.get("inner") or [None])[-1]
+            if valor is None:
+                c.rechazar(inicio(decl), "una declaración sin valor en una condición")
+            self.expresiones(decl)
+            c.poner(inicio(valor), "(" + self.sonda(linea, self.locales()) + ", ", orden=4)
+            c.poner(fin(valor), ")", orden=-4)
+            self.declarar([variable], linea)
+        else:
+            self.condicion(partes[0], linea)
+            partes = partes[1:]
+        return partes
 
     def sentencia(self, n):
         c = self.copia
@@ -211,16 +269,12 @@ class Funcion:
         elif k == "NullStmt":
             pass
         elif k == "DeclStmt":
-            self.una_linea(n, "una declaración")
             decls = n.get("inner", [])
             if any("init" in d for d in decls):
                 c.poner(inicio(n), self.sonda_en(n) + "; ", orden=5)
             self.expresiones(n)
-            for d in decls:
-                if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
-                    self.ambitos[-1].append((d["name"], linea))
+            self.declarar(decls, linea)
         elif k == "ReturnStmt":
-            self.una_linea(n, "un return")
             fin_ = self.punto_y_coma(n)
             valor = n.get("inner")
             self.expresiones(n)
@@ -235,42 +289,41 @@ class Funcion:
             else:
                 c.poner(inicio(n), "{ " + antes + self.cierre_sonda() + "; ", orden=5)
                 c.poner(fin_, " }", orden=-5)
-        elif k == "IfStmt":
-            if n.get("hasInit") or n.get("hasVar"):
-                c.rechazar(inicio(n), "un if con una declaración")
-            partes = n["inner"]
-            self.condicion(partes[0], linea)
-            self.cuerpo_de(partes[1], "if")
-            if len(partes) > 2:
-                otro = partes[2]
-                if otro["kind"] == "IfStmt":
-                    self.sentencia(otro)
-                else:
-                    self.cuerpo_de(otro, "else")
-        elif k == "WhileStmt":
-            if n.get("hasVar"):
-                c.rechazar(inicio(n), "un while con una declaración")
-            cond, cuerpo = n["inner"]
-            self.condicion(cond, linea)
-            self.cuerpo_de(cuerpo, "while")
-        elif k == "ForStmt":
-            # inner: init, condition variable, cond, inc, body (null when absent)
-            init, _, cond, inc, cuerpo = n["inner"]
-            if not cond or not inc or _:
-                c.rechazar(inicio(n), "un for sin condición o sin incremento")
-            c.poner(inicio(n), self.sonda(linea, self.locales()) + "; ", orden=5)
+        elif k in ("IfStmt", "WhileStmt", "SwitchStmt"):
+            # Names in the condition live through the bodies.
             self.ambitos.append([])
-            self.expresiones(init)
-            if init and init["kind"] == "DeclStmt":
-                for d in init.get("inner", []):
-                    if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
-                        self.ambitos[-1].append((d["name"], linea))
-            self.condicion(cond, linea)
-            self.condicion(inc, linea)
-            self.cuerpo_de(cuerpo, "for")
+            partes = self.con_declaracion(n, n["inner"], linea)
+            for cuerpo in partes:
+                self.cuerpo_de(cuerpo)
             self.ambitos.pop()
-        elif k in ("BreakStmt", "ContinueStmt") or k.endswith("Expr") or k.endswith("Operator"):
-            self.una_linea(n, "una sentencia")
+        elif k == "DoStmt":
+            # Its test stops at the line of its while, never at do.
+            cuerpo, cond = n["inner"]
+            self.cuerpo_de(cuerpo)
+            self.condicion(cond, c.linea(c.texto.rindex(b"while", 0, inicio(cond))))
+        elif k == "ForStmt":
+            # inner: init, condition variable, cond, inc, body ({} when absent).
+            # A stop for each part written: the init once, then each test
+            # and increment (on one line, one stop).
+            init, variable, cond, inc, cuerpo = n["inner"]
+            if variable:
+                c.rechazar(inicio(n), "un for con una declaración en su condición")
+            self.ambitos.append([])
+            if init:
+                c.poner(inicio(n), self.sonda(linea, self.locales()) + "; ", orden=5)
+                self.expresiones(init)
+                if init["kind"] == "DeclStmt":
+                    self.declarar(init.get("inner", []), linea)
+            if cond:
+                self.condicion(cond, linea)
+            if inc:
+                self.condicion(inc, linea)
+            self.cuerpo_de(cuerpo)
+            self.ambitos.pop()
+        elif k in ("CaseStmt", "DefaultStmt"):
+            # The label has no stop; the statement it labels does.
+            self.sentencia(n["inner"][-1])
+        elif k in ("BreakStmt", "ContinueStmt") or not k.endswith("Stmt"):
             c.poner(inicio(n), self.sonda_en(n) + "; ", orden=5)
             self.expresiones(n)
         else:
@@ -351,7 +404,14 @@ def generar(ruta, clang, entradas, saltadas):
         Funcion(copia, decl, nombre, clase, lista).generar()
 
     escrito = copia.escrito()
-    lineas = texto.split(b"\n")
+    # A byte order mark must not follow the #line (g++ would read it as a
+    # stray character); the lines are shown without it, and without the
+    # carriage returns of a Windows file, as gdb's driver reads them.
+    bom = b"\xef\xbb\xbf"
+    if escrito.startswith(bom):
+        escrito = escrito[len(bom):]
+    lineas = [l[:-1] if l.endswith(b"\r") else l for l in texto[len(bom):].split(b"\n")] \
+        if texto.startswith(bom) else [l[:-1] if l.endswith(b"\r") else l for l in texto.split(b"\n")]
     tabla = ",\n".join('    "%s"' % literal(l) for l in lineas)
     cabecera = ("// Written by lineas/sondas/generar.py from %s: edit that file, not this.\n"
                 "extern const %sArchivo sondaArchivo;\n#line 1 \"%s\"\n" %
