@@ -15,17 +15,25 @@ the file itself. What the probes copy from g++ and gdb:
   body is done or after return (return E computes E, stops at }, returns);
 - one stop per line: a line entered again without leaving it gives none, and
   neither does coming back to a line from a call made in it;
+- a statement over several lines stops once, at its first line (gdb's stops
+  on the lines that continue it are reported there by traza-lineas.py);
+- a body without braces gets them in the copy, and its own stop (on its if's
+  or loop's line, that line's);
 - a while stops at each test of its condition; a for before its init and at
-  each increment (its test shares the line);
+  each increment and test, for the parts written; a do at its while's line at
+  each test; a switch at its test and at the statements of the case it takes;
+- a declaration as a condition stops in its value; a while whose condition
+  declares also stops at its body's closing brace, at the end of each turn;
 - the functions that gdb skips (the accessors, the constructors) get no
   probes; vacia stops only when it is the traced call;
 - a function's node pointers are shown once their declaration's line has had
   a stop and execution moved on, and only where they are in scope; at the
   closing brace only the function's own; none at ~Lista's (gdb reads none).
-A construct whose stops it does not know (do, switch, goto, try, a lambda, a
-statement over several lines, a loop or if whose body has no braces) is
-refused with the file and line: the copy is then the program as it is,
-without probes, and traza --lineas says why it has no stops.
+A file with CRLF line ends or a byte order mark is read as gdb reads it. A
+construct whose stops it does not know (goto, try, a lambda, a range for) or
+a program that does not compile is refused with the file and line: the copy
+is then the program as it is, without probes, and traza --lineas says why it
+has no stops.
 """
 import bisect
 import json
@@ -252,9 +260,11 @@ class Funcion:
             if valor is None:
                 c.rechazar(inicio(decl), "una declaración sin valor en una condición")
             self.expresiones(decl)
+            # From its second test on, a loop's variable is shown as it was
+            # left by the turn before, as gdb shows it.
+            self.declarar([variable], linea)
             c.poner(inicio(valor), "(" + self.sonda(linea, self.locales()) + ", ", orden=4)
             c.poner(fin(valor), ")", orden=-4)
-            self.declarar([variable], linea)
         else:
             self.condicion(partes[0], linea)
             partes = partes[1:]
@@ -296,6 +306,11 @@ class Funcion:
             for cuerpo in partes:
                 self.cuerpo_de(cuerpo)
             self.ambitos.pop()
+            if k == "WhileStmt" and n.get("hasVar") and partes[0]["kind"] == "CompoundStmt":
+                # g++ ends each turn of such a loop at its body's }, and gdb
+                # stops there, where the loop's variable is out of scope.
+                cierre = partes[0]["range"]["end"]["offset"]
+                c.poner(cierre, self.sonda(c.linea(cierre), self.locales()) + "; ", orden=-9)
         elif k == "DoStmt":
             # Its test stops at the line of its while, never at do.
             cuerpo, cond = n["inner"]
@@ -356,9 +371,20 @@ def nombre_completo(decl, clase_de):
 def generar(ruta, clang, entradas, saltadas):
     with open(ruta, "rb") as f:
         texto = f.read()
-    arbol = json.loads(subprocess.run(
+    hecho = subprocess.run(
         [clang, "-std=c++17", "-Xclang", "-ast-dump=json", "-fsyntax-only", ruta],
-        check=True, stdout=subprocess.PIPE).stdout)
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if hecho.returncode != 0:
+        # The compiler's own message names the file and line; the copy,
+        # without probes, makes the build say it again.
+        for linea in hecho.stderr.decode("utf-8", "replace").splitlines():
+            error = re.match(r"(.*?):(\d+):\d+: (?:fatal )?error: (.*)", linea)
+            if error:
+                raise Rechazo("%s:%s: el programa no compila (clang++ dice: %s)" % (
+                    os.path.basename(error.group(1)), error.group(2), error.group(3)))
+        raise Rechazo("%s: el programa no compila (clang++ terminó con estado %d)" % (
+            os.path.basename(ruta), hecho.returncode))
+    arbol = json.loads(hecho.stdout)
     copia = Copia(os.path.basename(ruta), texto)
     # Only the file's own declarations: clang names a file when it changes.
     archivo, propias = None, []
