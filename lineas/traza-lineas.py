@@ -74,7 +74,8 @@ def fuente(frame):
     ruta = frame.find_sal().symtab.fullname()
     if ruta not in fuentes:
         try:
-            with open(ruta, encoding="utf-8", errors="replace") as f:
+            # As the probes' copies show them: no byte order mark, no \r.
+            with open(ruta, encoding="utf-8-sig", errors="replace") as f:
                 texto = f.read()
         except OSError:
             raise Falta(os.path.normpath(ruta))

@@ -286,6 +286,41 @@ class Generar(unittest.TestCase):
                 self.assertEqual(paradas_por_linea(copia), esperada)
                 self.assertNotIn("\\015", copia, "a line of the copy's table keeps its \\r")
 
+    def test_the_copy_knows_whether_its_file_changed_since(self):
+        # What traza --lineas reads to warn of a stale build: at exit, a
+        # line per copy's file, whether it differs from what was probed.
+        informe = os.path.join(self.carpeta.name, "informe.cpp")
+        with open(informe, "w") as f:
+            f.write('#include <cstdio>\n#include "%s"\nnamespace { struct Informe { ~Informe() {\n'
+                    '    for (auto o = traza::sondas::Origen::todos(); *o; ++o)\n'
+                    '        std::printf("%%s %%d\\n", (*o)->ruta, (*o)->cambio());\n'
+                    '} } informe; }\n' % os.path.join(SONDAS, "sondas.h"))
+        with tempfile.TemporaryDirectory() as carpeta:
+            estado, mensaje, _ = generar(self.programa, carpeta)
+            self.assertEqual((estado, mensaje), (0, ""))
+            programa = os.path.join(carpeta, "programa")
+            fuente = os.path.join(carpeta, "enlacepr.cpp")
+            hecho = compilar(["-include", os.path.join(SONDAS, "sondas.h"),
+                              os.path.join(carpeta, "copia.cpp"), informe] + RUNTIME + ["-o", programa])
+            self.assertEqual(hecho.returncode, 0, hecho.stdout[-2000:])
+            for que, cambio, esperado in [
+                    ("as probed", lambda: None, "0"),
+                    ("one byte changed, the size kept", lambda: self.reescribir(fuente, b"Nodo", b"Nodi"), "1"),
+                    ("a line added", lambda: self.reescribir(fuente, b"\n", b"\n\n"), "1"),
+                    ("removed", lambda: os.unlink(fuente), "0")]:
+                cambio()
+                salida = subprocess.run([programa], stdout=subprocess.PIPE, text=True).stdout
+                with self.subTest(que):
+                    self.assertIn("%s %s\n" % (fuente, esperado), salida,
+                                  "expected %s for the file %s" % (esperado, que))
+
+    @staticmethod
+    def reescribir(ruta, antes, despues):
+        with open(ruta, "rb") as f:
+            texto = f.read()
+        with open(ruta, "wb") as f:
+            f.write(texto.replace(antes, despues, 1))
+
     def test_refuses_what_it_cannot_probe_with_the_file_and_line(self):
         cuerpo = "void insPrimero(std::int16_t x, Lista& lista) {\n    %s\n}\n"
         casos = [

@@ -280,6 +280,19 @@ class Funcion:
             pass
         elif k == "DeclStmt":
             decls = n.get("inner", [])
+            primera = decls[0] if decls else {}
+            if (primera.get("kind") == "VarDecl" and primera.get("init") == "c" and
+                    primera.get("type", {}).get("qualType") == NODO):
+                # A node pointer declared in a loop's body: from the second
+                # turn on, gdb shows it at its declaration's line as the turn
+                # before left it, so the stop goes in its value, where it is
+                # in scope.
+                self.declarar(decls, linea)
+                valor = primera["inner"][-1]
+                c.poner(inicio(valor), "(" + self.sonda(linea, self.locales()) + ", ", orden=4)
+                c.poner(fin(valor), ")", orden=-4)
+                self.expresiones(n)
+                return
             if any("init" in d for d in decls):
                 c.poner(inicio(n), self.sonda_en(n) + "; ", orden=5)
             self.expresiones(n)
@@ -443,8 +456,10 @@ def generar(ruta, clang, entradas, saltadas):
                 "extern const %sArchivo sondaArchivo;\n#line 1 \"%s\"\n" %
                 (copia.ruta, R, os.path.abspath(ruta)))
     pie = ("\nconst char* const sondaLineas[] = {\n%s};\n"
-           "const %sArchivo sondaArchivo = {\"%s\", sondaLineas, %d};\n" %
-           (tabla, R, copia.ruta, len(lineas)))
+           "const %sArchivo sondaArchivo = {\"%s\", sondaLineas, %d};\n"
+           "static const %sOrigen sondaOrigen(\"%s\", %dULL, %dULL);\n" %
+           (tabla, R, copia.ruta, len(lineas), R,
+            literal(os.path.abspath(ruta).encode("utf-8")), len(texto), fnv1a(texto)))
     return cabecera.encode("utf-8") + escrito + pie.encode("utf-8")
 
 
@@ -457,6 +472,14 @@ def sin_sondas(ruta, motivo):
             ).encode("utf-8") + texto + (
             "\nstatic const %sSinSondas sondaRechazo(\"%s\");\n" %
             (R, literal(motivo.encode("utf-8")))).encode("utf-8")
+
+
+def fnv1a(datos):
+    """The 64-bit FNV-1a hash, as sondas.cpp computes it of the file."""
+    h = 0xCBF29CE484222325
+    for b in datos:
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
 
 
 def literal(linea):

@@ -37,9 +37,16 @@ def cargar_comparacion():
     return modulo
 
 
+# Wrong answers that break the chain so that the trace itself falls with
+# them (a segmentation fault, the allocator's abort): no stop to compare; the
+# answer key fails them.
+CAEN = {"4-insPrimero-sin-ultimo.patch", "5-sin-reenlazar.patch"}
+
+
 def parches_por_defecto():
-    return sorted(glob.glob(os.path.join(AQUI, "*.patch"))) + sorted(
-        glob.glob(os.path.join(RAIZ, "tests", "ejercicios", "[45]-*.patch")))
+    ejercicios = sorted(glob.glob(os.path.join(RAIZ, "tests", "ejercicios", "[45]-*.patch")))
+    return sorted(glob.glob(os.path.join(AQUI, "*.patch"))) + [
+        p for p in ejercicios if os.path.basename(p) not in CAEN]
 
 
 def correr(orden, cwd):
