@@ -188,7 +188,7 @@ Nodo* loEncuentro(std::int16_t x, Lista& lista) {
     }
     return p != nullptr ? p
                         : nullptr;
-}""", {2: [2], 4: [4], 6: [6], 8: [8], 11: [11], 12: [13]}),
+}""", {3: [2], 4: [4], 6: [6], 8: [8], 11: [11], 12: [13]}),  # a node pointer's stop is in its value
     ("a declaration as a condition; a while's ends each turn at its }", "Nodo* loEncuentro(", """
 Nodo* loEncuentro(std::int16_t x, Lista& lista) {
     Nodo* p = lista.raiz;
