@@ -661,6 +661,7 @@ TEST_F(Lineas, TheStopsAreCappedAndTrazaSaysWhere) {
 // a figure past that leaves the usual cap. 80 appends and a removal make
 // 20,414 stops, just past it.
 TEST_F(Lineas, TheCapCanBeLiftedAsFarAsItsMostOnly) {
+    FIJA_EL_TEXTO("cuenta de nuevo las paradas de esas operaciones en tests/lineas_test.cpp");
     const Temporal temporal;
     ASSERT_FALSE(temporal.ruta.empty());
     const std::string guion = temporal.ruta + "/largo.txt";
