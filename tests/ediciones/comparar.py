@@ -7,7 +7,7 @@ is built, its probes must have been written (no construct refused), and
 traza --lineas must stop where gdb stops, record for record, on the examples
 and on random scripts (tests/sondas_contra_gdb.py's comparison).
 
-    tests/ediciones/comparar.py [--guiones N] [--trabajos N] [PATCH...]
+    tests/ediciones/comparar.py [--guiones N] [--trabajos N] [--pruebas] [PATCH...]
 
 Builds are shared: each worker holds one copy of the tree, configured once,
 and applies its patches to it in turn, so each build after the first remakes
@@ -71,7 +71,20 @@ class Trabajador:
         subprocess.run(["git", "init", "-q"], cwd=self.arbol, check=True)
         self.configurado = False
 
-    def probar(self, parche, comparacion, guiones):
+    def pruebas(self, nombre):
+        """With --pruebas: the whole build, and every test but those that hold
+        the programs' text, which a correct edit may break."""
+        hecho = correr(["cmake", "--build", "build", "--parallel", str(self.nucleos)], self.arbol)
+        if hecho.returncode != 0:
+            return "%s: la compilación entera falla:\n%s" % (nombre, hecho.stdout[-3000:])
+        hecho = correr(["ctest", "--test-dir", "build", "-LE", "texto", "-j", str(self.nucleos)],
+                       self.arbol)
+        if hecho.returncode != 0:
+            fallidas = [l.strip() for l in hecho.stdout.splitlines() if " - " in l and "(" in l]
+            return "%s: fallan pruebas fuera de la etiqueta texto:\n%s" % (nombre, "\n".join(fallidas))
+        return None
+
+    def probar(self, parche, comparacion, guiones, pruebas=False):
         """None when the edited tree's probes stop where gdb does, else why not."""
         nombre = os.path.basename(parche)
         aplicado = correr(["git", "apply", "--whitespace=nowarn", parche], self.arbol)
@@ -104,6 +117,8 @@ class Trabajador:
                 for diferencia in hilos.map(lambda c: comparacion.comparar(traza, *c), casos):
                     if diferencia:
                         return "%s: las sondas y gdb no paran igual en %s" % (nombre, diferencia)
+            if pruebas and not os.path.basename(parche)[0].isdigit():
+                return self.pruebas(nombre)
             return None
         finally:
             correr(["git", "apply", "-R", "--whitespace=nowarn", parche], self.arbol)
@@ -113,6 +128,9 @@ def main():
     argumentos = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     argumentos.add_argument("--guiones", type=int, default=12)
     argumentos.add_argument("--trabajos", type=int, default=max(1, (os.cpu_count() or 2) // 3))
+    argumentos.add_argument("--pruebas", action="store_true",
+                            help="also build everything and run ctest -LE texto on each edit "
+                            "here (the answer key's are checked by tests/ejercicios/comprobar.sh)")
     argumentos.add_argument("parches", nargs="*")
     opciones = argumentos.parse_args()
     parches = [os.path.abspath(p) for p in opciones.parches] or parches_por_defecto()
@@ -125,7 +143,8 @@ def main():
         partes = [parches[i::trabajos] for i in range(trabajos)]
 
         def uno(i):
-            return [(p, trabajadores[i].probar(p, comparacion, opciones.guiones)) for p in partes[i]]
+            return [(p, trabajadores[i].probar(p, comparacion, opciones.guiones, opciones.pruebas))
+                    for p in partes[i]]
 
         fallos = 0
         with concurrent.futures.ThreadPoolExecutor(trabajos) as hilos:
