@@ -282,8 +282,9 @@ std::string cabecera(const std::string& carpeta, const std::string& archivo,
 // A call of one line stops once in each program, at that line, before it
 // runs: the trace is traza's own with those two stops in step 1.
 TEST_F(SondasEnElTexto, AOneLineCallStopsOnceInEachProgram) {
-    FIJA_EL_TEXTO("deja insPrimero en una línea en los dos programas, o cambia esta prueba en "
-                  "tests/sondas_test.cpp");
+    FIJA_EL_TEXTO(
+        "deja insPrimero en una línea en los dos programas, o cambia esta prueba en "
+        "tests/sondas_test.cpp");
     const std::string paso = "1. insPrimero(1, lista);   list.insPrimero(1);\n";
     std::string esperado = salidaDe(traza("-", "", "insPrimero 1\\n")).texto;
     ASSERT_NE(esperado.find(paso), std::string::npos) << esperado;
