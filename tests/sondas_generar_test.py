@@ -328,15 +328,16 @@ class Generar(unittest.TestCase):
             ("try { lista.q = nullptr; } catch (...) {}", "un try"),
             ("auto f = [] { return 1; };", "una lambda"),
             ("for (int v : {1, 2}) { x = v; }", "un for de rango"),
+            ("NADA;", "una macro"),  # NADA defined on the line before the function
             ("lista.q = nullptr", "el programa no compila (clang++ dice: expected ';'"),
         ]
-        linea = next(i + 1 for i, l in enumerate(self.programa.split("\n"))
-                     if l.startswith("void insPrimero(")) + 1
         original = next(l for l in self.programa.split("\n") if l.startswith("void insPrimero("))
+        programa = self.programa.replace(original, "#define NADA lista.q = nullptr\n" + original)
+        linea = next(i + 1 for i, l in enumerate(programa.split("\n"))
+                     if l.startswith("void insPrimero(")) + 1
         for codigo, motivo in casos:
             with self.subTest(codigo=codigo), tempfile.TemporaryDirectory() as carpeta:
-                estado, mensaje, copia = generar(
-                    self.programa.replace(original, cuerpo % codigo), carpeta)
+                estado, mensaje, copia = generar(programa.replace(original, cuerpo % codigo), carpeta)
                 self.assertEqual(estado, 0, mensaje)
                 self.assertIn("enlacepr.cpp:%d: " % linea, mensaje)
                 self.assertIn(motivo, mensaje)

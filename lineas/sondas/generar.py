@@ -79,6 +79,10 @@ class Rechazo(Exception):
     pass
 
 
+class Macro(Exception):
+    """Code that a macro wrote: its offsets are not the file's text."""
+
+
 class Copia:
     """The file's bytes (clang's offsets count bytes) and the changes to make."""
 
@@ -129,7 +133,7 @@ class Copia:
 def inicio(n):
     b = n["range"]["begin"]
     if "expansionLoc" in b or "spellingLoc" in b:
-        raise Rechazo(None)
+        raise Macro(b.get("expansionLoc", b).get("offset"))
     return b["offset"]
 
 
@@ -440,7 +444,10 @@ def generar(ruta, clang, entradas, saltadas):
         if entrada and lista is None:
             raise Rechazo("%s:%d: %s no recibe la lista" %
                           (copia.ruta, copia.linea(decl["loc"]["offset"]), nombre))
-        Funcion(copia, decl, nombre, clase, lista).generar()
+        try:
+            Funcion(copia, decl, nombre, clase, lista).generar()
+        except Macro as m:
+            copia.rechazar(m.args[0] if m.args[0] is not None else decl["loc"]["offset"], "una macro")
 
     escrito = copia.escrito()
     # A byte order mark must not follow the #line (g++ would read it as a
