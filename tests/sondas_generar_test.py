@@ -124,9 +124,10 @@ Nodo* loBorramos(std::int16_t x, Lista& lista) {
     } else r = lista.q, setProx(getProx(p), lista), delete p;
     return r;
 }""", {2: [2], 3: [3], 4: [4], 5: [5], 6: [6], 7: [7], 8: [8], 9: [9], 10: [10, 11]}),
-    ("return x;} with no space, and a bare block", "Nodo* loEncuentro(", """
+    ("return x;} with no space, a bare block, two pointers declared at once",
+     "Nodo* loEncuentro(", """
 Nodo* loEncuentro(std::int16_t x, Lista& lista) {
-    Nodo* p = lista.raiz;
+    Nodo *p = lista.raiz, *r = p;
     { }
     while (p != nullptr && getInfo(p) != x) {
         {

@@ -70,7 +70,8 @@ def leer_tabla(ruta):
 
 NODO = "Nodo *"
 # What a refusal calls the constructs it meets most.
-NOMBRES = {"GotoStmt": "un goto", "LabelStmt": "una etiqueta", "CXXTryStmt": "un try", "LambdaExpr": "una lambda",
+NOMBRES = {"GotoStmt": "un goto", "LabelStmt": "una etiqueta", "CXXTryStmt": "un try",
+           "LambdaExpr": "una lambda",
            "StmtExpr": "una expresión con sentencias", "CXXForRangeStmt": "un for de rango"}
 R = "::traza::sondas::"
 
@@ -285,8 +286,8 @@ class Funcion:
         elif k == "DeclStmt":
             decls = n.get("inner", [])
             primera = decls[0] if decls else {}
-            if (primera.get("kind") == "VarDecl" and primera.get("init") == "c" and
-                    primera.get("type", {}).get("qualType") == NODO):
+            if (len(decls) == 1 and primera.get("kind") == "VarDecl" and
+                    primera.get("init") == "c" and primera.get("type", {}).get("qualType") == NODO):
                 # A node pointer declared in a loop's body: from the second
                 # turn on, gdb shows it at its declaration's line as the turn
                 # before left it, so the stop goes in its value, where it is
