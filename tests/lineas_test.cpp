@@ -26,6 +26,9 @@
 #include "donde.h"
 #include "salida.h"
 #include "texto.h"
+#ifdef ENLACE_CON_SONDAS
+#include "../lineas/sondas/sondas.h"
+#endif
 
 namespace {
 
@@ -205,6 +208,12 @@ protected:
         if (!ENLACE_CON_GDB) {
             GTEST_SKIP() << "gdb was not found when CMake configured (Debian: apt-get install gdb)";
         }
+#ifdef ENLACE_CON_SONDAS
+        // They follow the lines with the probes, traza --lineas's default.
+        if (const char* motivo = traza::sondas::SinSondas::sin()) {
+            GTEST_SKIP() << "the probes' generator left a program without probes: " << motivo;
+        }
+#endif
     }
 };
 
