@@ -33,6 +33,15 @@ int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada
                 << "); con --depurador gdb, gdb sigue sus líneas.\n";
         return kSinDepurador;
     }
+    // As the gdb engine does: a file edited since its copy was built runs
+    // other lines than it shows.
+    for (const sondas::Origen* const* o = sondas::Origen::todos(); *o != nullptr; ++o) {
+        if ((*o)->cambio()) {
+            errores << "traza: aviso: " << (*o)->ruta
+                    << " cambió después de compilar traza, y las líneas que se muestran pueden no "
+                       "ser las que corren; vuelve a compilar (cmake --build --preset programs).\n";
+        }
+    }
     for (;;) {
         paradas.clear();
         std::string error;

@@ -26,6 +26,7 @@
 # fuera V nodo I | fuera V fuera (a live node outside the chain, with value V,
 # whose prox is null, the chain's node I, or another node outside the chain).
 import os
+import re
 import struct
 import sys
 
@@ -68,21 +69,125 @@ class Falta(Exception):
     """A program's file, whose lines the stops show, is not where the build saw it."""
 
 
-def texto_de(frame, linea):
+def fuente(frame):
+    """The lines of the file a frame runs in, and its continuation lines."""
     ruta = frame.find_sal().symtab.fullname()
     if ruta not in fuentes:
         try:
-            with open(ruta, encoding="utf-8", errors="replace") as f:
-                fuentes[ruta] = f.read().split("\n")
+            # As the probes' copies show them: no byte order mark, no \r.
+            with open(ruta, encoding="utf-8-sig", errors="replace") as f:
+                texto = f.read()
         except OSError:
             raise Falta(os.path.normpath(ruta))
+        fuentes[ruta] = (texto.split("\n"), continuaciones(texto))
         # gdb knows the lines as they were built: a file changed since then
         # shows other lines, so traza warns, through gdb's own output.
         objetivo = gdb.selected_inferior().progspace.filename
         if objetivo and os.path.getmtime(ruta) > os.path.getmtime(objetivo):
             print("traza-aviso\t" + os.path.normpath(ruta), flush=True)
-    lineas = fuentes[ruta]
+    return fuentes[ruta]
+
+
+def texto_de(frame, linea):
+    lineas = fuente(frame)[0]
     return lineas[linea - 1] if 0 < linea <= len(lineas) else ""
+
+
+PALABRA = re.compile(r"[A-Za-z_]\w*|\d[\w.']*")
+CABECERAS = ("if", "while", "for", "switch")
+# What may come just before a block's {; after anything else a { opens a
+# list of values (Nodo{x, p}, = {1, 2}), part of the statement.
+ANTES_DE_BLOQUE = (")", "else", "do", "const", "override", "noexcept", "{", "}", ";", ":")
+
+
+def continuaciones(texto):
+    """Each line that only continues a statement begun on an earlier line,
+    with that line: g++ makes gdb stop on some of them, unevenly, and the
+    stop is reported at the statement's first line. A statement ends at its
+    ; or at a block's brace; the head of an if, while, for or switch at its
+    closing parenthesis, else and do at themselves, a case label at its :."""
+    lineas, linea, i, n = {}, 1, 0, len(texto)
+    inicio = None  # the line where the statement now read began
+    abiertos = []  # for each ( [ or { open: h (a head), p (an expression), b (a block)
+    anterior, primera_de_la_sentencia, etiqueta = None, None, False
+    vista = 0  # the last line whose first token was seen
+    while i < n:
+        c = texto[i]
+        if c == "\n":
+            linea += 1
+            i += 1
+            continue
+        if c in " \t\r\f\v":
+            i += 1
+            continue
+        if texto.startswith("//", i):
+            i = texto.find("\n", i)
+            i = n if i < 0 else i
+            continue
+        if texto.startswith("/*", i):
+            fin = texto.find("*/", i)
+            fin = n if fin < 0 else fin + 2
+            linea += texto.count("\n", i, fin)
+            i = fin
+            continue
+        if c == "#" and vista != linea:
+            # A preprocessor line, with its continuations.
+            while i < n and texto[i] != "\n":
+                if texto.startswith("\\\n", i):
+                    linea += 1
+                    i += 1
+                i += 1
+            continue
+        # A token: a line's first one inside a statement begun above
+        # continues it.
+        if vista != linea:
+            vista = linea
+            if inicio is not None and inicio < linea:
+                lineas[linea] = inicio
+        palabra = PALABRA.match(texto, i)
+        if c in "\"'":
+            j = i + 1
+            while j < n and texto[j] != c and texto[j] != "\n":
+                j += 2 if texto[j] == "\\" else 1
+            token, i = c, j + 1
+        elif palabra:
+            token, i = palabra.group(), palabra.end()
+        elif texto.startswith("::", i):
+            token, i = "::", i + 2
+        else:
+            token, i = c, i + 1
+        if token == "}":
+            if abiertos and abiertos.pop() == "b":
+                inicio, etiqueta = None, False
+            anterior = token
+            continue
+        if inicio is None:
+            inicio, primera_de_la_sentencia = linea, token
+        if token in ("(", "["):
+            abiertos.append("h" if token == "(" and anterior in CABECERAS and
+                            all(a == "b" for a in abiertos) else "p")
+        elif token == ")" or token == "]":
+            if abiertos and abiertos.pop() == "h":
+                inicio = None
+        elif token == "{":
+            if all(a == "b" for a in abiertos) and (
+                    anterior in ANTES_DE_BLOQUE or anterior is None or inicio == linea and
+                    primera_de_la_sentencia == "{" or
+                    primera_de_la_sentencia in ("struct", "class", "union", "enum", "namespace")):
+                abiertos.append("b")
+                inicio = None
+            else:
+                abiertos.append("p")
+        elif token == ";" and all(a == "b" for a in abiertos):
+            inicio, etiqueta = None, False
+        elif token in ("else", "do") and all(a == "b" for a in abiertos):
+            inicio = None
+        elif token in ("case", "default", "public", "private", "protected"):
+            etiqueta = True
+        elif token == ":" and etiqueta and all(a == "b" for a in abiertos):
+            inicio, etiqueta = None, False
+        anterior = token
+    return lineas
 
 
 def nombre_de(frame):
@@ -245,7 +350,7 @@ class Llamada:
         self.anterior = int(llamada["colgante"])
         self.liberados = {}  # address: its release's number in the call, from 1
         self.bajas = 0
-        self.marcos = []  # [frame, lines run, last stop line]
+        self.marcos = []  # [frame, lines run, last stop line, last line gdb stopped at]
 
     def marco(self, frame):
         """What this call knows of one of its frames: the lines it has run,
@@ -254,12 +359,21 @@ class Llamada:
         for m in self.marcos:
             if m[0] == frame:
                 return m
-        self.marcos.append([frame, set(), None])
+        self.marcos.append([frame, set(), None, None])
         return self.marcos[-1]
 
     def parada(self, frame):
-        linea = frame.find_sal().line
+        cruda = frame.find_sal().line
         marco = self.marco(frame)
+        # A stop on a line that continues a statement is the statement's,
+        # at its first line, unless the statement had its stop and has not
+        # been left since (gdb may go from the first line to the next and
+        # back again within one statement).
+        primera = fuente(frame)[1]
+        linea = primera.get(cruda, cruda)
+        anterior, marco[3] = marco[3], cruda
+        if anterior is not None and primera.get(anterior, anterior) == linea:
+            return
         if marco[2] is not None:
             marco[1].add(marco[2])
         marco[2] = linea
@@ -313,7 +427,8 @@ class Llamada:
         encontrados = []
         for bloque, simbolos in punteros_de(frame.block()):
             for simbolo, argumento in simbolos:
-                if not argumento and simbolo.line not in ejecutadas:
+                linea = fuente(frame)[1].get(simbolo.line, simbolo.line)
+                if not argumento and linea not in ejecutadas:
                     continue
                 if simbolo.name not in (e[0] for e in encontrados):
                     try:

@@ -27,6 +27,9 @@
 #include "montaje.h"
 #include "salida.h"
 #include "texto.h"
+#ifdef ENLACE_CON_SONDAS
+#include "../lineas/sondas/sondas.h"
+#endif
 
 namespace {
 
@@ -197,6 +200,12 @@ protected:
         if (!ENLACE_CON_GDB) {
             GTEST_SKIP() << "gdb was not found when CMake configured (Debian: apt-get install gdb)";
         }
+#ifdef ENLACE_CON_SONDAS
+        // They follow the lines with the probes, traza --lineas's default.
+        if (const char* motivo = traza::sondas::SinSondas::sin()) {
+            GTEST_SKIP() << "the probes' generator left a program without probes: " << motivo;
+        }
+#endif
     }
 };
 
@@ -653,6 +662,7 @@ TEST_F(Lineas, TheStopsAreCappedAndTrazaSaysWhere) {
 // a figure past that leaves the usual cap. 80 appends and a removal make
 // 20,414 stops, just past it.
 TEST_F(Lineas, TheCapCanBeLiftedAsFarAsItsMostOnly) {
+    FIJA_EL_TEXTO("cuenta de nuevo las paradas de esas operaciones en tests/lineas_test.cpp");
     const Temporal temporal;
     ASSERT_FALSE(temporal.ruta.empty());
     const std::string guion = temporal.ruta + "/largo.txt";

@@ -15,6 +15,9 @@
 #include "../nucleo/lectura.h"
 #include "../nucleo/sesion.h"
 #include "texto.h"
+#ifdef ENLACE_CON_SONDAS
+#include "../lineas/sondas/sondas.h"
+#endif
 
 namespace {
 
@@ -73,6 +76,10 @@ TEST(Operaciones, TheHelpListsEachOperationInItsColumn) {
 TEST(Operaciones, EachCallStopsFirstInTheFunctionTheTableNames) {
 #ifndef ENLACE_CON_SONDAS
     GTEST_SKIP() << "this build has no probes: CMake found no clang++ or no Python 3";
+#else
+    if (const char* motivo = traza::sondas::SinSondas::sin()) {
+        GTEST_SKIP() << "the probes' generator left a program without probes: " << motivo;
+    }
 #endif
     std::string fuentes[2];
     for (int p = 0; p < 2; p++) {

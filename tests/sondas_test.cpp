@@ -13,6 +13,10 @@
 #include "../lineas/lineas.h"
 #include "donde.h"
 #include "salida.h"
+#include "texto.h"
+#ifdef ENLACE_CON_SONDAS
+#include "../lineas/sondas/sondas.h"
+#endif
 
 namespace {
 
@@ -162,9 +166,18 @@ protected:
     void SetUp() override {
 #ifndef ENLACE_CON_SONDAS
         GTEST_SKIP() << "this build has no probes: CMake found no clang++ or no Python 3";
+#else
+        if (const char* motivo = traza::sondas::SinSondas::sin()) {
+            GTEST_SKIP() << "the probes' generator left a program without probes: " << motivo;
+        }
 #endif
     }
 };
+
+// The same, for the tests that hold the programs' exact text (their lines,
+// their number of stops, gdb's recordings of them): a correct edit of a
+// program may break these, and their failure says so.
+class SondasEnElTexto : public Sondas {};
 
 // traza run from the sources' folder, with PATH set if path is given, and
 // the operations guion (printf's form) on its standard input if given.
@@ -176,7 +189,8 @@ std::string traza(const std::string& argumentos, const std::string& path = "",
 
 // docs/lineas/ holds what gdb recorded (docs/lineas/grabar.sh): the probes
 // give the same, byte for byte, with no gdb on the PATH.
-TEST_F(Sondas, WithoutGdbTheyRecordWhatGdbRecorded) {
+TEST_F(SondasEnElTexto, WithoutGdbTheyRecordWhatGdbRecorded) {
+    FIJA_EL_TEXTO("graba de nuevo docs/lineas/ con docs/lineas/grabar.sh");
     // docs/ejemplos's names: the demonstration is traza's own, the rest files.
     std::istringstream ejemplos(ENLACE_EJEMPLOS);
     for (std::string ejemplo; ejemplos >> ejemplo;) {
@@ -267,7 +281,10 @@ std::string cabecera(const std::string& carpeta, const std::string& archivo,
 
 // A call of one line stops once in each program, at that line, before it
 // runs: the trace is traza's own with those two stops in step 1.
-TEST_F(Sondas, AOneLineCallStopsOnceInEachProgram) {
+TEST_F(SondasEnElTexto, AOneLineCallStopsOnceInEachProgram) {
+    FIJA_EL_TEXTO(
+        "deja insPrimero en una línea en los dos programas, o cambia esta prueba en "
+        "tests/sondas_test.cpp");
     const std::string paso = "1. insPrimero(1, lista);   list.insPrimero(1);\n";
     std::string esperado = salidaDe(traza("-", "", "insPrimero 1\\n")).texto;
     ASSERT_NE(esperado.find(paso), std::string::npos) << esperado;
@@ -291,7 +308,8 @@ TEST_F(Sondas, AOneLineCallStopsOnceInEachProgram) {
 
 // A chain longer than the probes' first room (1024 nodes, 1 MiB of records
 // a call) is recorded whole: the trace runs again with the room it needed.
-TEST_F(Sondas, AChainLongerThanTheirRoomIsRecordedWhole) {
+TEST_F(SondasEnElTexto, AChainLongerThanTheirRoomIsRecordedWhole) {
+    FIJA_EL_TEXTO("cuenta las paradas de insUltimo de nuevo en tests/sondas_test.cpp");
     const std::size_t n = 1030;
     std::vector<std::string> lineas(n, "insPrimero 1");
     lineas.push_back("insUltimo 2");

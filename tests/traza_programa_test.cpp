@@ -23,6 +23,9 @@
 #include "../nucleo/sesion.h"
 #include "montaje.h"
 #include "salida.h"
+#ifdef ENLACE_CON_SONDAS
+#include "../lineas/sondas/sondas.h"
+#endif
 
 namespace {
 
@@ -900,6 +903,11 @@ TEST(Senal, LineasNoDejaNadaAndandoNiNadaEscrito) {
 // is reported as soon as it is typed, as at the prompt, and only the good
 // lines are traced. It reads without libedit in either build.
 TEST(IndicadorConLineas, UnaLineaMalaSeDiceEnSeguidaYLasDemasSeTrazan) {
+#ifdef ENLACE_CON_SONDAS
+    if (const char* motivo = traza::sondas::SinSondas::sin()) {
+        GTEST_SKIP() << "the probes' generator left a program without probes: " << motivo;
+    }
+#endif
     Terminal terminal(TRAZA_PATH, {"--lineas", "-"});
     terminal.esperar("después se ven todas, línea por línea.\n");
     terminal.escribir("insPrimero 1\n");

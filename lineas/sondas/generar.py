@@ -15,17 +15,25 @@ the file itself. What the probes copy from g++ and gdb:
   body is done or after return (return E computes E, stops at }, returns);
 - one stop per line: a line entered again without leaving it gives none, and
   neither does coming back to a line from a call made in it;
+- a statement over several lines stops once, at its first line (gdb's stops
+  on the lines that continue it are reported there by traza-lineas.py);
+- a body without braces gets them in the copy, and its own stop (on its if's
+  or loop's line, that line's);
 - a while stops at each test of its condition; a for before its init and at
-  each increment (its test shares the line);
+  each increment and test, for the parts written; a do at its while's line at
+  each test; a switch at its test and at the statements of the case it takes;
+- a declaration as a condition stops in its value; a while whose condition
+  declares also stops at its body's closing brace, at the end of each turn;
 - the functions that gdb skips (the accessors, the constructors) get no
   probes; vacia stops only when it is the traced call;
 - a function's node pointers are shown once their declaration's line has had
   a stop and execution moved on, and only where they are in scope; at the
   closing brace only the function's own; none at ~Lista's (gdb reads none).
-A construct whose stops it does not know (do, switch, goto, try, a lambda, a
-statement over several lines, a loop or if whose body has no braces) is
-refused with the file and line: the copy is then the program as it is,
-without probes, and traza --lineas says why it has no stops.
+A file with CRLF line ends or a byte order mark is read as gdb reads it. A
+construct whose stops it does not know (goto, try, a lambda, a range for) or
+a program that does not compile is refused with the file and line: the copy
+is then the program as it is, without probes, and traza --lineas says why it
+has no stops.
 """
 import bisect
 import json
@@ -62,14 +70,18 @@ def leer_tabla(ruta):
 
 NODO = "Nodo *"
 # What a refusal calls the constructs it meets most.
-NOMBRES = {"DoStmt": "un do ... while", "SwitchStmt": "un switch", "GotoStmt": "un goto",
-           "LabelStmt": "una etiqueta", "CXXTryStmt": "un try", "LambdaExpr": "una lambda",
+NOMBRES = {"GotoStmt": "un goto", "LabelStmt": "una etiqueta", "CXXTryStmt": "un try",
+           "LambdaExpr": "una lambda",
            "StmtExpr": "una expresión con sentencias", "CXXForRangeStmt": "un for de rango"}
 R = "::traza::sondas::"
 
 
 class Rechazo(Exception):
     pass
+
+
+class Macro(Exception):
+    """Code that a macro wrote: its offsets are not the file's text."""
 
 
 class Copia:
@@ -85,6 +97,22 @@ class Copia:
 
     def linea(self, offset):
         return bisect.bisect_right(self.inicios, offset)
+
+    def saltar(self, i):
+        """The offset of the first token from i on: past blanks and comments."""
+        t = self.texto
+        while i < len(t):
+            if t[i] in b" \t\r\n\f\v":
+                i += 1
+            elif t.startswith(b"//", i):
+                i = t.find(b"\n", i)
+                i = len(t) if i < 0 else i
+            elif t.startswith(b"/*", i):
+                i = t.find(b"*/", i)
+                i = len(t) if i < 0 else i + 2
+            else:
+                break
+        return i
 
     def rechazar(self, offset, que):
         raise Rechazo("%s:%d: no se pueden poner sondas en %s" %
@@ -106,7 +134,7 @@ class Copia:
 def inicio(n):
     b = n["range"]["begin"]
     if "expansionLoc" in b or "spellingLoc" in b:
-        raise Rechazo(None)
+        raise Macro(b.get("expansionLoc", b).get("offset"))
     return b["offset"]
 
 
@@ -175,32 +203,77 @@ class Funcion:
             self.copia.poner(self.cierre, self.cierre_sonda() + "; ", orden=-9)
         self.ambitos.pop()
 
-    def una_linea(self, n, que):
-        c = self.copia
-        if c.linea(inicio(n)) != c.linea(fin(n) - 1):
-            c.rechazar(inicio(n), que + " que ocupa varias líneas")
-
     def punto_y_coma(self, n):
-        """The offset just past the ; that ends statement n."""
+        """The offset just past the ; that ends statement n (clang's range
+        ends before it), over spaces, line ends and comments."""
         t = self.copia.texto
-        i = fin(n)
-        while i < len(t) and t[i] in b" \t":
-            i += 1
+        i = self.copia.saltar(fin(n))
         if i >= len(t) or t[i] != 0x3B:
-            self.copia.rechazar(inicio(n), "una sentencia sin ; al final de su línea")
+            self.copia.rechazar(inicio(n), "una sentencia que no acaba en ;")
         return i + 1
 
-    def cuerpo_de(self, n, que):
-        if n["kind"] != "CompoundStmt":
-            self.copia.rechazar(inicio(n), "un " + que + " sin llaves { } en su cuerpo")
-        self.bloque(n)
+    def fin_sentencia(self, n):
+        """The offset just past statement n, its ; or } included."""
+        k = n["kind"]
+        if k in ("CompoundStmt", "DeclStmt", "NullStmt"):
+            return fin(n)
+        if k in ("IfStmt", "WhileStmt", "ForStmt", "SwitchStmt", "CaseStmt", "DefaultStmt"):
+            return self.fin_sentencia(n["inner"][-1])
+        return self.punto_y_coma(n)
+
+    def cuerpo_de(self, n):
+        """A body: a block, or one statement, which gets braces so that its
+        probe stays inside it (on its own line it has its own stop; on its
+        if's or loop's line it shares that line's)."""
+        if n["kind"] == "CompoundStmt":
+            self.bloque(n)
+            return
+        self.copia.poner(inicio(n), "{ ", orden=8)
+        self.copia.poner(self.fin_sentencia(n), " }", orden=-8)
+        self.ambitos.append([])
+        self.sentencia(n)
+        self.ambitos.pop()
 
     def condicion(self, n, linea):
+        """A test: a stop at linea each time it runs."""
         c = self.copia
-        self.una_linea(n, "una condición")
         self.expresiones(n)
         c.poner(inicio(n), "(" + self.sonda(linea, self.locales()) + ", ", orden=4)
         c.poner(fin(n), ")", orden=-4)
+
+    def declarar(self, decls, linea):
+        for d in decls:
+            if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
+                self.ambitos[-1].append((d["name"], linea))
+
+    def con_declaracion(self, n, partes, linea):
+        """The parts of an if, while or switch before its body: an init
+        statement (its stop before the whole statement), a declaration as
+        its condition (the test stops in its initialiser), or a plain
+        condition. Returns the parts that remain."""
+        c = self.copia
+        if n.get("hasInit"):
+            init, partes = partes[0], partes[1:]
+            c.poner(inicio(n), self.sonda(linea, self.locales()) + "; ", orden=5)
+            self.expresiones(init)
+            if init["kind"] == "DeclStmt":
+                self.declarar(init.get("inner", []), linea)
+        if n.get("hasVar"):
+            decl, partes = partes[0], partes[2:]  # the declaration, and its value as the test
+            variable = decl["inner"][0]
+            valor = (variable.get("inner") or [None])[-1]
+            if valor is None:
+                c.rechazar(inicio(decl), "una declaración sin valor en una condición")
+            self.expresiones(decl)
+            # From its second test on, a loop's variable is shown as it was
+            # left by the turn before, as gdb shows it.
+            self.declarar([variable], linea)
+            c.poner(inicio(valor), "(" + self.sonda(linea, self.locales()) + ", ", orden=4)
+            c.poner(fin(valor), ")", orden=-4)
+        else:
+            self.condicion(partes[0], linea)
+            partes = partes[1:]
+        return partes
 
     def sentencia(self, n):
         c = self.copia
@@ -211,16 +284,25 @@ class Funcion:
         elif k == "NullStmt":
             pass
         elif k == "DeclStmt":
-            self.una_linea(n, "una declaración")
             decls = n.get("inner", [])
+            primera = decls[0] if decls else {}
+            if (len(decls) == 1 and primera.get("kind") == "VarDecl" and
+                    primera.get("init") == "c" and primera.get("type", {}).get("qualType") == NODO):
+                # A node pointer declared in a loop's body: from the second
+                # turn on, gdb shows it at its declaration's line as the turn
+                # before left it, so the stop goes in its value, where it is
+                # in scope.
+                self.declarar(decls, linea)
+                valor = primera["inner"][-1]
+                c.poner(inicio(valor), "(" + self.sonda(linea, self.locales()) + ", ", orden=4)
+                c.poner(fin(valor), ")", orden=-4)
+                self.expresiones(n)
+                return
             if any("init" in d for d in decls):
                 c.poner(inicio(n), self.sonda_en(n) + "; ", orden=5)
             self.expresiones(n)
-            for d in decls:
-                if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
-                    self.ambitos[-1].append((d["name"], linea))
+            self.declarar(decls, linea)
         elif k == "ReturnStmt":
-            self.una_linea(n, "un return")
             fin_ = self.punto_y_coma(n)
             valor = n.get("inner")
             self.expresiones(n)
@@ -235,42 +317,46 @@ class Funcion:
             else:
                 c.poner(inicio(n), "{ " + antes + self.cierre_sonda() + "; ", orden=5)
                 c.poner(fin_, " }", orden=-5)
-        elif k == "IfStmt":
-            if n.get("hasInit") or n.get("hasVar"):
-                c.rechazar(inicio(n), "un if con una declaración")
-            partes = n["inner"]
-            self.condicion(partes[0], linea)
-            self.cuerpo_de(partes[1], "if")
-            if len(partes) > 2:
-                otro = partes[2]
-                if otro["kind"] == "IfStmt":
-                    self.sentencia(otro)
-                else:
-                    self.cuerpo_de(otro, "else")
-        elif k == "WhileStmt":
-            if n.get("hasVar"):
-                c.rechazar(inicio(n), "un while con una declaración")
-            cond, cuerpo = n["inner"]
-            self.condicion(cond, linea)
-            self.cuerpo_de(cuerpo, "while")
-        elif k == "ForStmt":
-            # inner: init, condition variable, cond, inc, body (null when absent)
-            init, _, cond, inc, cuerpo = n["inner"]
-            if not cond or not inc or _:
-                c.rechazar(inicio(n), "un for sin condición o sin incremento")
-            c.poner(inicio(n), self.sonda(linea, self.locales()) + "; ", orden=5)
+        elif k in ("IfStmt", "WhileStmt", "SwitchStmt"):
+            # Names in the condition live through the bodies.
             self.ambitos.append([])
-            self.expresiones(init)
-            if init and init["kind"] == "DeclStmt":
-                for d in init.get("inner", []):
-                    if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
-                        self.ambitos[-1].append((d["name"], linea))
-            self.condicion(cond, linea)
-            self.condicion(inc, linea)
-            self.cuerpo_de(cuerpo, "for")
+            partes = self.con_declaracion(n, n["inner"], linea)
+            for cuerpo in partes:
+                self.cuerpo_de(cuerpo)
             self.ambitos.pop()
-        elif k in ("BreakStmt", "ContinueStmt") or k.endswith("Expr") or k.endswith("Operator"):
-            self.una_linea(n, "una sentencia")
+            if k == "WhileStmt" and n.get("hasVar") and partes[0]["kind"] == "CompoundStmt":
+                # g++ ends each turn of such a loop at its body's }, and gdb
+                # stops there, where the loop's variable is out of scope.
+                cierre = partes[0]["range"]["end"]["offset"]
+                c.poner(cierre, self.sonda(c.linea(cierre), self.locales()) + "; ", orden=-9)
+        elif k == "DoStmt":
+            # Its test stops at the line of its while, never at do.
+            cuerpo, cond = n["inner"]
+            self.cuerpo_de(cuerpo)
+            self.condicion(cond, c.linea(c.texto.rindex(b"while", 0, inicio(cond))))
+        elif k == "ForStmt":
+            # inner: init, condition variable, cond, inc, body ({} when absent).
+            # A stop for each part written: the init once, then each test
+            # and increment (on one line, one stop).
+            init, variable, cond, inc, cuerpo = n["inner"]
+            if variable:
+                c.rechazar(inicio(n), "un for con una declaración en su condición")
+            self.ambitos.append([])
+            if init:
+                c.poner(inicio(n), self.sonda(linea, self.locales()) + "; ", orden=5)
+                self.expresiones(init)
+                if init["kind"] == "DeclStmt":
+                    self.declarar(init.get("inner", []), linea)
+            if cond:
+                self.condicion(cond, linea)
+            if inc:
+                self.condicion(inc, linea)
+            self.cuerpo_de(cuerpo)
+            self.ambitos.pop()
+        elif k in ("CaseStmt", "DefaultStmt"):
+            # The label has no stop; the statement it labels does.
+            self.sentencia(n["inner"][-1])
+        elif k in ("BreakStmt", "ContinueStmt") or not k.endswith("Stmt"):
             c.poner(inicio(n), self.sonda_en(n) + "; ", orden=5)
             self.expresiones(n)
         else:
@@ -303,9 +389,20 @@ def nombre_completo(decl, clase_de):
 def generar(ruta, clang, entradas, saltadas):
     with open(ruta, "rb") as f:
         texto = f.read()
-    arbol = json.loads(subprocess.run(
+    hecho = subprocess.run(
         [clang, "-std=c++17", "-Xclang", "-ast-dump=json", "-fsyntax-only", ruta],
-        check=True, stdout=subprocess.PIPE).stdout)
+        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if hecho.returncode != 0:
+        # The compiler's own message names the file and line; the copy,
+        # without probes, makes the build say it again.
+        for linea in hecho.stderr.decode("utf-8", "replace").splitlines():
+            error = re.match(r"(.*?):(\d+):\d+: (?:fatal )?error: (.*)", linea)
+            if error:
+                raise Rechazo("%s:%s: el programa no compila (clang++ dice: %s)" % (
+                    os.path.basename(error.group(1)), error.group(2), error.group(3)))
+        raise Rechazo("%s: el programa no compila (clang++ terminó con estado %d)" % (
+            os.path.basename(ruta), hecho.returncode))
+    arbol = json.loads(hecho.stdout)
     copia = Copia(os.path.basename(ruta), texto)
     # Only the file's own declarations: clang names a file when it changes.
     archivo, propias = None, []
@@ -348,17 +445,29 @@ def generar(ruta, clang, entradas, saltadas):
         if entrada and lista is None:
             raise Rechazo("%s:%d: %s no recibe la lista" %
                           (copia.ruta, copia.linea(decl["loc"]["offset"]), nombre))
-        Funcion(copia, decl, nombre, clase, lista).generar()
+        try:
+            Funcion(copia, decl, nombre, clase, lista).generar()
+        except Macro as m:
+            copia.rechazar(m.args[0] if m.args[0] is not None else decl["loc"]["offset"], "una macro")
 
     escrito = copia.escrito()
-    lineas = texto.split(b"\n")
+    # A byte order mark must not follow the #line (g++ would read it as a
+    # stray character); the lines are shown without it, and without the
+    # carriage returns of a Windows file, as gdb's driver reads them.
+    bom = b"\xef\xbb\xbf"
+    if escrito.startswith(bom):
+        escrito = escrito[len(bom):]
+    lineas = [l[:-1] if l.endswith(b"\r") else l for l in texto[len(bom):].split(b"\n")] \
+        if texto.startswith(bom) else [l[:-1] if l.endswith(b"\r") else l for l in texto.split(b"\n")]
     tabla = ",\n".join('    "%s"' % literal(l) for l in lineas)
     cabecera = ("// Written by lineas/sondas/generar.py from %s: edit that file, not this.\n"
                 "extern const %sArchivo sondaArchivo;\n#line 1 \"%s\"\n" %
                 (copia.ruta, R, os.path.abspath(ruta)))
     pie = ("\nconst char* const sondaLineas[] = {\n%s};\n"
-           "const %sArchivo sondaArchivo = {\"%s\", sondaLineas, %d};\n" %
-           (tabla, R, copia.ruta, len(lineas)))
+           "const %sArchivo sondaArchivo = {\"%s\", sondaLineas, %d};\n"
+           "static const %sOrigen sondaOrigen(\"%s\", %dULL, %dULL);\n" %
+           (tabla, R, copia.ruta, len(lineas), R,
+            literal(os.path.abspath(ruta).encode("utf-8")), len(texto), fnv1a(texto)))
     return cabecera.encode("utf-8") + escrito + pie.encode("utf-8")
 
 
@@ -371,6 +480,14 @@ def sin_sondas(ruta, motivo):
             ).encode("utf-8") + texto + (
             "\nstatic const %sSinSondas sondaRechazo(\"%s\");\n" %
             (R, literal(motivo.encode("utf-8")))).encode("utf-8")
+
+
+def fnv1a(datos):
+    """The 64-bit FNV-1a hash, as sondas.cpp computes it of the file."""
+    h = 0xCBF29CE484222325
+    for b in datos:
+        h = ((h ^ b) * 0x100000001B3) & 0xFFFFFFFFFFFFFFFF
+    return h
 
 
 def literal(linea):

@@ -3,6 +3,7 @@
 // while a list's call runs (see sondas.h).
 #include "sondas.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -251,6 +252,35 @@ const char*& motivoSinSondas() {
 SinSondas::SinSondas(const char* motivo) { motivoSinSondas() = motivo; }
 
 const char* SinSondas::sin() { return motivoSinSondas(); }
+
+namespace {
+const Origen* origenes[3] = {};  // constant-initialised: safe before the copies' statics
+}  // namespace
+
+Origen::Origen(const char* ruta, unsigned long long bytes, unsigned long long suma)
+    : ruta(ruta), bytes(bytes), suma(suma) {
+    for (const Origen*& o : origenes) {
+        if (o == nullptr) {
+            o = this;
+            break;
+        }
+    }
+}
+
+const Origen* const* Origen::todos() { return origenes; }
+
+bool Origen::cambio() const {
+    std::FILE* f = std::fopen(ruta, "rb");
+    if (f == nullptr) {
+        return false;  // not here (the page, another machine): nothing to compare
+    }
+    unsigned long long leidos = 0, h = 0xcbf29ce484222325ULL;
+    for (int c; (c = std::getc(f)) != EOF; leidos++) {
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+    std::fclose(f);
+    return leidos != bytes || h != suma;
+}
 
 Grabacion::Grabacion(std::size_t texto, std::size_t nodos) : texto(texto), nodos(nodos) {
     Estado& e = estado();

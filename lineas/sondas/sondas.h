@@ -186,6 +186,16 @@ public:
     static const char* sin();
 };
 
+// The program's file that a copy was written from, as it was then (its
+// path, size and FNV-1a hash): traza --lineas warns when it has changed.
+struct Origen {
+    Origen(const char* ruta, unsigned long long bytes, unsigned long long suma);
+    bool cambio() const;                  // the file is readable, and other
+    static const Origen* const* todos();  // the copies' files, null-ended
+    const char* ruta;
+    unsigned long long bytes, suma;
+};
+
 // While it lives, the probes record: into room for texto bytes of records
 // per call and chains of nodos nodes. vaciar hands over what they recorded
 // since the last time; it must not run inside a list's call.
