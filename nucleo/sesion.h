@@ -78,6 +78,11 @@ class Sesion {
 public:
     explicit Sesion(bool seguirTrasError = false);
 
+    // From then on its lines are the demonstration's (kDemostracion): its
+    // errors name no line of a file the student sees, but the operation,
+    // «en la demostración, en su operación 2, «insPrimero 3»: ...».
+    void enLaDemostracion() { demostracion = true; }
+
     enum class Resultado { paso, nada, error, ayuda };
 
     // Reads and traces the next line: a step, nothing (a blank line, a
@@ -111,6 +116,7 @@ public:
 private:
     DosListas listas;
     bool seguirTrasError;
+    bool demostracion = false;
     Paso ultimo_;
     std::string error_;
     long lineaDelError_ = 0;
@@ -132,6 +138,12 @@ int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& sal
 // kEntradaMala.
 int trazar(std::istream& entrada, std::ostream& salida, std::ostream& errores,
            const std::function<bool()>& seguir, const TextoDelPaso& textoDelPaso = nullptr);
+
+// The same for the demonstration's operations, in a session that names them
+// in its errors (Sesion::enLaDemostracion).
+int trazarLaDemostracion(std::ostream& salida, std::ostream& errores,
+                         const std::function<bool()>& seguir,
+                         const TextoDelPaso& textoDelPaso = nullptr);
 
 }  // namespace traza
 
