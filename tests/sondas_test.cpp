@@ -400,16 +400,16 @@ TEST_F(Sondas, TheCapReachedAtAStepsEndCutsOnlyWhenMoreStopsFollow) {
                 salidaDe("cd '" ENLACE_FUENTES "' && " + entrada +
                          "TRAZA_LINEAS_TOPE=" + caso.tope + " '" ENLACE_TRAZA "' --lineas " +
                          depurador + (caso.guion == nullptr ? "" : "- ") + "2>&1");
-            EXPECT_EQ(estadoDe(salida), caso.estado) << salida.texto;
-            EXPECT_EQ(
-                vecesEn(salida.texto, "\nenlacepr.cpp:") + vecesEn(salida.texto, "\nenlacecl.cpp:"),
-                caso.paradas);
-            EXPECT_NE(salida.texto.find(caso.dice), std::string::npos)
-                << "expected «" << caso.dice << "» in:\n"
-                << salida.texto;
-            EXPECT_EQ(salida.texto.find(caso.noDice), std::string::npos)
-                << "expected no «" << caso.noDice << "» in:\n"
-                << salida.texto;
+            const std::string& t = salida.texto;
+            const std::string final = t.substr(t.size() > 300 ? t.size() - 300 : 0);
+            EXPECT_EQ(estadoDe(salida), caso.estado) << "the output ends:\n" << final;
+            EXPECT_EQ(vecesEn(t, "\nenlacepr.cpp:") + vecesEn(t, "\nenlacecl.cpp:"), caso.paradas);
+            EXPECT_NE(t.find(caso.dice), std::string::npos)
+                << "expected «" << caso.dice << "»; the output ends:\n"
+                << final;
+            const std::size_t de = t.find(caso.noDice);
+            EXPECT_EQ(de, std::string::npos) << "expected no «" << caso.noDice << "», found in:\n"
+                                             << t.substr(de < 100 ? 0 : de - 100, 200);
         }
     }
 }
