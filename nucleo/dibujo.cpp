@@ -74,17 +74,15 @@ void dibujarEtiquetas(std::string& dibujo, std::vector<Etiqueta>& etiquetas) {
     }
 }
 
-// Node i's box and the arrow after it, as caja writes them, in trozo;
-// returns its length.
-std::size_t trozoDe(const Foto& foto, std::size_t i, char (&trozo)[16]) {
+// Node i's box and the arrow after it, as caja writes them, at trozo (room
+// for 16); returns its length.
+std::size_t trozoDe(const Foto& foto, std::size_t i, char* trozo) {
     char* fin = trozo;
     *fin++ = '[';
-    fin = std::to_chars(fin, trozo + sizeof trozo, static_cast<int>(foto.valores[i])).ptr;
-    const bool ultimo = i + 1 == foto.valores.size();
-    for (const char c : std::string_view(ultimo ? "|/]" : "|*]-->")) {
-        *fin++ = c;
-    }
-    return static_cast<std::size_t>(fin - trozo);
+    fin = std::to_chars(fin, trozo + 16, static_cast<int>(foto.valores[i])).ptr;
+    const std::string_view cierre = i + 1 == foto.valores.size() ? "|/]" : "|*]-->";
+    cierre.copy(fin, cierre.size());
+    return static_cast<std::size_t>(fin - trozo) + cierre.size();
 }
 
 }  // namespace
@@ -115,25 +113,29 @@ void dibujarEn(std::string& dibujo, const Foto& foto) {
         debajo += "\n";
     }
 
-    // The chain, in rows of at most kAncho columns, labels included.
-    std::string cadena;
+    // The chain, in rows of at most kAncho columns, labels included; a row
+    // is made in fila, as long as a row and one more box can be.
+    char fila[kAncho + 16];
+    std::size_t usada = 0;
     std::vector<Etiqueta> etiquetas;
-    char trozo[16];
     for (std::size_t i = 0; i < foto.valores.size(); i++) {
+        char trozo[16];
         const std::size_t largo = trozoDe(foto, i, trozo);
         const std::string nombres = plano.sobre[i].empty() ? "" : juntos(plano.sobre[i], ",");
-        const std::size_t finEtiqueta = cadena.size() + 1 + nombres.size();
-        if (!cadena.empty() && std::max(cadena.size() + largo, finEtiqueta) > kAncho) {
+        const std::size_t finEtiqueta = usada + 1 + nombres.size();
+        if (usada != 0 && std::max(usada + largo, finEtiqueta) > kAncho) {
             dibujarEtiquetas(dibujo, etiquetas);
-            dibujo.append(cadena).append("\n");
-            cadena.clear();
+            dibujo.append(fila, usada).append("\n");
+            usada = 0;
             etiquetas.clear();
         }
         if (!nombres.empty()) {
-            etiquetas.push_back({cadena.size() + 1, nombres});
+            etiquetas.push_back({usada + 1, nombres});
         }
-        cadena.append(trozo, largo);
+        std::copy(trozo, trozo + largo, fila + usada);
+        usada += largo;
     }
+    std::string cadena(fila, usada);
     dibujarEtiquetas(dibujo, etiquetas);
     if (!alLado.empty()) {
         if (cadena.empty()) {
