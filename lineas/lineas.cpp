@@ -5,6 +5,7 @@
 #include "lineas.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -68,6 +69,53 @@ private:
     std::size_t desde = 0;
 };
 
+// The stops' JSON of a whole trace, which must follow its first line, the
+// lines the stops cover, known only once the trace ends: held in memory up
+// to a megabyte at a time, and beyond that in a temporary file, where there
+// is one to be had.
+class CuerpoDeGrabacion {
+public:
+    CuerpoDeGrabacion() = default;
+    ~CuerpoDeGrabacion() {
+        if (archivo != nullptr) {
+            std::fclose(archivo);
+        }
+    }
+    CuerpoDeGrabacion(const CuerpoDeGrabacion&) = delete;
+    CuerpoDeGrabacion& operator=(const CuerpoDeGrabacion&) = delete;
+
+    std::string texto;
+
+    // After each stop: what is held goes to the file once it is large.
+    void aparte() {
+        if (texto.size() < (std::size_t{1} << 20) || sinArchivo) {
+            return;
+        }
+        if (archivo == nullptr && (archivo = std::tmpfile()) == nullptr) {
+            sinArchivo = true;
+            return;
+        }
+        const std::size_t escritos = std::fwrite(texto.data(), 1, texto.size(), archivo);
+        sinArchivo = escritos < texto.size();  // a full disk: the rest stays here
+        texto.erase(0, escritos);
+    }
+
+    void escribir(std::ostream& salida) {
+        if (archivo != nullptr && std::fflush(archivo) == 0) {
+            std::rewind(archivo);
+            char trozo[1 << 16];
+            for (std::size_t leidos; (leidos = std::fread(trozo, 1, sizeof trozo, archivo)) > 0;) {
+                salida.write(trozo, static_cast<std::streamsize>(leidos));
+            }
+        }
+        salida << texto;
+    }
+
+private:
+    std::FILE* archivo = nullptr;
+    bool sinArchivo = false;
+};
+
 // What one pass writes: the trace with its stops, the stops' JSON, or the
 // stops themselves, kept.
 enum class Modo { texto, json, guardar };
@@ -95,7 +143,7 @@ int unaPasada(const std::vector<std::string>& ordenes, FuenteDeParadas& fuente, 
     int pasoDelTope = 0;
     std::size_t cubiertas = ordenes.size();
     bool cortada = false;
-    std::string json;
+    CuerpoDeGrabacion json;
     std::string texto;  // one stop's, reused
     if (modo == Modo::texto) {
         escribir(false, sesion.ultimo().texto);
@@ -133,7 +181,8 @@ int unaPasada(const std::vector<std::string>& ordenes, FuenteDeParadas& fuente, 
         const std::size_t caben = std::min(cuantas, tope - mostradas);
         if (modo == Modo::json) {
             for (std::size_t j = 0; j < caben; j++) {
-                escribirEnGrabacion(json, fuente.parada(j), mostradas + j == 0);
+                escribirEnGrabacion(json.texto, fuente.parada(j), mostradas + j == 0);
+                json.aparte();
             }
         } else if (modo == Modo::texto) {
             const std::size_t primera = paso.texto.find('\n') + 1;
@@ -181,7 +230,9 @@ int unaPasada(const std::vector<std::string>& ordenes, FuenteDeParadas& fuente, 
     if (modo == Modo::json) {
         const std::vector<std::string> lineas(ordenes.begin(),
                                               ordenes.begin() + static_cast<long>(cubiertas));
-        salida << cabeceraDeGrabacion(lineas) << json << kPieDeGrabacion;
+        salida << cabeceraDeGrabacion(lineas);
+        json.escribir(salida);
+        salida << kPieDeGrabacion;
     }
     if (!cortada) {
         return sesion.estado();

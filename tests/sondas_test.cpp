@@ -445,7 +445,8 @@ TEST_F(Sondas, TheNoteAtListasClosingBraceFollowsItsStop) {
 // However long the list, --lineas holds no more than one step's stops, each
 // chain once while it does not change, and writes each stop as it goes: a
 // walk down 1,500 nodes (15,000 stops in all, a trace of some 180 MB), which
-// took some 470 MB when every stop was kept as text, stays within a few.
+// took some 470 MB when every stop was kept as text, stays within a few; so
+// does its JSON (some 250 MB), which waits for the end in a temporary file.
 TEST_F(Sondas, TheirMemoryDoesNotGrowWithTheList) {
 #ifdef ENLACE_CON_ASAN
     GTEST_SKIP() << "AddressSanitizer keeps freed memory aside: the figure would be its own";
@@ -461,21 +462,28 @@ TEST_F(Sondas, TheirMemoryDoesNotGrowWithTheList) {
         }
         guion << "loEncuentro -1\n";
     }
-    const pid_t hijo = fork();
-    if (hijo == 0) {
-        const int nulo = open("/dev/null", O_WRONLY);
-        dup2(nulo, 1);
-        dup2(nulo, 2);
-        execl(ENLACE_TRAZA, "traza", "--lineas", ruta, static_cast<char*>(nullptr));
-        _exit(127);
+    for (const char* json : {static_cast<const char*>(nullptr), "--json"}) {
+        SCOPED_TRACE(json == nullptr ? "the trace" : "its JSON");
+        const pid_t hijo = fork();
+        if (hijo == 0) {
+            const int nulo = open("/dev/null", O_WRONLY);
+            dup2(nulo, 1);
+            dup2(nulo, 2);
+            if (json == nullptr) {
+                execl(ENLACE_TRAZA, "traza", "--lineas", ruta, static_cast<char*>(nullptr));
+            } else {
+                execl(ENLACE_TRAZA, "traza", "--lineas", json, ruta, static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        int estado = 0;
+        rusage uso{};
+        ASSERT_EQ(wait4(hijo, &estado, 0, &uso), hijo);
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0);
+        EXPECT_LT(uso.ru_maxrss, 64 * 1024) << "KiB at the most, for a trace of 1,500 nodes";
     }
-    int estado = 0;
-    rusage uso{};
-    ASSERT_EQ(wait4(hijo, &estado, 0, &uso), hijo);
     std::remove(ruta);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), 0);
-    EXPECT_LT(uso.ru_maxrss, 64 * 1024) << "KiB at the most, for a trace of 1,500 nodes";
 }
 
 }  // namespace
