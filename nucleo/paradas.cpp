@@ -1,6 +1,6 @@
 // The stops of traza --lineas as records and text (paradas.h): the records
-// that traza-lineas.py and the probes write, read into pictures, the cap, and
-// the JSON of traza --lineas --json.
+// that traza-lineas.py writes, read into pictures, each stop's text, the cap,
+// and the JSON of traza --lineas --json.
 #include "paradas.h"
 
 #include <algorithm>

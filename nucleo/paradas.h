@@ -1,5 +1,6 @@
-// The stops of traza --lineas as records and text: what the gdb driver
-// (lineas/traza-lineas.py) and the probes (lineas/sondas/) write, read into pictures; the cap on
+// The stops of traza --lineas as records and text: the records that the gdb
+// driver (lineas/traza-lineas.py) writes, read into pictures (the probes,
+// lineas/sondas/, hand theirs over as data); each stop's text; the cap on
 // how many a trace keeps; the JSON of traza --lineas --json. Nothing here
 // runs gdb, so the web page's engine holds it too.
 #ifndef ENLACE_TRAZA_PARADAS_H

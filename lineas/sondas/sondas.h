@@ -83,7 +83,7 @@ struct Tira {
     }
 };
 
-// One stop as the probes note it: the line, its chain (cuantos values from
+// One stop as the probes note it: the line, its chain (nodos values from
 // valores[desde]), raiz and q, and its locals (from locales[primerLocal] to
 // the next stop's first).
 struct Apunte {
@@ -131,8 +131,9 @@ struct Estado {
     Tira<Liberado> liberados;
     long bajas = 0;  // the call's releases so far
 
-    // The stops noted since the core last took them, at most tope in all;
-    // lleno once one more was met, sinMemoria once room could not grow.
+    // The stops noted since the core last took them, at most tope in all:
+    // lleno once one more was met, sinMemoria once room could not grow, and
+    // then no more are noted.
     Tira<Apunte> paradas;
     Tira<std::int16_t> valores;
     Tira<LocalApuntado> locales;
@@ -255,8 +256,7 @@ public:
 
 // While it lives, the probes record the calls that run while grabar is on,
 // at most tope stops in all. Between calls the core reads the stops noted
-// since it last emptied them, and lleno() says whether a stop was met past
-// tope. One at a time.
+// since it last emptied them. One at a time.
 class Grabacion {
 public:
     explicit Grabacion(std::size_t tope);
@@ -270,7 +270,6 @@ public:
     const std::int16_t* valores() const { return estado().valores.datos; }
     const LocalApuntado* locales(std::size_t i, std::size_t& cuantos) const;
     void vaciar();
-    bool lleno() const { return estado().lleno; }
     bool sinMemoria() const { return estado().sinMemoria; }
 };
 
