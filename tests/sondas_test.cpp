@@ -414,6 +414,30 @@ TEST_F(Sondas, TheCapReachedAtAStepsEndCutsOnlyWhenMoreStopsFollow) {
     }
 }
 
+// Past the cap the trace ends: the lines after the step it falls in are
+// never run, not even to find that step's line (which once ran the whole
+// input again: here, 300,000 appends, minutes of walking the list).
+TEST_F(Sondas, TheCapEndsTheTraceWithoutRunningTheRest) {
+    char ruta[] = "/tmp/sondas_test-XXXXXX";
+    const int descriptor = mkstemp(ruta);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    {
+        std::ofstream guion(ruta);
+        guion << "insPrimero 1\ninsPrimero 2\n";
+        for (int i = 0; i < 300000; i++) {
+            guion << "insUltimo 3\n";
+        }
+    }
+    const Salida salida = salidaDe("TRAZA_LINEAS_TOPE=3 timeout 60 '" ENLACE_TRAZA "' --lineas '" +
+                                   std::string(ruta) + "' 2>&1 >/dev/null");
+    std::remove(ruta);
+    EXPECT_EQ(estadoDe(salida), 2) << "124 is timeout's: the rest of the input was run";
+    EXPECT_EQ(salida.texto,
+              "traza: --lineas muestra como mucho 3 paradas, y esta traza tiene más: se detuvo en "
+              "el paso 2. Sin --lineas, traza sigue todas las operaciones.\n");
+}
+
 // Below ~Lista's last stop, at its closing brace, a note says why p is not
 // shown there: once, in borrLista's step only (insUltimo's calls end at a
 // closing brace too), right after that stop's drawing.
