@@ -51,23 +51,9 @@ int paradasDe(const std::vector<std::string>& ordenes, const std::string& progra
 int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,
                      std::ostream& errores);
 
-// Where a trace's stops come from, step by step, as the trace makes each
-// step: the probes, recording the calls as they run, or the records that gdb
-// left (kept whole; gdb's run is over by then).
-class FuenteDeParadas {
-public:
-    virtual ~FuenteDeParadas() = default;
-    // On while the trace runs one line's calls.
-    virtual void grabar(bool) {}
-    // Opens the stops of paso, whose calls have just run: how many it has.
-    // False, with the message for errores, when they cannot be had.
-    virtual bool abrirPaso(const Paso& paso, std::size_t& cuantas, std::string& error) = 0;
-    // The i-th stop of the step opened last, valid until the next call.
-    virtual const Parada& parada(std::size_t i) = 0;
-};
-
-// The probes, recording at most tope stops in all; null, with the reason
-// on errores, when this traza has none.
+// The probes as a source of stops (nucleo/paradas.h), recording at most tope
+// stops in all; null, with the reason on errores, when this traza has none.
+// One at a time: the probes' records are the process's own.
 std::unique_ptr<FuenteDeParadas> conSondas(std::size_t tope, std::ostream& errores);
 
 // The trace with stops, given the stops: what trazarLineas prints.

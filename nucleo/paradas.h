@@ -1,8 +1,9 @@
 // The stops of traza --lineas as records and text: the records that the gdb
 // driver (lineas/traza-lineas.py) writes, read into pictures (the probes,
 // lineas/sondas/, hand theirs over as data); each stop's text; the cap on
-// how many a trace keeps; the JSON of traza --lineas --json. Nothing here
-// runs gdb, so the web page's engine holds it too.
+// how many a trace keeps; the JSON of traza --lineas --json; where a trace
+// takes each step's stops from. Nothing here runs gdb, so the web page's
+// engine holds it too.
 #ifndef ENLACE_TRAZA_PARADAS_H
 #define ENLACE_TRAZA_PARADAS_H
 
@@ -131,6 +132,24 @@ std::string avisoDelTope(std::size_t tope, int paso);
 // of the cut.
 std::size_t lineasCubiertas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,
                             std::string& aviso);
+
+struct Paso;
+
+// Where a trace's stops come from, step by step, as the trace makes each
+// step: the probes, recording the calls as they run (traza_lineas's
+// conSondas), or the records that gdb left (kept whole; gdb's run is over by
+// then).
+class FuenteDeParadas {
+public:
+    virtual ~FuenteDeParadas() = default;
+    // On while the trace runs one line's calls.
+    virtual void grabar(bool) {}
+    // Opens the stops of paso, whose calls have just run: how many it has.
+    // False, with the message for errores, when they cannot be had.
+    virtual bool abrirPaso(const Paso& paso, std::size_t& cuantas, std::string& error) = 0;
+    // The i-th stop of the step opened last, valid until the next call.
+    virtual const Parada& parada(std::size_t i) = 0;
+};
 
 }  // namespace traza
 
