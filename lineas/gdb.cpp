@@ -126,7 +126,9 @@ bool sinEspacio(const std::string& carpeta) {
 
 // The step, if any, of which the stops lack one program's lines: the run did
 // not go through every call it should have. When cut, the steps after the cut
-// have none, and the cut one may lack enlacecl's.
+// have none, and the cut one may lack enlacecl's. pasos is read from the
+// lines alone, and past a disagreement the trace makes fewer: the steps after
+// the last with stops are checked as the trace reaches them (lineas.cpp).
 int pasoSinParadas(const std::vector<Parada>& paradas, std::size_t pasos, bool cortada) {
     std::vector<int> vistos(pasos + 1, 0);  // 1 for enlacepr, 2 for enlacecl
     for (const Parada& parada : paradas) {
@@ -135,8 +137,8 @@ int pasoSinParadas(const std::vector<Parada>& paradas, std::size_t pasos, bool c
                 parada.archivo == "enlacepr.cpp" ? 1 : 2;
         }
     }
-    const std::size_t hasta =
-        cortada && !paradas.empty() ? static_cast<std::size_t>(paradas.back().paso) : pasos;
+    const std::size_t hasta = paradas.empty() ? std::min<std::size_t>(pasos, 1)
+                                              : static_cast<std::size_t>(paradas.back().paso);
     for (std::size_t k = 1; k <= hasta && k <= pasos; k++) {
         if (vistos[k] != 3 && !(cortada && k == hasta && vistos[k] == 1)) {
             return static_cast<int>(k);
@@ -376,7 +378,8 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
     avisosDeGdb(bitacora, errores);
     std::ifstream registros(temporal.de(Carpeta::kParadas));
     std::string error;
-    if (!registros || !leerParadas(registros, paradas, error)) {
+    const std::vector<long> pasos = lineaDeCadaPaso(ordenes);
+    if (!registros || !leerParadas(registros, paradas, error, pasos.size())) {
         if (sinEspacio(temporal.ruta)) {
             errores << "traza: gdb no pudo escribir sus paradas en " << citar(temporal.donde)
                     << ": no queda espacio en el disco. Libera espacio, o di con la variable "
@@ -407,7 +410,6 @@ int paradasConGdb(const std::vector<std::string>& ordenes, const std::string& pr
         errores << (motivo.back() == '.' ? "" : ".") << "\n";
         return kSinDepurador;
     }
-    const std::vector<long> pasos = lineaDeCadaPaso(ordenes);
     if (const int paso = pasoSinParadas(paradas, pasos.size(), paradas.size() > topeDeParadas())) {
         errores << "traza: gdb no dio las líneas del paso " << paso << " (línea "
                 << pasos[static_cast<std::size_t>(paso) - 1]

@@ -4,10 +4,13 @@
 // or by gdb itself (gdb.cpp: traza-objetivo, built -O0 -g, driven by
 // traza-lineas.py; both beside traza). Each stop is the line about to run and
 // the list as it stands then. ordenes are the input's lines, one operation
-// each.
+// each. The trace runs once: each step is written with its stops as soon as
+// its calls are done, and no more than one step's stops are held.
 #ifndef ENLACE_TRAZA_LINEAS_H
 #define ENLACE_TRAZA_LINEAS_H
 
+#include <cstddef>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -47,6 +50,11 @@ int paradasDe(const std::vector<std::string>& ordenes, const std::string& progra
 // The same from the probes alone (sondeo.cpp).
 int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,
                      std::ostream& errores);
+
+// The probes as a source of stops (nucleo/paradas.h), recording at most tope
+// stops in all; null, with the reason on errores, when this traza has none.
+// One at a time: the probes' records are the process's own.
+std::unique_ptr<FuenteDeParadas> conSondas(std::size_t tope, std::ostream& errores);
 
 // The trace with stops, given the stops: what trazarLineas prints.
 int trazarConParadas(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas,

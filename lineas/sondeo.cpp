@@ -1,8 +1,9 @@
-// traza --lineas's own way of following the lines: the trace run on the
-// copies of the programs with a probe before each line (sondas/), which
-// traza's CMake build puts in the core. The one-line build runs the programs
-// themselves and has no probes; it says so, and gdb remains.
-#include <sstream>
+// traza --lineas's own way of following the lines: the copies of the
+// programs with a probe before each line (sondas/), which traza's CMake build
+// puts in the core, note each stop as data while a line's calls run, and
+// this hands them to the trace as the stops of its step. The one-line build
+// runs the programs themselves and has no probes; it says so, and gdb remains.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,6 @@
 #include "lineas.h"
 
 #ifdef ENLACE_CON_SONDAS
-#include <algorithm>
-
 #include "sondas/sondas.h"
 #endif
 
@@ -21,17 +20,70 @@ namespace traza {
 
 Depurador depuradorPorDefecto() { return Depurador::sondas; }
 
-int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,
-                     std::ostream& errores) {
-    // Room for the records of one call; a trace that needs more runs again
-    // with what it needed, which the probes count even when it does not fit.
-    std::size_t texto = std::size_t{1} << 20;
-    std::size_t nodos = 1024;
-    constexpr std::size_t kMucho = std::size_t{1} << 31;
+namespace {
+
+class ConSondas : public FuenteDeParadas {
+public:
+    explicit ConSondas(std::size_t tope) : grabacion(tope) { grabacion.grabar(false); }
+
+    void grabar(bool si) override {
+        if (si) {
+            grabacion.vaciar();  // the step before was drawn: its stops go
+        }
+        grabacion.grabar(si);
+    }
+
+    bool abrirPaso(const Paso&, std::size_t& cuantas, std::string& error) override {
+        if (grabacion.sinMemoria()) {
+            error =
+                "traza: las operaciones dan demasiadas paradas para seguirlas línea por "
+                "línea\n";
+            return false;
+        }
+        cuantas = grabacion.cuantas();
+        return true;
+    }
+
+    const Parada& parada(std::size_t i) override {
+        const sondas::Apunte& a = grabacion.apunte(i);
+        actual.paso = a.paso;
+        actual.archivo = a.archivo->nombre;
+        actual.linea = a.linea;
+        if (a.linea > 0 && a.linea <= a.archivo->cuantas) {
+            actual.texto = a.archivo->lineas[a.linea - 1];
+        } else {
+            actual.texto.clear();
+        }
+        Foto& foto = actual.foto;
+        foto.valores.assign(grabacion.valores() + a.desde, grabacion.valores() + a.desde + a.nodos);
+        foto.raiz = a.raiz;
+        foto.q = a.q;
+        std::size_t cuantos = 0;
+        const sondas::LocalApuntado* locales = grabacion.locales(i, cuantos);
+        foto.locales.resize(cuantos);
+        for (std::size_t j = 0; j < cuantos; j++) {
+            std::string& nombre = foto.locales[j].first;
+            nombre = locales[j].nombre;
+            if (locales[j].funcion != nullptr) {
+                nombre.append(" (de ").append(locales[j].funcion).append(")");
+            }
+            foto.locales[j].second = locales[j].donde;
+        }
+        return actual;
+    }
+
+private:
+    sondas::Grabacion grabacion;
+    Parada actual;
+};
+
+}  // namespace
+
+std::unique_ptr<FuenteDeParadas> conSondas(std::size_t tope, std::ostream& errores) {
     if (sondas::SinSondas::sin() != nullptr) {
         errores << "traza: no se pudieron poner sondas en el programa (" << sondas::SinSondas::sin()
                 << "); con --depurador gdb, gdb sigue sus líneas.\n";
-        return kSinDepurador;
+        return nullptr;
     }
     // As the gdb engine does: a file edited since its copy was built runs
     // other lines than it shows.
@@ -42,62 +94,14 @@ int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada
                        "ser las que corren; vuelve a compilar (cmake --build --preset programs).\n";
         }
     }
-    for (;;) {
-        paradas.clear();
-        std::string error;
-        bool bien = true;
-        sondas::Grabacion grabacion(texto, nodos);
-        std::string registros;
-        const auto leer = [&] {
-            registros.clear();
-            grabacion.vaciar(registros);
-            registros += "fin\n";
-            std::istringstream entrada(registros);
-            bien = bien && leerParadas(entrada, paradas, error);
-        };
-        std::size_t leidas = 0;
-        std::ostringstream descartada;
-        // Past the cap the rest is never shown: stop there rather than hold
-        // stops that grow with the square of the list.
-        const std::size_t tope = topeDeParadas();
-        trazar(
-            [&](std::string& linea) {
-                if (leidas == ordenes.size() || paradas.size() > tope) {
-                    return false;
-                }
-                linea = ordenes[leidas++];
-                return true;
-            },
-            descartada, descartada, false,
-            [&](const Paso&) {
-                leer();
-                return std::string();
-            });
-        leer();
-        if (grabacion.desbordada()) {
-            texto = std::max(texto, 2 * grabacion.necesario);
-            nodos = std::max(nodos, 2 * grabacion.nodosNecesarios);
-            if (texto <= kMucho && nodos <= kMucho / sizeof(void*)) {
-                continue;
-            }
-            errores << "traza: las operaciones dan demasiadas paradas para seguirlas línea por "
-                       "línea\n";
-            return kSinDepurador;
-        }
-        if (!bien) {
-            errores << "traza: las sondas dejaron un registro que traza no entiende: " << error
-                    << "\n";
-            return kSinDepurador;
-        }
-        return kBien;
-    }
+    return std::make_unique<ConSondas>(tope);
 }
 
 #else
 
 Depurador depuradorPorDefecto() { return Depurador::gdb; }
 
-int paradasConSondas(const std::vector<std::string>&, std::vector<Parada>&, std::ostream& errores) {
+std::unique_ptr<FuenteDeParadas> conSondas(std::size_t, std::ostream& errores) {
 #ifdef _WIN32
     errores << "traza: para seguir las líneas en Windows, traza necesita sus sondas, y esta se "
                "compiló sin ellas (la compilación de una línea no las tiene): compílala con "
@@ -106,7 +110,7 @@ int paradasConSondas(const std::vector<std::string>&, std::vector<Parada>&, std:
     errores << "traza: esta traza se compiló sin sondas (la compilación de una línea no las "
                "tiene): para seguir las líneas sin gdb, compílala con CMake.\n";
 #endif
-    return kSinDepurador;
+    return nullptr;
 }
 
 #endif

@@ -9,8 +9,10 @@
 #include "dibujo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace traza {
@@ -35,10 +37,10 @@ void escribirEn(std::string& linea, std::size_t columna, const std::string& text
 }
 
 // Places each label as low as it can go (alturas), then draws the rows from
-// the highest down.
-std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
+// the highest down, at the end of dibujo.
+void dibujarEtiquetas(std::string& dibujo, std::vector<Etiqueta>& etiquetas) {
     if (etiquetas.empty()) {
-        return "";
+        return;
     }
     std::vector<Tramo> tramos;
     for (const Etiqueta& e : etiquetas) {
@@ -51,9 +53,9 @@ std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
         etiquetas[i].altura = apiladas[i];
         filas = std::max(filas, apiladas[i] + 1);
     }
-    std::string dibujo;
+    std::string linea;
     for (std::size_t altura = filas; altura-- > 0;) {
-        std::string linea;
+        linea.clear();
         for (const Etiqueta& e : etiquetas) {
             if (e.altura == altura) {
                 escribirEn(linea, e.columna, e.texto);
@@ -61,26 +63,38 @@ std::string dibujarEtiquetas(std::vector<Etiqueta> etiquetas) {
                 escribirEn(linea, e.columna, "|");
             }
         }
-        dibujo += linea + "\n";
+        dibujo.append(linea).append("\n");
     }
     for (const char* flecha : {"|", "v"}) {
-        std::string linea;
+        linea.clear();
         for (const Etiqueta& e : etiquetas) {
             escribirEn(linea, e.columna, flecha);
         }
-        dibujo += linea + "\n";
+        dibujo.append(linea).append("\n");
     }
-    return dibujo;
+}
+
+// Node i's box and the arrow after it, as caja writes them, at trozo (room
+// for 16); returns its length.
+std::size_t trozoDe(const Foto& foto, std::size_t i, char* trozo) {
+    char* fin = trozo;
+    *fin++ = '[';
+    fin = std::to_chars(fin, trozo + 16, static_cast<int>(foto.valores[i])).ptr;
+    const std::string_view cierre = i + 1 == foto.valores.size() ? "|/]" : "|*]-->";
+    cierre.copy(fin, cierre.size());
+    return static_cast<std::size_t>(fin - trozo) + cierre.size();
 }
 
 }  // namespace
 
 std::string dibujar(const Foto& foto) {
+    std::string dibujo;
+    dibujarEn(dibujo, foto);
+    return dibujo;
+}
+
+void dibujarEn(std::string& dibujo, const Foto& foto) {
     const Plano plano = traza::plano(foto);
-    std::vector<std::string> nombresDe;
-    for (const auto& nombres : plano.sobre) {
-        nombresDe.push_back(juntos(nombres, ","));
-    }
     std::string alLado;
     for (const char* nombre : plano.nulos) {
         alLado += (alLado.empty() ? "" : "   ") + std::string(nombre) + " = null";
@@ -99,24 +113,30 @@ std::string dibujar(const Foto& foto) {
         debajo += "\n";
     }
 
-    // The chain, in rows of at most kAncho columns, labels included.
-    std::string dibujo;
-    std::string cadena;
+    // The chain, in rows of at most kAncho columns, labels included; a row
+    // is made in fila, as long as a row and one more box can be.
+    char fila[kAncho + 16];
+    std::size_t usada = 0;
     std::vector<Etiqueta> etiquetas;
     for (std::size_t i = 0; i < foto.valores.size(); i++) {
-        const std::string trozo = caja(foto, i) + (i + 1 < foto.valores.size() ? "-->" : "");
-        const std::size_t finEtiqueta = cadena.size() + 1 + nombresDe[i].size();
-        if (!cadena.empty() && std::max(cadena.size() + trozo.size(), finEtiqueta) > kAncho) {
-            dibujo += dibujarEtiquetas(etiquetas) + cadena + "\n";
-            cadena.clear();
+        char trozo[16];
+        const std::size_t largo = trozoDe(foto, i, trozo);
+        const std::string nombres = plano.sobre[i].empty() ? "" : juntos(plano.sobre[i], ",");
+        const std::size_t finEtiqueta = usada + 1 + nombres.size();
+        if (usada != 0 && std::max(usada + largo, finEtiqueta) > kAncho) {
+            dibujarEtiquetas(dibujo, etiquetas);
+            dibujo.append(fila, usada).append("\n");
+            usada = 0;
             etiquetas.clear();
         }
-        if (!nombresDe[i].empty()) {
-            etiquetas.push_back({cadena.size() + 1, nombresDe[i]});
+        if (!nombres.empty()) {
+            etiquetas.push_back({usada + 1, nombres});
         }
-        cadena += trozo;
+        std::copy(trozo, trozo + largo, fila + usada);
+        usada += largo;
     }
-    dibujo += dibujarEtiquetas(etiquetas);
+    std::string cadena(fila, usada);
+    dibujarEtiquetas(dibujo, etiquetas);
     if (!alLado.empty()) {
         if (cadena.empty()) {
             cadena = alLado;
@@ -126,7 +146,7 @@ std::string dibujar(const Foto& foto) {
             cadena += "\n" + alLado;
         }
     }
-    return dibujo + cadena + "\n" + debajo;
+    dibujo.append(cadena).append("\n").append(debajo);
 }
 
 }  // namespace traza

@@ -60,6 +60,7 @@ std::string nodoEn(const Foto& foto, std::size_t i);
 // raiz, q and the call's result pointing at their nodes from above, and the
 // pointers that point at no live node written out below the chain.
 std::string dibujar(const Foto& foto);
+void dibujarEn(std::string& dibujo, const Foto& foto);  // the same, appended to dibujo
 
 // How a pointer to a live node outside the chain is written: "fuera de la
 // cadena: apunta al nodo [7|/]", and where that node's prox points.

@@ -1,6 +1,6 @@
 // The web page's own session (pagina.h): the trace a slice at a time, the
-// page's cap and the lines after «salir», and the stops recorded by the
-// probes alongside, a slice at a time.
+// page's cap and the lines after «salir», and each step's stops taken from
+// the stop source as the step is traced, as traza --lineas takes them.
 #include "pagina.h"
 
 #include <algorithm>
@@ -8,10 +8,6 @@
 #include <new>
 #include <string>
 #include <utility>
-
-#ifdef ENLACE_CON_SONDAS
-#include "../lineas/sondas/sondas.h"
-#endif
 
 namespace traza {
 
@@ -24,9 +20,17 @@ bool diceAlgo(const std::string& linea) {
     return lectura.orden || lectura.comando != Comando::ninguno || !lectura.error.empty();
 }
 
-// The most time one slice spends recording stops: a line's stops on a long
-// list take milliseconds, and the page must answer between slices.
+// The most time one slice spends once it records stops: a line's stops on a
+// long list take milliseconds, and the page must answer between slices.
 constexpr std::chrono::milliseconds kGrabarComoMucho{40};
+
+// A message of traza's without its final newline, as the page shows it.
+std::string sinSalto(std::string texto) {
+    if (!texto.empty() && texto.back() == '\n') {
+        texto.pop_back();
+    }
+    return texto;
+}
 
 }  // namespace
 
@@ -39,31 +43,32 @@ std::string nombreDelEjemplo(const std::string& texto) {
     return nombre;
 }
 
-TrazaDeLaPagina::TrazaDeLaPagina(const std::string& texto, ParadasDe paradasDe)
-    : entrada(texto),
-      paradasDe(std::move(paradasDe)),
-      sombra(new Sesion),
-      // As traza --lineas starts; a call that needs more gets it.
-      texto(std::size_t{1} << 20),
-      nodos(1024),
-      tope(topeDeParadas()) {
+TrazaDeLaPagina::TrazaDeLaPagina(const std::string& texto, FuenteDe fuenteDe)
+    : entrada(texto), fuenteDe(std::move(fuenteDe)), tope(topeDeParadas()) {
     pasos.push_back(sesion.ultimo());
     salida_ << pasos.back().texto;
-    // A run of no lines says whether the probes can run at all, and if not
-    // why, in traza --lineas's words.
-    std::vector<Parada> ninguna;
+    // Whether there are stops at all, and if not why, in traza --lineas's
+    // words.
     std::ostringstream errores;
-    if (this->paradasDe({}, ninguna, errores) != kBien) {
-        sinParadas = errores.str();
-        if (!sinParadas.empty() && sinParadas.back() == '\n') {
-            sinParadas.pop_back();
-        }
+    if (this->fuenteDe(tope + 1, errores) == nullptr) {
+        sinParadasPorque(errores.str());
     }
 }
 
 TrazaDeLaPagina::~TrazaDeLaPagina() = default;
 
 bool TrazaDeLaPagina::avanzar(int cuantas) {
+    const auto desde = std::chrono::steady_clock::now();
+    // The probes record for this slice only, up to the cap's one stop more
+    // that says the trace is cut.
+    std::unique_ptr<FuenteDeParadas> fuente;
+    if (porGrabar() && quedan()) {
+        std::ostringstream errores;
+        fuente = fuenteDe(tope + 1 - paradas_.size(), errores);
+        if (fuente == nullptr) {
+            sinParadasPorque(errores.str());
+        }
+    }
     std::string linea;
     for (int i = 0; i < cuantas && quedan(); i++) {
         // A line too long to read ends the trace, as in native traza.
@@ -79,11 +84,23 @@ bool TrazaDeLaPagina::avanzar(int cuantas) {
                      "(traza ARCHIVO).";
             break;
         }
-        ordenes.push_back(linea);
         const bool sale = leer(linea).comando == Comando::salir;
-        switch (sesion.trazarLinea(linea, salida_, errores_)) {
+        if (fuente) {
+            fuente->grabar(true);
+        }
+        const Sesion::Resultado resultado = sesion.trazarLinea(linea, salida_, errores_);
+        if (fuente) {
+            fuente->grabar(false);
+        }
+        switch (resultado) {
             case Sesion::Resultado::paso:
                 pasos.push_back(sesion.ultimo());
+                if (fuente) {
+                    guardarParadas(*fuente, pasos.back());
+                    if (!porGrabar()) {
+                        fuente.reset();
+                    }
+                }
                 break;
             case Sesion::Resultado::ayuda:
                 ayuda_ = traza::ayuda();
@@ -96,82 +113,45 @@ bool TrazaDeLaPagina::avanzar(int cuantas) {
             decirQueQueda(sesion.lineasLeidas());
         }
         agotada = entrada.peek() == std::char_traits<char>::eof();
+        if (fuente && std::chrono::steady_clock::now() - desde > kGrabarComoMucho) {
+            break;
+        }
     }
-    grabar(cuantas);
-    return quedan() || porGrabar();
+    return quedan();
 }
 
-void TrazaDeLaPagina::grabar(int cuantas) {
-#ifdef ENLACE_CON_SONDAS
-    if (!porGrabar()) {
+// The stops of paso, whose calls have just run, from fuente: all of them,
+// or up to the cap when they pass it, and then no more after them.
+void TrazaDeLaPagina::guardarParadas(FuenteDeParadas& fuente, const Paso& paso) {
+    std::size_t cuantas = 0;
+    std::string error;
+    if (!fuente.abrirPaso(paso, cuantas, error)) {
+        sinParadasPorque(error);
         return;
     }
-    const auto desde = std::chrono::steady_clock::now();
-    std::string registros;
-    std::string error;
     try {
-        sondas::Grabacion grabacion(texto, nodos);
-        for (int i = 0; i < cuantas && grabadas < ordenes.size() && paradas_.size() <= tope; i++) {
-            sombra->trazarLinea(ordenes[grabadas++]);
-            registros.clear();
-            grabacion.vaciar(registros);
-            if (grabacion.desbordada()) {
-                // The call's records did not all fit: again from the start,
-                // with room for what it needed, as traza --lineas does.
-                constexpr std::size_t kMucho = std::size_t{1} << 31;
-                texto = std::max(texto, 2 * grabacion.necesario);
-                nodos = std::max(nodos, 2 * grabacion.nodosNecesarios);
-                if (texto > kMucho || nodos > kMucho / sizeof(void*)) {
-                    fallar(grabadas);
-                    return;
-                }
-                paradas_.clear();
-                sombra.reset(new Sesion);
-                grabadas = 0;
-                return;
-            }
-            registros += "fin\n";
-            std::istringstream leidos(registros);
-            if (!leerParadas(leidos, paradas_, error)) {
-                fallar(grabadas);
-                return;
-            }
-            if (std::chrono::steady_clock::now() - desde > kGrabarComoMucho) {
-                break;
-            }
+        for (std::size_t j = 0; j < cuantas; j++) {
+            paradas_.push_back(fuente.parada(j));
         }
     } catch (const std::bad_alloc&) {
-        fallar(grabadas);
+        sinParadasPorque(
+            "traza: las operaciones dan demasiadas paradas para seguirlas línea por "
+            "línea");
         return;
     }
     if (paradas_.size() > tope) {
-        const std::vector<std::string> primeras(ordenes.begin(),
-                                                ordenes.begin() + static_cast<long>(grabadas));
-        std::string aviso;
-        lineasCubiertas(primeras, paradas_, aviso);
+        paradas_.resize(tope);
         cortadas = true;
     }
-#else
-    (void)cuantas;
-#endif
 }
 
-// The probes' run over the first lineas went wrong: their own run over the
-// same lines says how, and the page shows no stops.
-void TrazaDeLaPagina::fallar(std::size_t lineas) {
-    const std::vector<std::string> primeras(ordenes.begin(),
-                                            ordenes.begin() + static_cast<long>(lineas));
-    std::vector<Parada> paradas;
-    std::ostringstream errores;
-    paradas_.clear();
-    sombra.reset();
-    if (paradasDe(primeras, paradas, errores) == kBien) {
-        errores << "traza: las sondas no pudieron seguir estas líneas";
+// The page shows no stops, and why.
+void TrazaDeLaPagina::sinParadasPorque(const std::string& porque) {
+    sinParadas = sinSalto(porque);
+    if (sinParadas.empty()) {
+        sinParadas = "traza: las sondas no pudieron seguir estas líneas";
     }
-    sinParadas = errores.str();
-    if (!sinParadas.empty() && sinParadas.back() == '\n') {
-        sinParadas.pop_back();
-    }
+    std::vector<Parada>().swap(paradas_);
 }
 
 const Paso* TrazaDeLaPagina::paso(int i) const {
@@ -215,9 +195,6 @@ std::string TrazaDeLaPagina::notaDeLineas(int numero) const {
                std::to_string(ultimoPasoConParadas()) +
                ". Los pasos siguientes se ven un paso por llamada; para ver sus líneas, "
                "traza menos operaciones antes de ellos.";
-    }
-    if (porGrabar() && (sombra == nullptr || numero > sombra->ultimo().numero)) {
-        return "Las paradas de este paso aún se están calculando: vuelve a él en un momento.";
     }
     if (numParadas(numero) == 0) {
         return "Esta llamada no ejecuta ninguna línea de los programas.";

@@ -1,15 +1,15 @@
 // The web page's own session: a whole script traced a slice at a time
 // through Sesion, every step kept, the page's cap on steps, what «salir» left
-// out, and the stops of traza --lineas recorded alongside, a slice at a
-// time too, so that no call of the page's engine (web/motor.cpp, which binds
+// out, and each step's stops of traza --lineas recorded as the step is
+// traced, so that no call of the page's engine (web/motor.cpp, which binds
 // this to JavaScript as Sesion) ever traces the whole script at once.
 //
-//   TrazaDeLaPagina t(texto, paradasConSondas);
+//   TrazaDeLaPagina t(texto, conSondas);
 //   while (t.avanzar(50)) { /* the page draws between slices */ }
 //
-// avanzar(n) traces up to n more lines, then records the stops of up to n
-// lines already traced; it returns true while either has more to do. Every
-// other call only reads what the slices made.
+// avanzar(n) traces up to n more lines, each with its stops, and returns
+// true while there is more to do. Every other call only reads what the
+// slices made.
 #ifndef ENLACE_TRAZA_PAGINA_H
 #define ENLACE_TRAZA_PAGINA_H
 
@@ -36,15 +36,15 @@ std::string nombreDelEjemplo(const std::string& texto);
 
 class TrazaDeLaPagina {
 public:
-    // The stops of every call of ordenes, from the probes: traza_lineas's
-    // paradasConSondas. The page's session runs the probes itself, a slice at
-    // a time, and asks this only what the probes say when they cannot run
-    // (with no lines) or when their run went wrong, so that the page words
-    // it as traza --lineas does.
-    using ParadasDe = std::function<int(const std::vector<std::string>& ordenes,
-                                        std::vector<Parada>& paradas, std::ostream& errores)>;
+    // Where the stops come from: traza_lineas's conSondas, the probes
+    // recording at most tope stops; null, with why on errores, when there
+    // are none. Asked once to know whether there are stops, then once for
+    // each slice that records: between slices the probes hold nothing, so
+    // that another session or traza --lineas may run them.
+    using FuenteDe =
+        std::function<std::unique_ptr<FuenteDeParadas>(std::size_t tope, std::ostream& errores)>;
 
-    TrazaDeLaPagina(const std::string& texto, ParadasDe paradasDe);
+    TrazaDeLaPagina(const std::string& texto, FuenteDe fuenteDe);
     ~TrazaDeLaPagina();
     TrazaDeLaPagina(const TrazaDeLaPagina&) = delete;
     TrazaDeLaPagina& operator=(const TrazaDeLaPagina&) = delete;
@@ -71,7 +71,7 @@ public:
     const std::string& sinTrazar() const { return sinTrazar_; }
 
     // The stops of step numero, as traza --lineas shows them: none for the
-    // start, past the stops' cap, with no probes, or not recorded yet.
+    // start, past the stops' cap, or with no stops to be had.
     std::size_t numParadas(int numero) const;
     const Parada* parada(int numero, std::size_t j) const;  // null out of range
     // The line view's sentence for step numero.
@@ -88,27 +88,20 @@ private:
     std::string sinTrazar_;
     bool agotada = false;
 
-    // The stops: the lines traced (ordenes) traced again, grabadas of them so
-    // far, by a session of their own (sombra) with the probes recording into
-    // room for texto bytes and nodos nodes a call. A call that needs more
-    // room starts the recording again from the first line with it. cortadas
-    // once the stops reached their cap; sinParadas says why there are none
-    // when the probes cannot run.
-    ParadasDe paradasDe;
-    std::vector<std::string> ordenes;
+    // The stops of the steps so far, at most tope (the stops' cap when the
+    // session began): cortadas once a step had more; sinParadas says why
+    // there are none, in traza --lineas's words, when the source has none or
+    // fails.
+    FuenteDe fuenteDe;
     std::vector<Parada> paradas_;
-    std::unique_ptr<Sesion> sombra;
-    std::size_t grabadas = 0;
-    std::size_t texto;
-    std::size_t nodos;
-    std::size_t tope;  // the stops' cap when the session began
+    std::size_t tope;
     bool cortadas = false;
     std::string sinParadas;
 
     bool quedan() const { return !agotada && aviso_.empty() && !sesion.terminada(); }
-    bool porGrabar() const { return sinParadas.empty() && !cortadas && grabadas < ordenes.size(); }
-    void grabar(int cuantas);
-    void fallar(std::size_t lineas);
+    bool porGrabar() const { return sinParadas.empty() && !cortadas; }
+    void guardarParadas(FuenteDeParadas& fuente, const Paso& paso);
+    void sinParadasPorque(const std::string& porque);
     void decirQueQueda(long n);
     std::pair<std::size_t, std::size_t> paradasDelPaso(int numero) const;
     int ultimoPasoConParadas() const { return paradas_.empty() ? 0 : paradas_.back().paso; }

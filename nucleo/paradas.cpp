@@ -1,6 +1,6 @@
 // The stops of traza --lineas as records and text (paradas.h): the records
-// that traza-lineas.py and the probes write, read into pictures, the cap, and
-// the JSON of traza --lineas --json.
+// that traza-lineas.py writes, read into pictures, each stop's text, the cap,
+// and the JSON of traza --lineas --json.
 #include "paradas.h"
 
 #include <algorithm>
@@ -152,11 +152,19 @@ std::string enJson(const std::string& texto) {
 }  // namespace
 
 std::string textoDeLaParada(const Parada& parada) {
-    return parada.archivo + ":" + std::to_string(parada.linea) + " | " + parada.texto + "\n" +
-           dibujar(parada.foto);
+    std::string texto;
+    escribirParada(texto, parada);
+    return texto;
 }
 
-bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error) {
+void escribirParada(std::string& texto, const Parada& parada) {
+    texto.append(parada.archivo).append(":").append(std::to_string(parada.linea)).append(" | ");
+    texto.append(parada.texto).append("\n");
+    dibujarEn(texto, parada.foto);
+}
+
+bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error,
+                 std::size_t pasos) {
     std::string linea;
     for (long n = 1; std::getline(registros, linea); n++) {
         const std::string tipo = linea.substr(0, linea.find('\t'));
@@ -175,6 +183,7 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
             // Steps come in order: an earlier one after a later one would
             // be dropped from the trace.
             if (c.size() == 5 && numero(c[1], paso) && numero(c[3], parada.linea) && paso > 0 &&
+                static_cast<unsigned long>(paso) <= std::min(pasos, kMasPasos) &&
                 (paradas.empty() || paso >= paradas.back().paso)) {
                 parada.paso = static_cast<int>(paso);
                 parada.archivo = c[2];
@@ -215,31 +224,38 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
     return false;
 }
 
-std::string grabacion(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas) {
+std::string cabeceraDeGrabacion(const std::vector<std::string>& ordenes) {
     std::string operaciones;
     for (const std::string& linea : ordenes) {
         operaciones += linea + "\n";
     }
-    std::string json = "{\"operaciones\": " + enJson(operaciones) + ",\n\"paradas\": [";
-    for (std::size_t i = 0; i < paradas.size(); i++) {
-        const Parada& p = paradas[i];
-        const Foto& foto = p.foto;
-        std::string valores;
-        for (std::size_t j = 0; j < foto.valores.size(); j++) {
-            valores += (j == 0 ? "" : ", ") + std::to_string(foto.valores[j]);
-        }
-        std::string punteros = "[\"raiz\", " + enJson(escritoDe(foto.raiz)) + "], [\"q\", " +
-                               enJson(escritoDe(foto.q)) + "]";
-        for (const auto& local : foto.locales) {
-            punteros += ", [" + enJson(local.first) + ", " + enJson(escritoDe(local.second)) + "]";
-        }
-        json += std::string(i == 0 ? "" : ",") + "\n  {\"paso\": " + std::to_string(p.paso) +
-                ", \"archivo\": " + enJson(p.archivo) + ", \"linea\": " + std::to_string(p.linea) +
-                ", \"texto\": " + enJson(p.texto) + ",\n   \"valores\": [" + valores +
-                "], \"punteros\": [" + punteros + "],\n   \"dibujo\": " + enJson(dibujar(foto)) +
-                "}";
+    return "{\"operaciones\": " + enJson(operaciones) + ",\n\"paradas\": [";
+}
+
+void escribirEnGrabacion(std::string& json, const Parada& p, bool primera) {
+    const Foto& foto = p.foto;
+    json.append(primera ? "" : ",").append("\n  {\"paso\": ").append(std::to_string(p.paso));
+    json.append(", \"archivo\": ").append(enJson(p.archivo));
+    json.append(", \"linea\": ").append(std::to_string(p.linea));
+    json.append(", \"texto\": ").append(enJson(p.texto)).append(",\n   \"valores\": [");
+    for (std::size_t j = 0; j < foto.valores.size(); j++) {
+        json.append(j == 0 ? "" : ", ").append(std::to_string(foto.valores[j]));
     }
-    return json + "\n]}\n";
+    json.append("], \"punteros\": [[\"raiz\", ").append(enJson(escritoDe(foto.raiz)));
+    json.append("], [\"q\", ").append(enJson(escritoDe(foto.q))).append("]");
+    for (const auto& local : foto.locales) {
+        json.append(", [").append(enJson(local.first)).append(", ");
+        json.append(enJson(escritoDe(local.second))).append("]");
+    }
+    json.append("],\n   \"dibujo\": ").append(enJson(dibujar(foto))).append("}");
+}
+
+std::string grabacion(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas) {
+    std::string json = cabeceraDeGrabacion(ordenes);
+    for (std::size_t i = 0; i < paradas.size(); i++) {
+        escribirEnGrabacion(json, paradas[i], i == 0);
+    }
+    return json + kPieDeGrabacion;
 }
 
 Registro registro(const Foto& foto, const std::string& nota) {
@@ -317,14 +333,24 @@ std::string registroEnJson(const Registro& registro) {
 }
 
 std::vector<long> lineaDeCadaPaso(const std::vector<std::string>& ordenes) {
-    Sesion sesion;
     std::vector<long> pasos;
-    for (const std::string& linea : ordenes) {
-        if (sesion.trazarLinea(linea) == Sesion::Resultado::paso) {
-            pasos.push_back(sesion.ultimo().linea);
+    for (std::size_t i = 0; i < ordenes.size(); i++) {
+        const Lectura lectura = leer(ordenes[i]);
+        if (lectura.comando == Comando::salir || (!lectura.orden && !lectura.error.empty())) {
+            break;
+        }
+        if (lectura.orden) {
+            pasos.push_back(static_cast<long>(i) + 1);
         }
     }
     return pasos;
+}
+
+std::string avisoDelTope(std::size_t tope, int paso) {
+    return "traza: --lineas muestra como mucho " + std::to_string(tope) +
+           (tope == 1 ? " parada" : " paradas") +
+           ", y esta traza tiene más: se detuvo en el paso " + std::to_string(paso) +
+           ". Sin --lineas, traza sigue todas las operaciones.";
 }
 
 std::size_t lineasCubiertas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,
@@ -335,12 +361,10 @@ std::size_t lineasCubiertas(const std::vector<std::string>& ordenes, std::vector
     }
     paradas.resize(tope);
     const int paso = paradas.back().paso;
-    aviso = "traza: --lineas muestra como mucho " + std::to_string(tope) +
-            (tope == 1 ? " parada" : " paradas") +
-            ", y esta traza tiene más: se detuvo en el paso " + std::to_string(paso) +
-            ". Sin --lineas, traza sigue todas las operaciones.";
+    aviso = avisoDelTope(tope, paso);
     const std::vector<long> pasos = lineaDeCadaPaso(ordenes);
-    return static_cast<std::size_t>(pasos.at(static_cast<std::size_t>(paso) - 1));
+    const std::size_t k = static_cast<std::size_t>(paso);
+    return k >= 1 && k <= pasos.size() ? static_cast<std::size_t>(pasos[k - 1]) : ordenes.size();
 }
 
 }  // namespace traza

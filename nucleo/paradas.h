@@ -1,7 +1,9 @@
-// The stops of traza --lineas as records and text: what the gdb driver
-// (lineas/traza-lineas.py) and the probes (lineas/sondas/) write, read into pictures; the cap on
-// how many a trace keeps; the JSON of traza --lineas --json. Nothing here
-// runs gdb, so the web page's engine holds it too.
+// The stops of traza --lineas as records and text: the records that the gdb
+// driver (lineas/traza-lineas.py) writes, read into pictures (the probes,
+// lineas/sondas/, hand theirs over as data); each stop's text; the cap on
+// how many a trace keeps; the JSON of traza --lineas --json; where a trace
+// takes each step's stops from. Nothing here runs gdb, so the web page's
+// engine holds it too.
 #ifndef ENLACE_TRAZA_PARADAS_H
 #define ENLACE_TRAZA_PARADAS_H
 
@@ -23,6 +25,9 @@ constexpr std::size_t kTopeDeParadas = 20000;
 // length of list such a trace reaches.
 constexpr std::size_t kTopeMayor = 200000;
 
+// The most steps a stop's record may name: what a step's number holds.
+constexpr std::size_t kMasPasos = 2147483647;
+
 // kTopeDeParadas, or the cap from 1 to kTopeMayor that TRAZA_LINEAS_TOPE gives
 // in traza's environment: lower, so that a test reaches the cap in a second;
 // higher, so that the benchmark's 200 nodes (123,014 stops) run whole.
@@ -38,8 +43,9 @@ struct Parada {
 };
 
 // The stop as traza --lineas prints it: "enlacepr.cpp:57 |         lista.q = p;"
-// and the diagram.
+// and the diagram; escribirParada appends it to texto.
 std::string textoDeLaParada(const Parada& parada);
+void escribirParada(std::string& texto, const Parada& parada);
 
 // Reads where one pointer points, as traza-lineas.py writes it: nulo,
 // nodo I, liberado K, liberado K nodo I (a released node, K its liberacion;
@@ -49,9 +55,11 @@ std::string textoDeLaParada(const Parada& parada);
 // false if the text says none of these.
 bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde);
 
-// Reads the records that traza-lineas.py writes. Returns false, with the
+// Reads the records that traza-lineas.py writes, for a trace of pasos steps
+// (a stop of a later step is a malformed record). Returns false, with the
 // reason in error, when the run did not end well or a record is malformed.
-bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error);
+bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error,
+                 std::size_t pasos = kMasPasos);
 
 // The stops of ordenes (the input's lines) as JSON, for the web page, which
 // plays them: {"operaciones": the lines, "paradas": [{paso, archivo, linea,
@@ -59,6 +67,12 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
 // WHERE] with WHERE as traza-lineas.py writes it, and dibujo is the diagram
 // as traza --lineas prints it.
 std::string grabacion(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas);
+
+// The same in three parts, for a trace that writes its stops as it goes:
+// the start, each stop after it (primera for the first), and the end.
+std::string cabeceraDeGrabacion(const std::vector<std::string>& ordenes);
+void escribirEnGrabacion(std::string& json, const Parada& parada, bool primera);
+constexpr const char* kPieDeGrabacion = "\n]}\n";
 
 // Where one pointer points, as traza-lineas.py writes it and leerDonde reads it.
 std::string escritoDe(const Donde& donde);
@@ -104,7 +118,13 @@ Registro registro(const Foto& foto, const std::string& nota = "");
 std::string registroEnJson(const Registro& registro);
 
 // The input's line of each step that ordenes make: index k - 1 for step k.
+// Read from the lines alone, no call made: the steps up to the end, a salir
+// or a bad line, so past a disagreement of the lists it names more steps than
+// the trace makes.
 std::vector<long> lineaDeCadaPaso(const std::vector<std::string>& ordenes);
+
+// What traza says when --lineas stops at the cap, tope, in step paso.
+std::string avisoDelTope(std::size_t tope, int paso);
 
 // How many of ordenes the stops cover: all, or when the run was cut at
 // topeDeParadas() (paradas then holds one stop more, which this removes), the
@@ -112,6 +132,24 @@ std::vector<long> lineaDeCadaPaso(const std::vector<std::string>& ordenes);
 // of the cut.
 std::size_t lineasCubiertas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,
                             std::string& aviso);
+
+struct Paso;
+
+// Where a trace's stops come from, step by step, as the trace makes each
+// step: the probes, recording the calls as they run (traza_lineas's
+// conSondas), or the records that gdb left (kept whole; gdb's run is over by
+// then).
+class FuenteDeParadas {
+public:
+    virtual ~FuenteDeParadas() = default;
+    // On while the trace runs one line's calls.
+    virtual void grabar(bool) {}
+    // Opens the stops of paso, whose calls have just run: how many it has.
+    // False, with the message for errores, when they cannot be had.
+    virtual bool abrirPaso(const Paso& paso, std::size_t& cuantas, std::string& error) = 0;
+    // The i-th stop of the step opened last, valid until the next call.
+    virtual const Parada& parada(std::size_t i) = 0;
+};
 
 }  // namespace traza
 

@@ -3,6 +3,7 @@
 #include "sesion.h"
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -106,7 +107,9 @@ Sesion::Resultado Sesion::trazarLinea(const std::string& linea) {
     if (problema.empty()) {
         return Resultado::nada;
     }
-    error_ = "traza: línea " + std::to_string(leidas) + ": " + problema;
+    error_ = demostracion ? "traza: en la demostración, en su operación " + std::to_string(leidas) +
+                                ", " + citar(linea) + ": " + problema
+                          : "traza: línea " + std::to_string(leidas) + ": " + problema;
     lineaDelError_ = leidas;
     if (lectura.orden) {
         estado_ = kDesacuerdo;
@@ -172,6 +175,19 @@ int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& sal
 int trazar(std::istream& entrada, std::ostream& salida, std::ostream& errores,
            const std::function<bool()>& seguir, const TextoDelPaso& textoDelPaso) {
     Sesion sesion;
+    return recorrer(
+        sesion,
+        [&](std::string& linea) {
+            return seguir() && sesion.leerDe(entrada, linea, errores) == Leida::linea;
+        },
+        salida, errores, textoDelPaso);
+}
+
+int trazarLaDemostracion(std::ostream& salida, std::ostream& errores,
+                         const std::function<bool()>& seguir, const TextoDelPaso& textoDelPaso) {
+    std::istringstream entrada(kDemostracion);
+    Sesion sesion;
+    sesion.enLaDemostracion();
     return recorrer(
         sesion,
         [&](std::string& linea) {

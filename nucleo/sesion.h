@@ -63,6 +63,11 @@ public:
     Sesion(const Sesion&) = delete;
     Sesion& operator=(const Sesion&) = delete;
 
+    // From then on its lines are the demonstration's (kDemostracion): its
+    // errors name no line of a file the student sees, but the operation,
+    // «en la demostración, en su operación 2, «insPrimero 3»: ...».
+    void enLaDemostracion() { demostracion = true; }
+
     enum class Resultado { paso, nada, error, ayuda };
 
     // Reads and traces the next line: a step, nothing (a blank line, a
@@ -97,6 +102,7 @@ private:
     struct Listas;  // both lists, run side by side (sesion.cpp)
     std::unique_ptr<Listas> listas;
     bool seguirTrasError;
+    bool demostracion = false;
     Paso ultimo_;
     std::string error_;
     long lineaDelError_ = 0;
@@ -118,6 +124,12 @@ int trazar(const std::function<bool(std::string&)>& siguiente, std::ostream& sal
 // kEntradaMala.
 int trazar(std::istream& entrada, std::ostream& salida, std::ostream& errores,
            const std::function<bool()>& seguir, const TextoDelPaso& textoDelPaso = nullptr);
+
+// The same for the demonstration's operations, in a session that names them
+// in its errors (Sesion::enLaDemostracion).
+int trazarLaDemostracion(std::ostream& salida, std::ostream& errores,
+                         const std::function<bool()>& seguir,
+                         const TextoDelPaso& textoDelPaso = nullptr);
 
 }  // namespace traza
 

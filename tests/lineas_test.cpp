@@ -866,6 +866,16 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
         std::string(sinGdb);
     const std::string calla = noPudo + "gdb terminó sin decir por qué.\n";
     const char* const sale1 = "exit 1\n";
+    // Both programs' stop in each of the demonstration's seven steps, then
+    // two in a step it does not have, the last past a cap of 15: the cut
+    // fell in that step, and traza once aborted looking for its line.
+    std::string pasoDeMas = "printf '";
+    for (int paso = 1; paso <= 8; paso++) {
+        for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+            pasoDeMas += "parada\\t" + std::to_string(paso) + "\\t" + archivo + "\\t47\\tx\\n";
+        }
+    }
+    pasoDeMas += "fin\\n' >\"$TRAZA_LINEAS_SALIDA\"\n";
     const struct {
         const char* caso;
         const char* gdb;    // the fake gdb's script after #!/bin/sh, or null for none
@@ -889,6 +899,12 @@ TEST(LineasSinGdb, SaysWhatIsMissingAndEndsWithItsOwnStatus) {
          "'parada\\t2\\tenlacepr.cpp\\t47\\tx\\nparada\\t1\\tenlacepr.cpp\\t47\\tx\\nfin\\n' "
          ">\"$TRAZA_LINEAS_SALIDA\"\n",
          "", false, noPudo + "registro 2 mal formado.\n"},
+        {"a step beyond int, once taken for step 1",
+         "printf 'parada\\t4294967297\\tenlacepr.cpp\\t47\\tx\\nfin\\n' "
+         ">\"$TRAZA_LINEAS_SALIDA\"\n",
+         "", false, noPudo + "registro 1 mal formado.\n"},
+        {"a step past the last, where the cap cut the run", pasoDeMas.c_str(),
+         "env TRAZA_LINEAS_TOPE=15 ", false, noPudo + "registro 15 mal formado.\n"},
         {"SIGCHLD ignored", sale1, "env --ignore-signal=CHLD ", false, calla},
         {"TMPDIR a file, not a folder", sale1, "", true,
          "traza: no se pudo crear una carpeta temporal para gdb en «"},

@@ -1,15 +1,19 @@
 // The web page's own session (nucleo/pagina.h), natively: run in small
-// slices it prints what native traza prints, step by step; its stops are
-// those of traza --lineas, even when a call's records outgrow their room;
-// the page's step cap, «salir», the line view's sentences, and the
-// examples' names.
+// slices it prints what native traza prints, step by step; each step's stops
+// are those of traza --lineas, there as soon as the step is, from one trace
+// of each line; no stops, with traza --lineas's words, when the source has
+// none or fails; the page's step cap, «salir», the line view's sentences,
+// and the examples' names.
 #include "../nucleo/pagina.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <numeric>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,8 +27,7 @@ using traza::TrazaDeLaPagina;
 
 // A session run to its end in slices of cuantas lines, as the page runs it.
 struct Trazada {
-    explicit Trazada(const std::string& texto, int cuantas = 3)
-        : t(texto, traza::paradasConSondas) {
+    explicit Trazada(const std::string& texto, int cuantas = 3) : t(texto, traza::conSondas) {
         while (t.avanzar(cuantas)) {
         }
     }
@@ -167,53 +170,81 @@ void mismasParadas(const std::string& guion) {
     EXPECT_EQ(k, nativas.size()) << "the page has fewer stops than traza --lineas";
 }
 
+// A short script of every kind of call, and a search of 300 nodes for a
+// missing value, whose stops outgrow the probes' starting room.
 TEST(SesionDeLaPagina, HoldsTheStopsOfTrazaLineas) {
-    mismasParadas(
-        "insUltimo 1\ninsUltimo 2\ninsPrimero 3\nloEncuentro 2\nloBorramos 2\n"
-        "insUltimo 4\nimprimir\nborrLista\ninsPrimero 5\n");
-}
-
-// Searching 300 nodes for a missing value writes more records than the room a
-// call starts with: the page records again from the start with more.
-TEST(SesionDeLaPagina, HoldsTheStopsOfACallThatOutgrowsItsRoom) {
-    mismasParadas(repetida("insPrimero 1", 300) + "loEncuentro 9\ninsUltimo 2\n");
-}
-
-// A step traced before its stops were recorded says so, until they are.
-TEST(SesionDeLaPagina, SaysWhenAStepsStopsAreStillComing) {
-    // The search outgrows its call's room, so its stops start again from
-    // the first line: the first slice cannot hold them.
-    TrazaDeLaPagina t(repetida("insPrimero 1", 300) + "loEncuentro 9\n", traza::paradasConSondas);
-    ASSERT_TRUE(t.avanzar(1000));
-    ASSERT_EQ(t.numPasos(), 302);
-    EXPECT_EQ(t.numParadas(301), 0U);
-    EXPECT_EQ(t.notaDeLineas(301),
-              "Las paradas de este paso aún se están calculando: vuelve a él en un momento.");
-    while (t.avanzar(1000)) {
+    for (const std::string& guion :
+         {std::string("insUltimo 1\ninsUltimo 2\ninsPrimero 3\nloEncuentro 2\nloBorramos 2\n"
+                      "insUltimo 4\nimprimir\nborrLista\ninsPrimero 5\n"),
+          repetida("insPrimero 1", 300) + "loEncuentro 9\ninsUltimo 2\n"}) {
+        SCOPED_TRACE("script: " + guion.substr(0, 60));
+        mismasParadas(guion);
     }
-    EXPECT_GT(t.numParadas(301), 0U);
-    EXPECT_EQ(t.notaDeLineas(301).find("calculando"), std::string::npos) << t.notaDeLineas(301);
 }
 
-// No query of the stops runs the probes over the script again: the slices
-// recorded them, and the probes' own run is asked only whether it can run.
-TEST(SesionDeLaPagina, NeverRunsTheProbesOverTheScriptAgain) {
-    std::vector<std::size_t> pedidas;
-    TrazaDeLaPagina t(repetida("insPrimero 4", 40) + "loEncuentro 9\n",
-                      [&](const std::vector<std::string>& ordenes, std::vector<traza::Parada>& p,
-                          std::ostream& errores) {
-                          pedidas.push_back(ordenes.size());
-                          return traza::paradasConSondas(ordenes, p, errores);
-                      });
-    while (t.avanzar(7)) {
+// The probes as traza --lineas has them, counting what the session asks.
+struct Contada : traza::FuenteDeParadas {
+    explicit Contada(std::unique_ptr<traza::FuenteDeParadas> sondas) : sondas(std::move(sondas)) {}
+    void grabar(bool si) override {
+        grabadas += si ? 1 : 0;
+        sondas->grabar(si);
     }
-    std::size_t paradas = 0;
+    bool abrirPaso(const traza::Paso& paso, std::size_t& cuantas, std::string& error) override {
+        abiertos.push_back(paso.numero);
+        return sondas->abrirPaso(paso, cuantas, error);
+    }
+    const traza::Parada& parada(std::size_t i) override { return sondas->parada(i); }
+
+    std::unique_ptr<traza::FuenteDeParadas> sondas;
+    static int grabadas;
+    static std::vector<int> abiertos;
+};
+int Contada::grabadas = 0;
+std::vector<int> Contada::abiertos;
+
+// Each line is traced once, with the probes recording, and each step's
+// stops are there as soon as the slice that traced the step returns; asking
+// for them afterwards runs nothing.
+TEST(SesionDeLaPagina, RecordsEachStepsStopsAsItTracesTheStep) {
+    const std::string guion = repetida("insPrimero 4", 40) + "# nada\nloEncuentro 9\nmal\n";
+    std::vector<traza::Parada> nativas;
+    std::ostringstream errores;
+    ASSERT_EQ(traza::paradasConSondas(lineasDe(guion), nativas, errores), traza::kBien)
+        << errores.str();
+    Contada::grabadas = 0;
+    Contada::abiertos.clear();
+    TrazaDeLaPagina t(guion, [](std::size_t tope, std::ostream& e) {
+        std::unique_ptr<traza::FuenteDeParadas> sondas = traza::conSondas(tope, e);
+        return sondas ? std::make_unique<Contada>(std::move(sondas)) : nullptr;
+    });
+    for (bool sigue = true; sigue;) {
+        sigue = t.avanzar(7);
+        const int ultimo = t.numPasos() - 1;
+        ASSERT_GT(ultimo, 0);
+        const auto deUltimo =
+            std::count_if(nativas.begin(), nativas.end(),
+                          [&](const traza::Parada& p) { return p.paso == ultimo; });
+        ASSERT_GT(deUltimo, 0);
+        EXPECT_EQ(t.numParadas(ultimo), static_cast<std::size_t>(deUltimo))
+            << "step " << ultimo << ", the last of its slice";
+    }
+    std::size_t vistas = 0;
+    for (int paso = 1; paso < t.numPasos(); paso++) {
+        vistas += t.numParadas(paso);
+    }
+    EXPECT_EQ(vistas, nativas.size());
+    EXPECT_EQ(Contada::grabadas, static_cast<int>(lineasDe(guion).size()))
+        << "each line, once, with the probes recording";
+    std::vector<int> pasos(static_cast<std::size_t>(t.numPasos() - 1));
+    std::iota(pasos.begin(), pasos.end(), 1);
+    EXPECT_EQ(Contada::abiertos, pasos) << "each step's stops, once, in order";
     for (int paso = t.numPasos(); paso >= 0; paso--) {
-        paradas += t.numParadas(paso);
+        t.numParadas(paso);
+        t.parada(paso, 0);
         t.notaDeLineas(paso);
     }
-    EXPECT_GT(paradas, 0U);
-    EXPECT_EQ(pedidas, std::vector<std::size_t>{0}) << "the probes ran again over some lines";
+    EXPECT_EQ(Contada::grabadas, static_cast<int>(lineasDe(guion).size()))
+        << "a query traced a line again";
 }
 
 // The line view's sentence: a step to choose at the start and out of range,
@@ -259,6 +290,64 @@ TEST(SesionDeLaPagina, SaysTheStopsCapOnlyFromTheStepItCut) {
 }
 
 #endif
+
+// Stops of one line each, that fail from step falla on, with error; or no
+// source at all (falla 0), which says error.
+struct Falla : traza::FuenteDeParadas {
+    Falla(int falla, std::string error) : falla(falla), error(std::move(error)) {
+        parada_.archivo = "enlacepr.cpp";
+        parada_.linea = 1;
+    }
+    bool abrirPaso(const traza::Paso& paso, std::size_t& cuantas, std::string& e) override {
+        if (paso.numero >= falla) {
+            e = error;
+            return false;
+        }
+        parada_.paso = paso.numero;
+        cuantas = 1;
+        return true;
+    }
+    const traza::Parada& parada(std::size_t) override { return parada_; }
+    int falla;
+    std::string error;
+    traza::Parada parada_;
+};
+
+// A build without probes, or a source that fails in some step, as
+// traza --lineas words it: no stops in any step, and the reason, without
+// its newline, as every step's sentence; the trace itself goes on whole.
+TEST(SesionDeLaPagina, ShowsNoStopsAndWhyWhenTheSourceHasNoneOrFails) {
+    struct Caso {
+        int falla;
+        std::string error;
+        std::string nota;
+    };
+    const std::vector<Caso> casos = {
+        {0, "traza: esta traza se compiló sin sondas.\n",
+         "traza: esta traza se compiló sin sondas."},
+        {1, "traza: demasiadas paradas\n", "traza: demasiadas paradas"},
+        {4, "traza: demasiadas paradas\n", "traza: demasiadas paradas"},
+        {4, "", "traza: las sondas no pudieron seguir estas líneas"},
+    };
+    const std::string guion = repetida("insUltimo 2", 6);
+    const Trazada nativa(guion);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE("failing from step " + std::to_string(c.falla) + " with " + c.error);
+        TrazaDeLaPagina t(guion, [&](std::size_t, std::ostream& errores) {
+            errores << (c.falla == 0 ? c.error : "");
+            return c.falla == 0 ? nullptr : std::make_unique<Falla>(c.falla, c.error);
+        });
+        while (t.avanzar(2)) {
+        }
+        EXPECT_EQ(t.salida(), nativa.t.salida());
+        ASSERT_EQ(t.numPasos(), 7);
+        for (int paso = 1; paso < t.numPasos(); paso++) {
+            EXPECT_EQ(t.numParadas(paso), 0U) << "step " << paso;
+            EXPECT_EQ(t.parada(paso, 0), nullptr) << "step " << paso;
+            EXPECT_EQ(t.notaDeLineas(paso), c.nota) << "step " << paso;
+        }
+    }
+}
 
 TEST(NombreDelEjemplo, IsTheFirstLineWithoutItsCommentMarkAndFullStop) {
     struct Caso {

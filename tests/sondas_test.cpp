@@ -1,15 +1,20 @@
 // traza --lineas without gdb: the stop records read from made-up text, each
 // malformed one with its message, the page's JSON read back, and the probes'
 // stops against those gdb recorded (docs/lineas/) and against gdb itself.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "../comun/asan.h"
 #include "../lineas/lineas.h"
 #include "donde.h"
 #include "salida.h"
@@ -96,6 +101,8 @@ TEST(Paradas, EachMalformedRecordIsNamedInTheError) {
         {"error\tptrace: Operation not permitted.\n", "ptrace: Operation not permitted."},
         {"parada\t0\tenlacepr.cpp\t47\tx\nfin\n", "registro 1 mal formado"},
         {"parada\t1\tenlacepr.cpp\tcuarenta\tx\nfin\n", "registro 1 mal formado"},
+        // a step beyond int once wrapped round to step 1
+        {"parada\t4294967297\tenlacepr.cpp\t47\tx\nfin\n", "registro 1 mal formado"},
         {"parada\t1\tenlacepr.cpp\n", "registro 1 mal formado"},
         {"parada\t2\tenlacepr.cpp\t47\tx\nparada\t1\tenlacepr.cpp\t47\tx\nfin\n",
          "registro 2 mal formado"},
@@ -306,8 +313,9 @@ TEST_F(SondasEnElTexto, AOneLineCallStopsOnceInEachProgram) {
     }
 }
 
-// A chain longer than the probes' first room (1024 nodes, 1 MiB of records
-// a call) is recorded whole: the trace runs again with the room it needed.
+// A chain longer than the probes' first room (64 nodes, 64 stops a call) is
+// recorded whole: their room grows as the call needs, and so does their
+// list of the call's releases, which numbers each one.
 TEST_F(SondasEnElTexto, AChainLongerThanTheirRoomIsRecordedWhole) {
     FIJA_EL_TEXTO("cuenta las paradas de insUltimo de nuevo en tests/sondas_test.cpp");
     const std::size_t n = 1030;
@@ -329,6 +337,195 @@ TEST_F(SondasEnElTexto, AChainLongerThanTheirRoomIsRecordedWhole) {
         EXPECT_EQ(ultimo.back()->foto.valores.size(), n + 1) << archivo;
         EXPECT_EQ(ultimo.back()->foto.valores.back(), 2) << archivo;
     }
+    const std::size_t liberados = 100;
+    std::vector<std::string> borrar(liberados, "insPrimero 1");
+    borrar.push_back("borrLista");
+    ASSERT_EQ(traza::paradasConSondas(borrar, paradas, errores), traza::kBien) << errores.str();
+    for (const char* archivo : {"enlacepr.cpp", "enlacecl.cpp"}) {
+        std::size_t ultima = 0;  // the highest release number a stop names
+        for (const Parada& p : paradas) {
+            for (const Donde* d : {&p.foto.raiz, &p.foto.q}) {
+                if (p.archivo == archivo && d->estado == Donde::liberado) {
+                    ultima = std::max(ultima, d->liberacion);
+                }
+            }
+        }
+        EXPECT_EQ(ultima, liberados) << archivo << ": raiz names each release it points at";
+    }
+}
+
+// The engines to run a test with: the probes, and gdb where it is.
+std::vector<std::string> depuradores() {
+    std::vector<std::string> todos = {""};
+    if (ENLACE_CON_GDB) {
+        todos.push_back("--depurador gdb ");
+    }
+    return todos;
+}
+
+// A bad line ends the trace there, with its message and status 2, as it
+// does without --lineas: the steps before it are shown with their stops,
+// none after it; --json records the stops up to it, and says the same.
+TEST_F(Sondas, ABadLineEndsTheTraceWithItsMessageAndStatus2) {
+    const char* const guion = "insPrimero 1\ninsPrmero 2\ninsPrimero 3\n";
+    for (const std::string& depurador : depuradores()) {
+        SCOPED_TRACE(depurador.empty() ? "the probes" : depurador);
+        const Salida texto = salidaDe(traza("--lineas " + depurador + "- 2>&1", "", guion));
+        EXPECT_EQ(estadoDe(texto), 2) << texto.texto;
+        EXPECT_NE(texto.texto.find("\ntraza: línea 2: "), std::string::npos) << texto.texto;
+        EXPECT_NE(texto.texto.find("\n1. insPrimero(1, lista);"), std::string::npos);
+        EXPECT_NE(texto.texto.find("\nenlacecl.cpp:"), std::string::npos) << "step 1 has no stops";
+        EXPECT_EQ(texto.texto.find("\n2. "), std::string::npos) << "a step past the bad line";
+        const Salida json = salidaDe(traza("--lineas " + depurador + "--json - 2>&1", "", guion));
+        EXPECT_EQ(estadoDe(json), 2) << json.texto.substr(0, 300);
+        EXPECT_NE(json.texto.find("traza: línea 2: "), std::string::npos) << json.texto;
+        EXPECT_NE(json.texto.find("{\"paso\": 1,"), std::string::npos);
+        EXPECT_EQ(json.texto.find("{\"paso\": 2,"), std::string::npos);
+    }
+}
+
+// The cap (lowered by TRAZA_LINEAS_TOPE) reached exactly at the end of a
+// step cuts the trace after that step once a later step has stops, and
+// what came between is not shown; reached at the end of the last step, it
+// cuts nothing, and the lines after it (ayuda, a bad line) are still traced.
+// Each step of insPrimero stops twice; the demonstration's first three do.
+TEST_F(Sondas, TheCapReachedAtAStepsEndCutsOnlyWhenMoreStopsFollow) {
+    const std::string cortada = "se detuvo en el paso ";
+    const struct {
+        const char* caso;
+        const char* tope;
+        const char* guion;  // printf's form; null for the demonstration
+        int estado;
+        std::size_t paradas;
+        std::string dice;    // in the output, stderr included
+        std::string noDice;  // nowhere in it
+    } casos[] = {
+        {"the demonstration at its third step", "6", nullptr, 2, 6, cortada + "3.", "\n4. "},
+        {"ayuda between the cut step and the next", "2", "insPrimero 1\nayuda\ninsPrimero 2\n", 2,
+         2, cortada + "1.", "vacia"},
+        {"the last step", "2", "insPrimero 1\n", 0, 2, "\n1. insPrimero(1, lista);", cortada},
+        {"the last step, then ayuda", "2", "insPrimero 1\n# nada\nayuda\n", 0, 2, "loBorramos X",
+         cortada},
+        {"the last step, then a bad line", "2", "insPrimero 1\nmalo\n", 2, 2,
+         "traza: línea 2: ", cortada},
+    };
+    for (const std::string& depurador : depuradores()) {
+        for (const auto& caso : casos) {
+            SCOPED_TRACE(std::string(caso.caso) + (depurador.empty() ? "" : ", gdb"));
+            const std::string entrada =
+                caso.guion == nullptr ? "" : std::string("printf '") + caso.guion + "' | ";
+            const Salida salida =
+                salidaDe("cd '" ENLACE_FUENTES "' && " + entrada +
+                         "TRAZA_LINEAS_TOPE=" + caso.tope + " '" ENLACE_TRAZA "' --lineas " +
+                         depurador + (caso.guion == nullptr ? "" : "- ") + "2>&1");
+            const std::string& t = salida.texto;
+            const std::string final = t.substr(t.size() > 300 ? t.size() - 300 : 0);
+            EXPECT_EQ(estadoDe(salida), caso.estado) << "the output ends:\n" << final;
+            EXPECT_EQ(vecesEn(t, "\nenlacepr.cpp:") + vecesEn(t, "\nenlacecl.cpp:"), caso.paradas);
+            EXPECT_NE(t.find(caso.dice), std::string::npos)
+                << "expected «" << caso.dice << "»; the output ends:\n"
+                << final;
+            const std::size_t de = t.find(caso.noDice);
+            EXPECT_EQ(de, std::string::npos) << "expected no «" << caso.noDice << "», found in:\n"
+                                             << t.substr(de < 100 ? 0 : de - 100, 200);
+        }
+    }
+}
+
+// Past the cap the trace ends: the lines after the step it falls in are
+// never run, not even to find that step's line (which once ran the whole
+// input again: here, 300,000 appends, minutes of walking the list).
+TEST_F(Sondas, TheCapEndsTheTraceWithoutRunningTheRest) {
+    char ruta[] = "/tmp/sondas_test-XXXXXX";
+    const int descriptor = mkstemp(ruta);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    {
+        std::ofstream guion(ruta);
+        guion << "insPrimero 1\ninsPrimero 2\n";
+        for (int i = 0; i < 300000; i++) {
+            guion << "insUltimo 3\n";
+        }
+    }
+    const Salida salida = salidaDe("TRAZA_LINEAS_TOPE=3 timeout 60 '" ENLACE_TRAZA "' --lineas '" +
+                                   std::string(ruta) + "' 2>&1 >/dev/null");
+    std::remove(ruta);
+    EXPECT_EQ(estadoDe(salida), 2) << "124 is timeout's: the rest of the input was run";
+    EXPECT_EQ(salida.texto,
+              "traza: --lineas muestra como mucho 3 paradas, y esta traza tiene más: se detuvo en "
+              "el paso 2. Sin --lineas, traza sigue todas las operaciones.\n");
+}
+
+// Below ~Lista's last stop, at its closing brace, a note says why p is not
+// shown there: once, in borrLista's step only (insUltimo's calls end at a
+// closing brace too), right after that stop's drawing.
+TEST_F(Sondas, TheNoteAtListasClosingBraceFollowsItsStop) {
+    const std::string nota = "(en la } de ~Lista ya no se ve p; en la de borrLista, p es null)\n";
+    for (const std::string& depurador : depuradores()) {
+        SCOPED_TRACE(depurador.empty() ? "the probes" : depurador);
+        const Salida sin = salidaDe(traza("--lineas " + depurador + "-", "", "insUltimo 1\n"));
+        ASSERT_EQ(estadoDe(sin), 0);
+        EXPECT_EQ(vecesEn(sin.texto, nota), 0u) << sin.texto;
+        const Salida con = salidaDe(
+            traza("--lineas " + depurador + "-", "", "insUltimo 1\ninsUltimo 2\nborrLista\n"));
+        ASSERT_EQ(estadoDe(con), 0);
+        EXPECT_EQ(vecesEn(con.texto, nota), 1u) << con.texto;
+        const std::size_t donde = con.texto.find(nota);
+        ASSERT_NE(donde, std::string::npos);
+        const std::size_t parada = con.texto.rfind("\nenlacecl.cpp:", donde);
+        ASSERT_NE(parada, std::string::npos);
+        EXPECT_EQ(con.texto.compare(con.texto.find(" | ", parada), 5, " | }\n"), 0)
+            << "the stop before the note is not at a closing brace:\n"
+            << con.texto.substr(parada, donde - parada);
+        EXPECT_GT(con.texto.rfind("\n3. borrLista(lista);", donde),
+                  con.texto.rfind("\n2. ", donde));
+        EXPECT_EQ(con.texto.compare(donde + nota.size(), 18, "\nno devuelve nada\n"), 0)
+            << con.texto.substr(donde, 200);
+    }
+}
+
+// However long the list, --lineas holds no more than one step's stops, each
+// chain once while it does not change, and writes each stop as it goes: a
+// walk down 1,500 nodes (15,000 stops in all, a trace of some 180 MB), which
+// took some 470 MB when every stop was kept as text, stays within a few; so
+// does its JSON (some 250 MB), which waits for the end in a temporary file.
+TEST_F(Sondas, TheirMemoryDoesNotGrowWithTheList) {
+#ifdef ENLACE_CON_ASAN
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory aside: the figure would be its own";
+#endif
+    char ruta[] = "/tmp/sondas_test-XXXXXX";
+    const int descriptor = mkstemp(ruta);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    {
+        std::ofstream guion(ruta);
+        for (int i = 0; i < 1500; i++) {
+            guion << "insPrimero " << i << "\n";
+        }
+        guion << "loEncuentro -1\n";
+    }
+    for (const char* json : {static_cast<const char*>(nullptr), "--json"}) {
+        SCOPED_TRACE(json == nullptr ? "the trace" : "its JSON");
+        const pid_t hijo = fork();
+        if (hijo == 0) {
+            const int nulo = open("/dev/null", O_WRONLY);
+            dup2(nulo, 1);
+            dup2(nulo, 2);
+            if (json == nullptr) {
+                execl(ENLACE_TRAZA, "traza", "--lineas", ruta, static_cast<char*>(nullptr));
+            } else {
+                execl(ENLACE_TRAZA, "traza", "--lineas", json, ruta, static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        int estado = 0;
+        rusage uso{};
+        ASSERT_EQ(wait4(hijo, &estado, 0, &uso), hijo);
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0);
+        EXPECT_LT(uso.ru_maxrss, 64 * 1024) << "KiB at the most, for a trace of 1,500 nodes";
+    }
+    std::remove(ruta);
 }
 
 }  // namespace

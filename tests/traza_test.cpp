@@ -208,6 +208,30 @@ TEST(Lectura, UnaLineaDemasiadoLargaEsLaLineaDelError) {
     EXPECT_EQ(salida.str().find("insPrimero(2"), std::string::npos);
 }
 
+// The demonstration's lines are in no file the student sees: its session
+// names each error's operation, by its number and its text, instead of a
+// line; and traza with no argument traces the demonstration so.
+TEST(Lectura, EnLaDemostracionElErrorNombraSuOperacion) {
+    traza::Sesion comun;
+    traza::Sesion demostracion;
+    demostracion.enLaDemostracion();
+    for (traza::Sesion* sesion : {&comun, &demostracion}) {
+        EXPECT_EQ(sesion->trazarLinea("insPrimero 1"), traza::Sesion::Resultado::paso);
+        EXPECT_EQ(sesion->trazarLinea("insPrmero 2"), traza::Sesion::Resultado::error);
+    }
+    const std::string linea = "traza: línea 2: ";
+    ASSERT_EQ(comun.error().rfind(linea, 0), 0u) << comun.error();
+    EXPECT_EQ(demostracion.error(),
+              "traza: en la demostración, en su operación 2, «insPrmero 2»: " +
+                  comun.error().substr(linea.size()));
+    EXPECT_EQ(demostracion.estado(), traza::kEntradaMala);
+    std::ostringstream salida;
+    std::ostringstream errores;
+    EXPECT_EQ(traza::trazarLaDemostracion(salida, errores, [] { return true; }), traza::kBien);
+    EXPECT_EQ(errores.str(), "");
+    EXPECT_EQ(salida.str(), trazarTexto(traza::kDemostracion).salida);
+}
+
 TEST(Lectura, UnaLineaMalaAlPrincipioNoTrazaNada) {
     const Resultado r = trazarTexto("insPrimero\ninsPrimero 1\n");
     EXPECT_EQ(r.estado, traza::kEntradaMala);

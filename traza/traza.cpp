@@ -192,9 +192,8 @@ int alTerminar(int estado) {
 // Traces entrada line by line, as it comes; stops at once when the output
 // no longer takes the trace, or at a line too long to read.
 int trazarDesde(std::istream& entrada, const std::string& nombre,
-                const traza::TextoDelPaso& textoDelPaso = nullptr,
-                std::ostream& errores = std::cerr) {
-    const int estado = traza::trazar(entrada, std::cout, errores, salidaSana, textoDelPaso);
+                const traza::TextoDelPaso& textoDelPaso = nullptr) {
+    const int estado = traza::trazar(entrada, std::cout, std::cerr, salidaSana, textoDelPaso);
     if (entrada.bad()) {
         std::cerr << "traza: no se pudo leer " << traza::citar(nombre) << "\n";
         return traza::kEntradaMala;
@@ -269,31 +268,6 @@ bool abrir(const std::string& nombre, std::ifstream& archivo) {
     return true;
 }
 
-// The demonstration's messages, which name a line of no file the student
-// sees: each names instead the operation, as the programs' main makes it.
-std::string enLaDemostracion(const std::string& errores) {
-    std::vector<std::string> operaciones;
-    std::istringstream ordenes(traza::kDemostracion);
-    for (std::string linea; std::getline(ordenes, linea);) {
-        operaciones.push_back(linea);
-    }
-    const std::string inicio = "traza: línea ";
-    std::istringstream mensajes(errores);
-    std::string escrito;
-    for (std::string mensaje; std::getline(mensajes, mensaje);) {
-        const std::size_t dos = mensaje.find(": ", inicio.size());
-        const std::size_t n = mensaje.rfind(inicio, 0) == 0 && dos != std::string::npos
-                                  ? std::strtoul(mensaje.c_str() + inicio.size(), nullptr, 10)
-                                  : 0;
-        if (n >= 1 && n <= operaciones.size()) {
-            mensaje = "traza: en la demostración, en su operación " + std::to_string(n) + ", " +
-                      traza::citar(operaciones[n - 1]) + mensaje.substr(dos);
-        }
-        escrito += mensaje + "\n";
-    }
-    return escrito;
-}
-
 // Whether the standard input was closed when traza started (main then gave
 // its number to /dev/null, so that no file traza opens takes it).
 bool entradaCerrada = false;
@@ -337,11 +311,7 @@ void ocuparCerrados() {
 // file, checked before anything is drawn.
 int trazarLo(const std::string* argumento, const traza::TextoDelPaso& textoDelPaso) {
     if (argumento == nullptr) {
-        std::istringstream demostracion(traza::kDemostracion);
-        std::ostringstream errores;
-        const int estado = trazarDesde(demostracion, "la demostración", textoDelPaso, errores);
-        std::cerr << enLaDemostracion(errores.str());
-        return estado;
+        return traza::trazarLaDemostracion(std::cout, std::cerr, salidaSana, textoDelPaso);
     }
     const std::string& nombre = *argumento;
     if (nombre == "-") {

@@ -1,9 +1,12 @@
 // Prints how soon the page committed in pagina/ shows the first line-by-line stop of 1,000 typed
 // operations, in each browser engine: from the click on «Trazar» to
 // "parada 1" of step 1 (the student presses «Siguiente» as soon as it is on),
-// and to the first stop of the last step (pressing «Último» once the trace is
-// done), which runs the probes over every line. A script to read, not a timed
-// test: the figures depend on the machine. Goal: 200 ms to the first stop.
+// and, once the trace is done, from opening a link to the last step that has
+// stops to its first stop, which runs the probes over every line up to it.
+// That step is the last one, or the one where the cap on stops cut the line
+// view, as «Último»'s note says; a step past the cap has no stop to measure.
+// A script to read, not a timed test: the figures depend on the machine.
+// Goal: 200 ms to the first stop.
 //
 //   xvfb-run -a node web/medir-lineas.mjs [runs]
 //
@@ -18,8 +21,10 @@ import { guionDeMedida, mediana } from "./medida.mjs";
 const vueltas = Number(process.argv[2] || 7);
 
 // In the page: «Trazar», then «Siguiente» as soon as it is on, until the
-// line view shows a stop; then «Último» once the trace is done, until its
-// first stop shows. Times in ms from the click on «Trazar».
+// line view shows a stop; then, once the trace is done, «Último», whose note
+// names the last step with stops when the cap cut them, and a link to that
+// step, until its first stop shows. Times in ms: from the click on «Trazar»,
+// and from opening the link.
 function medirEnLaPagina() {
   return new Promise((listo) => {
     const $ = (id) => document.getElementById(id);
@@ -28,9 +33,13 @@ function medirEnLaPagina() {
       const mirar = () => (cond() ? luego() : setTimeout(mirar, 0));
       mirar();
     };
-    const desde = performance.now();
-    const enParada = (n) => () => /^paso (\d+) /.exec($("contador").textContent.trim())?.[1] === String(n) &&
+    const pasoMostrado = () => /^paso (\d+) /.exec($("contador").textContent.trim())?.[1];
+    // Step n's first stop, drawn now: the line view is hidden at each new
+    // trace and at each step without stops, so its counter is not stale.
+    const enParada = (n) => () =>
+      pasoMostrado() === String(n) && !$("con-lineas").hidden &&
       $("contador-lineas").textContent.startsWith("parada 1 de");
+    const desde = performance.now();
     $("trazar").click();
     esperar(() => encendido($("siguiente")) && $("contador").textContent.trim().startsWith("paso 0 "), () => {
       $("siguiente").click();
@@ -39,8 +48,18 @@ function medirEnLaPagina() {
         esperar(() => $("pasos").getAttribute("aria-busy") === "false", () => {
           const total = /de (\d+)$/.exec($("contador").textContent.trim())[1];
           $("ultimo").click();
-          esperar(enParada(total), () =>
-            listo({ primera, ultima: performance.now() - desde, paradas: $("contador-lineas").textContent }),
+          const cortada = /en el paso (\d+)\./.exec($("nota-lineas").textContent);
+          const ultimo = cortada ? cortada[1] : total;
+          // The same link as the run before would open nothing: clear it first.
+          history.replaceState(null, "", location.pathname + location.search);
+          const enlace = performance.now();
+          location.hash = "operaciones=" + encodeURIComponent($("operaciones").value) + "&paso=" + ultimo;
+          esperar(enParada(ultimo), () =>
+            listo({
+              primera,
+              ultima: performance.now() - enlace,
+              paradas: `paso ${ultimo} de ${total}, ${$("contador-lineas").textContent}`,
+            }),
           );
         });
       });
@@ -68,7 +87,7 @@ for (const nombre of motores) {
     const rango = (xs) => `${Math.min(...xs).toFixed(0)}-${Math.max(...xs).toFixed(0)}`;
     console.log(
       `${nombre}: 1,000 typed operations, «Trazar» to step 1's first stop ${mediana(primeras).toFixed(0)} ms ` +
-        `(${rango(primeras)}; goal 200 ms); to the last step's first stop (${paradas}) ` +
+        `(${rango(primeras)}; goal 200 ms); a link to the last step with stops to its first stop (${paradas}) ` +
         `${mediana(ultimas).toFixed(0)} ms (${rango(ultimas)}); medians of ${vueltas} runs`,
     );
   } finally {

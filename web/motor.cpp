@@ -147,7 +147,7 @@ val lineas(const val& texto, bool json) {
 // JavaScript objects. The page's JavaScript knows it as Sesion.
 class Sesion {
 public:
-    explicit Sesion(const val& texto) : traza(utf8De(texto), traza::paradasConSondas) {}
+    explicit Sesion(const val& texto) : traza(utf8De(texto), traza::conSondas) {}
 
     bool avanzar(int cuantas) { return traza.avanzar(cuantas); }
     int numPasos() const { return traza.numPasos(); }

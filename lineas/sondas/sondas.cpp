@@ -1,6 +1,6 @@
-// The probes' runtime: the records of each stop, written as traza-lineas.py
-// writes them (paradas.h's leerParadas reads both), with nothing allocated
-// while a list's call runs (see sondas.h).
+// The probes' runtime: each stop noted as data, as traza-lineas.py writes it
+// under gdb as text (paradas.h reads that), with nothing taken from operator
+// new while a list's call runs (see sondas.h).
 #include "sondas.h"
 
 #include <cstdio>
@@ -21,40 +21,11 @@ Estado& estado() {
 
 namespace {
 
-void escribir(const char* texto, std::size_t bytes) {
-    Estado& e = estado();
-    e.necesario += bytes;
-    if (e.usado + bytes > e.capacidad) {
-        e.desbordado = true;
-        return;
-    }
-    std::memcpy(e.texto + e.usado, texto, bytes);
-    e.usado += bytes;
-}
-
-void escribir(const char* texto) { escribir(texto, std::strlen(texto)); }
-
-void escribir(long n) {
-    char cifras[24];
-    std::size_t i = sizeof cifras;
-    const bool negativo = n < 0;
-    unsigned long u =
-        negativo ? 0UL - static_cast<unsigned long>(n) : static_cast<unsigned long>(n);
-    do {
-        cifras[--i] = static_cast<char>('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (negativo) {
-        cifras[--i] = '-';
-    }
-    escribir(cifras + i, sizeof cifras - i);
-}
-
 // The index of p in the chain, or nodos.
 std::size_t posicion(const void* p) {
     const Estado& e = estado();
     std::size_t i = 0;
-    while (i < e.nodos && e.direcciones[i] != p) {
+    while (i < e.direcciones.cuantos && e.direcciones.datos[i] != p) {
         i++;
     }
     return i;
@@ -63,54 +34,51 @@ std::size_t posicion(const void* p) {
 // The number of p's release in the call, or 0 if the call has not released it.
 long liberado(const void* p) {
     const Estado& e = estado();
-    for (std::size_t i = 0; i < e.cuantosLiberados; i++) {
-        if (e.liberados[i].direccion == p) {
-            return e.liberados[i].numero;
+    for (std::size_t i = 0; i < e.liberados.cuantos; i++) {
+        if (e.liberados.datos[i].direccion == p) {
+            return e.liberados.datos[i].numero;
         }
     }
     return 0;
 }
 
-// Where p points, in the words of traza-lineas.py's donde.
-void escribirDonde(const void* p) {
+// Where p points, as traza-lineas.py's donde says it.
+Donde dondeDe(const void* p) {
     const Estado& e = estado();
+    const std::size_t nodos = e.direcciones.cuantos;
     if (p == nullptr) {
-        escribir("nulo");
-        return;
+        return Donde{};
     }
     if (llamadaEnCurso.marca != nullptr && p == llamadaEnCurso.marca) {
+        Donde donde{Donde::liberado};
         const std::size_t i = posicion(llamadaEnCurso.colgante);
-        escribir("liberado 0");
-        if (i < e.nodos) {
-            escribir(" nodo ");
-            escribir(static_cast<long>(i));
-        }
-        return;
+        donde.reusada = i < nodos;
+        donde.ocupante = donde.reusada ? i : 0;
+        return donde;
     }
     if (const long numero = liberado(p)) {
-        escribir("liberado ");
-        escribir(numero);
-        return;
+        Donde donde{Donde::liberado};
+        donde.liberacion = static_cast<std::size_t>(numero);
+        return donde;
     }
     const std::size_t i = posicion(p);
-    if (i < e.nodos) {
-        escribir("nodo ");
-        escribir(static_cast<long>(i));
-        return;
+    if (i < nodos) {
+        return Donde{Donde::nodo, i};
     }
     // A live node outside the chain: only such a node is read through.
-    escribir("fuera ");
-    escribir(static_cast<long>(e.info(p)));
+    Donde donde{Donde::fuera};
+    donde.valor = e.info(p);
     const void* prox = e.prox(p);
     const std::size_t j = posicion(prox);
     if (prox == nullptr) {
-        escribir(" nulo");
-    } else if (j < e.nodos) {
-        escribir(" nodo ");
-        escribir(static_cast<long>(j));
+        donde.enlace = Donde::aNulo;
+    } else if (j < nodos) {
+        donde.enlace = Donde::aNodo;
+        donde.posicion = j;
     } else {
-        escribir(" fuera");
+        donde.enlace = Donde::aFuera;
     }
+    return donde;
 }
 
 // gdb's driver cuts a chain this long: it can only be a fault.
@@ -133,7 +101,7 @@ void Marco::entrar(Clase clase, const void* raiz, const void* q, const Lector& l
         e.puntero = lector.puntero;
         e.info = lector.info;
         e.prox = lector.prox;
-        e.cuantosLiberados = 0;
+        e.liberados.cuantos = 0;
         e.bajas = 0;
     } else if (clase == kSoloTrazada) {
         return;
@@ -152,66 +120,98 @@ bool Marco::vista(long linea) const {
     return false;
 }
 
-void Marco::parar(long linea) {
+namespace {
+
+// Where the stop's chain lies in valores: the last stop's, or a tail of it,
+// when its nodes and values are the same (most stops change no link), else
+// its values noted anew. False when there is no room for them.
+bool anotarCadena(Apunte& apunte) {
+    Estado& e = estado();
+    const Tira<const void*>& ahora = e.direcciones;
+    apunte.nodos = ahora.cuantos;
+    if (e.hayPrevia && e.paradas.cuantos > 0) {
+        const Apunte& antes = e.paradas.datos[e.paradas.cuantos - 1];
+        std::size_t salto = 0;
+        while (salto < e.previas.cuantos && ahora.cuantos > 0 &&
+               e.previas.datos[salto] != ahora.datos[0]) {
+            salto++;
+        }
+        bool igual = e.previas.cuantos - salto == ahora.cuantos;
+        for (std::size_t i = 0; igual && i < ahora.cuantos; i++) {
+            igual = e.previas.datos[salto + i] == ahora.datos[i] &&
+                    e.valores.datos[antes.desde + salto + i] == e.info(ahora.datos[i]);
+        }
+        if (igual) {
+            apunte.desde = antes.desde + salto;
+            return true;
+        }
+    }
+    apunte.desde = e.valores.cuantos;
+    if (!e.valores.crecer(e.valores.cuantos + ahora.cuantos)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ahora.cuantos; i++) {
+        e.valores.datos[e.valores.cuantos++] = e.info(ahora.datos[i]);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Marco::parar(long linea) {
     if (ultima != 0 && !vista(ultima) && cuantasVistas < kLineas) {
         vistas[cuantasVistas++] = ultima;
     }
     ultima = linea;
     Estado& e = estado();
+    if (e.lleno || e.sinMemoria) {
+        return false;
+    }
+    if (e.anotadas == e.tope) {
+        e.lleno = true;
+        return false;
+    }
     // The chain from raiz, unless raiz itself was released.
     const void* raiz = e.puntero(e.raiz);
-    e.nodos = 0;
+    const Tira<const void*> previas = e.previas;
+    e.previas = e.direcciones;
+    e.direcciones = previas;
+    e.direcciones.cuantos = 0;
+    bool bien = true;
     if (raiz != nullptr && liberado(raiz) == 0 && raiz != llamadaEnCurso.marca) {
-        for (const void* p = raiz; p != nullptr && e.nodos < kMasNodos; p = e.prox(p)) {
-            if (e.nodos == e.capacidadNodos) {
-                std::size_t n = e.nodos;
-                for (const void* r = p; r != nullptr && n < kMasNodos; r = e.prox(r)) {
-                    n++;
-                }
-                e.nodosNecesarios = n > e.nodosNecesarios ? n : e.nodosNecesarios;
-                e.desbordado = true;
-                break;
-            }
-            e.direcciones[e.nodos++] = p;
+        for (const void* p = raiz; p != nullptr && e.direcciones.cuantos < kMasNodos && bien;
+             p = e.prox(p)) {
+            bien = e.direcciones.poner(p);
         }
     }
-    escribir("parada\t");
-    escribir(static_cast<long>(llamadaEnCurso.paso));
-    escribir("\t");
-    escribir(archivo.nombre);
-    escribir("\t");
-    escribir(linea);
-    escribir("\t");
-    if (linea > 0 && linea <= archivo.cuantas) {
-        escribir(archivo.lineas[linea - 1]);
+    Apunte apunte{};
+    apunte.paso = llamadaEnCurso.paso;
+    apunte.archivo = &archivo;
+    apunte.linea = linea;
+    bien = bien && anotarCadena(apunte);
+    apunte.raiz = dondeDe(raiz);
+    apunte.q = dondeDe(e.puntero(e.q));
+    apunte.primerLocal = e.locales.cuantos;
+    bien = bien && e.paradas.poner(apunte);
+    e.hayPrevia = bien;
+    if (!bien) {
+        e.sinMemoria = true;
+        return false;
     }
-    escribir("\nvalores");
-    for (std::size_t i = 0; i < e.nodos; i++) {
-        escribir("\t");
-        escribir(static_cast<long>(e.info(e.direcciones[i])));
-    }
-    escribir("\npuntero\traiz\t");
-    escribirDonde(raiz);
-    escribir("\npuntero\tq\t");
-    escribirDonde(e.puntero(e.q));
-    escribir("\n");
+    e.anotadas++;
+    return true;
 }
 
-void escribirLocal(const Marco& marco, const Local& local) {
+void anotarLocal(const Marco& marco, const Local& local) {
     if (local.linea != 0 && !marco.vista(local.linea)) {
         return;  // its declaration has not run yet: gdb would read the stack's garbage
     }
-    escribir("puntero\t");
-    escribir(local.nombre);
-    if (marco.anidado) {
-        // A called function's pointers are named with it: «p (de setProx)».
-        escribir(" (de ");
-        escribir(marco.funcion);
-        escribir(")");
+    // A called function's pointers are named with it: «p (de setProx)».
+    const LocalApuntado anotado{local.nombre, marco.anidado ? marco.funcion : nullptr,
+                                dondeDe(estado().puntero(local.variable))};
+    if (!estado().locales.poner(anotado)) {
+        estado().sinMemoria = true;
     }
-    escribir("\t");
-    escribirDonde(estado().puntero(local.variable));
-    escribir("\n");
 }
 
 void notarNuevo(const void* p) {
@@ -219,9 +219,9 @@ void notarNuevo(const void* p) {
     if (e.profundidad == 0) {
         return;
     }
-    for (std::size_t i = 0; i < e.cuantosLiberados; i++) {
-        if (e.liberados[i].direccion == p) {
-            e.liberados[i] = e.liberados[--e.cuantosLiberados];
+    for (std::size_t i = 0; i < e.liberados.cuantos; i++) {
+        if (e.liberados.datos[i].direccion == p) {
+            e.liberados.datos[i] = e.liberados.datos[--e.liberados.cuantos];
             return;
         }
     }
@@ -232,12 +232,11 @@ void notarLiberado(const void* p) {
     if (e.profundidad == 0 || p == nullptr || liberado(p) != 0) {
         return;
     }
-    if (e.cuantosLiberados < e.capacidadNodos) {
-        e.liberados[e.cuantosLiberados++] = {p, ++e.bajas};
-    } else {
-        e.nodosNecesarios = 2 * e.capacidadNodos;
-        e.desbordado = true;
+    if (!e.liberados.poner({p, e.bajas + 1})) {
+        e.sinMemoria = true;
+        return;
     }
+    e.bajas++;
 }
 
 namespace {
@@ -282,38 +281,40 @@ bool Origen::cambio() const {
     return leidos != bytes || h != suma;
 }
 
-Grabacion::Grabacion(std::size_t texto, std::size_t nodos) : texto(texto), nodos(nodos) {
+Grabacion::Grabacion(std::size_t tope) {
     Estado& e = estado();
     e = Estado{};
-    e.texto = static_cast<char*>(std::malloc(texto));
-    e.direcciones = static_cast<const void**>(std::malloc(nodos * sizeof(const void*)));
-    e.liberados = static_cast<Estado::Liberado*>(std::malloc(nodos * sizeof(Estado::Liberado)));
-    if (e.texto == nullptr || e.direcciones == nullptr || e.liberados == nullptr) {
-        std::free(e.texto);
-        std::free(e.direcciones);
-        std::free(e.liberados);
-        throw std::bad_alloc();
-    }
-    e.capacidad = texto;
-    e.capacidadNodos = nodos;
+    e.tope = tope;
     e.grabando = true;
 }
 
 Grabacion::~Grabacion() {
     Estado& e = estado();
-    std::free(e.texto);
-    std::free(e.direcciones);
-    std::free(e.liberados);
+    for (Tira<const void*>* t : {&e.direcciones, &e.previas}) {
+        t->soltar();
+    }
+    e.liberados.soltar();
+    e.paradas.soltar();
+    e.valores.soltar();
+    e.locales.soltar();
     e = Estado{};
 }
 
-void Grabacion::vaciar(std::string& registros) {
+const LocalApuntado* Grabacion::locales(std::size_t i, std::size_t& cuantos) const {
+    const Estado& e = estado();
+    const std::size_t desde = e.paradas.datos[i].primerLocal;
+    const std::size_t hasta =
+        i + 1 < e.paradas.cuantos ? e.paradas.datos[i + 1].primerLocal : e.locales.cuantos;
+    cuantos = hasta - desde;
+    return e.locales.datos + desde;
+}
+
+void Grabacion::vaciar() {
     Estado& e = estado();
-    necesario = e.necesario > necesario ? e.necesario : necesario;
-    nodosNecesarios = e.nodosNecesarios > nodosNecesarios ? e.nodosNecesarios : nodosNecesarios;
-    registros.append(e.texto, e.usado);
-    e.usado = 0;
-    e.necesario = 0;
+    e.paradas.cuantos = 0;
+    e.valores.cuantos = 0;
+    e.locales.cuantos = 0;
+    e.hayPrevia = false;
 }
 
 }  // namespace sondas

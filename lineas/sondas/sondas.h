@@ -1,19 +1,22 @@
 // The probes that lineas/sondas/generar.py puts in the copies of the programs
-// that traza runs: before each line where gdb would stop, a call that writes
-// the stop's records, as traza-lineas.py writes them under gdb, while
-// traza --lineas records (sondeo.cpp). Otherwise each probe only tests a flag.
+// that traza runs: before each line where gdb would stop, a call that notes
+// the stop as data (the line, the chain, where each pointer stands), which
+// the core takes after the call (sondeo.cpp), while traza --lineas records.
+// Otherwise each probe only tests a flag.
 //
-// Nothing here allocates while a list's call runs: an allocation would take
+// No probe calls operator new while a list's call runs: it would hand out
 // the blocks that the list's recycling keeps (reciclaje.h), and a new node
-// would not get the address it gets under gdb. The records go to a buffer
-// sized between calls; what does not fit is counted, and the trace is run
-// again with room for it.
+// would not get the address it gets under gdb. Their room grows with malloc's
+// realloc, as the recycling's own does, which no list's node comes from.
 #ifndef ENLACE_TRAZA_SONDAS_SONDAS_H
 #define ENLACE_TRAZA_SONDAS_SONDAS_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+
+#include "../../nucleo/dibujo.h"
 
 namespace traza {
 namespace sondas {
@@ -42,7 +45,67 @@ struct Acceso {
     }
 };
 
-// What the probes know of the traced call and where they write.
+// Room that grows by malloc's realloc, never by operator new: for the
+// probes' records, of trivially copyable T. A push that finds no memory
+// leaves it as it was and says so.
+template <class T>
+struct Tira {
+    T* datos = nullptr;
+    std::size_t cuantos = 0;
+    std::size_t capacidad = 0;
+
+    bool poner(const T& t) {
+        if (cuantos == capacidad && !crecer(cuantos + 1)) {
+            return false;
+        }
+        datos[cuantos++] = t;
+        return true;
+    }
+    bool crecer(std::size_t hasta) {
+        if (hasta <= capacidad) {
+            return true;
+        }
+        std::size_t nueva = capacidad < 64 ? 64 : capacidad;
+        while (nueva < hasta) {
+            nueva *= 2;
+        }
+        void* mas = std::realloc(datos, nueva * sizeof(T));
+        if (mas == nullptr) {
+            return false;
+        }
+        datos = static_cast<T*>(mas);
+        capacidad = nueva;
+        return true;
+    }
+    void soltar() {
+        std::free(datos);
+        *this = Tira{};
+    }
+};
+
+// One stop as the probes note it: the line, its chain (nodos values from
+// valores[desde]), raiz and q, and its locals (from locales[primerLocal] to
+// the next stop's first).
+struct Apunte {
+    int paso;
+    const Archivo* archivo;
+    long linea;
+    std::size_t desde;
+    std::size_t nodos;
+    Donde raiz;
+    Donde q;
+    std::size_t primerLocal;
+};
+
+// One node pointer of the running function at a stop; funcion names the
+// function it belongs to when that one was called by the traced call.
+struct LocalApuntado {
+    const char* nombre;
+    const char* funcion;
+    Donde donde;
+};
+
+// What the probes know of the traced call and where they note its stops.
 struct Estado {
     bool grabando = false;       // traza --lineas is recording
     int profundidad = 0;         // the traced call's frames now running
@@ -52,29 +115,32 @@ struct Estado {
     std::int16_t (*info)(const void*) = nullptr;    // a node's fields
     const void* (*prox)(const void*) = nullptr;
 
-    // The chain at the current stop.
-    const void** direcciones = nullptr;
-    std::size_t nodos = 0;
-    std::size_t capacidadNodos = 0;
-    std::size_t nodosNecesarios = 0;  // the longest chain seen
+    // The chain at the current stop, and at the one before, whose values a
+    // stop shares when its chain is the same or a tail of it (most stops).
+    Tira<const void*> direcciones;
+    Tira<const void*> previas;
+    bool hayPrevia = false;
 
-    // The nodes the call has released (gdb notes each operator delete), in
-    // room for capacidadNodos, each with its release's number in the call,
-    // from 1: the identity a stop gives it.
+    // The nodes the call has released (gdb notes each operator delete),
+    // each with its release's number in the call, from 1: the identity a
+    // stop gives it.
     struct Liberado {
         const void* direccion;
         long numero;
     };
-    Liberado* liberados = nullptr;
-    std::size_t cuantosLiberados = 0;
+    Tira<Liberado> liberados;
     long bajas = 0;  // the call's releases so far
 
-    // The records: what fits in texto, and how much it would have taken.
-    char* texto = nullptr;
-    std::size_t usado = 0;
-    std::size_t capacidad = 0;
-    std::size_t necesario = 0;
-    bool desbordado = false;
+    // The stops noted since the core last took them, at most tope in all:
+    // lleno once one more was met, sinMemoria once room could not grow, and
+    // then no more are noted.
+    Tira<Apunte> paradas;
+    Tira<std::int16_t> valores;
+    Tira<LocalApuntado> locales;
+    std::size_t tope = 0;
+    std::size_t anotadas = 0;
+    bool lleno = false;
+    bool sinMemoria = false;
 };
 Estado& estado();
 
@@ -111,7 +177,7 @@ public:
     std::size_t cuantasVistas = 0;
 
     bool vista(long linea) const;
-    void parar(long linea);  // notes the stop and writes its first records
+    bool parar(long linea);  // notes the stop; false if it is not recorded
 
 private:
     struct Lector {
@@ -147,7 +213,7 @@ Local local(const char* nombre, Nodo* const* variable, long linea) {
     return Local{nombre, variable, linea};
 }
 
-void escribirLocal(const Marco& marco, const Local& local);
+void anotarLocal(const Marco& marco, const Local& local);
 
 // The stop before line linea of the frame, with the frame's node pointers.
 template <class... Locales>
@@ -155,11 +221,13 @@ void parada(Marco& marco, long linea, const Locales&... locales) {
     if (!marco.activo || linea == marco.ultima) {
         return;
     }
-    marco.parar(linea);
+    if (!marco.parar(linea)) {
+        return;
+    }
     const Local todos[] = {Local{nullptr, nullptr, 0}, locales...};
     for (const Local& l : todos) {
         if (l.nombre != nullptr) {
-            escribirLocal(marco, l);
+            anotarLocal(marco, l);
         }
     }
 }
@@ -196,20 +264,23 @@ struct Origen {
     unsigned long long bytes, suma;
 };
 
-// While it lives, the probes record: into room for texto bytes of records
-// per call and chains of nodos nodes. vaciar hands over what they recorded
-// since the last time; it must not run inside a list's call.
+// While it lives, the probes record the calls that run while grabar is on,
+// at most tope stops in all. Between calls the core reads the stops noted
+// since it last emptied them. One at a time.
 class Grabacion {
 public:
-    Grabacion(std::size_t texto, std::size_t nodos);
+    explicit Grabacion(std::size_t tope);
     ~Grabacion();
     Grabacion(const Grabacion&) = delete;
     Grabacion& operator=(const Grabacion&) = delete;
 
-    void vaciar(std::string& registros);
-    // What the records needed, when they did not fit.
-    bool desbordada() const { return texto < necesario || nodos < nodosNecesarios; }
-    std::size_t texto, nodos, necesario = 0, nodosNecesarios = 0;
+    void grabar(bool si) { estado().grabando = si; }
+    std::size_t cuantas() const { return estado().paradas.cuantos; }
+    const Apunte& apunte(std::size_t i) const { return estado().paradas.datos[i]; }
+    const std::int16_t* valores() const { return estado().valores.datos; }
+    const LocalApuntado* locales(std::size_t i, std::size_t& cuantos) const;
+    void vaciar();
+    bool sinMemoria() const { return estado().sinMemoria; }
 };
 
 }  // namespace sondas

@@ -521,8 +521,19 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     await pagina.evaluar((v) => {
       document.querySelector("#operaciones").value = v;
     }, script);
+    // The status between slices, seen from inside the page: the whole trace
+    // may end before a driver's round trip, so aria-busy after the click
+    // does not tell.
+    await pagina.evaluar(() => {
+      const estado = document.getElementById("estado");
+      window.estadosVistos = [];
+      new MutationObserver(() => window.estadosVistos.push(estado.textContent)).observe(estado, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    });
     await pagina.clic("#trazar");
-    assert.equal(await pagina.atributo("#pasos", "aria-busy"), "true", "traced in one go");
     // While it traces, the buttons work, and a frame is drawn within a second.
     // By key: the cap's message may move the button under a pointer's click.
     await pagina.esperar(() => !document.querySelector("#siguiente").disabled);
@@ -544,6 +555,11 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
       );
     }
     assert.ok(peor < 1000, `the page froze for ${Math.round(peor)} ms`);
+    const estados = await pagina.evaluar(() => window.estadosVistos);
+    assert.ok(
+      estados.some((e) => /^Trazando… [1-9]\d* pasos\.$/.test(e)),
+      `traced in one go: the status said only ${JSON.stringify(estados.slice(0, 5))}`,
+    );
     const aviso = await pagina.texto("#aviso");
     assert.ok(await pagina.visible("#aviso"));
     assert.match(aviso, /traza/);
