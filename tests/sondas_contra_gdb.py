@@ -74,7 +74,9 @@ def comparar(traza, archivo, texto):
     """None when both agree, else a few lines that say where they part."""
     (es, s, errs), (eg, g, errg) = grabar(traza, archivo, False), grabar(traza, archivo, True)
     nombre = archivo or "la demostración"
-    if es != 0 or eg != 0:
+    # An edited program whose two lists part (status 3) is still compared:
+    # both engines must stop alike up to there and say the same.
+    if es != eg or es not in (0, 3) or (es == 3 and errs != errg):
         return "%s: estado %d con sondas (%s), %d con gdb (%s)" % (
             nombre, es, errs.strip(), eg, errg.strip())
     if s == g:

@@ -37,10 +37,12 @@ def cargar_comparacion():
     return modulo
 
 
-# Wrong answers that break the chain so that the trace itself falls with
-# them (a segmentation fault, the allocator's abort): no stop to compare; the
-# answer key fails them.
-CAEN = {"4-insPrimero-sin-ultimo.patch", "5-sin-reenlazar.patch"}
+# Wrong answers that break the chain or the heap so that the trace itself
+# falls with them (a segmentation fault, the allocator's abort on a double
+# free or a corrupted heap, where each engine's layout decides when): no stop
+# to compare; the answer key fails them.
+CAEN = {"4-insPrimero-sin-ultimo.patch", "5-sin-reenlazar.patch",
+        "4-libera-tambien-ultimo.patch", "5-libera-el-siguiente.patch"}
 
 
 def parches_por_defecto():
