@@ -1,45 +1,7 @@
 // The web page's engine: traza's own core (its reader, both programs' lists
 // side by side, the comparison, the text and SVG diagrams) behind an embind
-// binding. `const m = await crearMotor();` then:
-//
-//   m.demostracion()   the demonstration's operations, one per line
-//   m.ejemplos()       [{nombre, texto}]: the examples that docs/ejemplos
-//                      lists, in its order (the demonstration first)
-//   m.codigo(op)       {pr, cl}: the definition of the function that op
-//                      calls in enlacepr.cpp and in enlacecl.cpp, as
-//                      nucleo/operaciones.def names it (borrLista in
-//                      enlacecl: Lista::~Lista); "" for an unknown op
-//   m.tope()           the step cap (2000)
-//   m.lineas(texto, json)
-//                      {salida, errores, estado}: what traza --lineas (or
-//                      traza --lineas --json) prints for texto, from the same
-//                      probes, for the comparison with native traza
-//   m.fuente(archivo)  the text of enlacepr.cpp or enlacecl.cpp, whose lines
-//                      the stops name
-//   m.archivos()       [{archivo, texto}]: every file read from the source
-//                      tree at build time, as it was then (the staleness
-//                      check of the committed page compares them)
-//   m.ponerAncho(px)   the width, in pixels, that the drawings of paso(i) and
-//                      dibujoDeParada(n, j) fit from then on (0, the start:
-//                      six nodes a row, as traza --svg draws them)
-//   new m.Sesion(texto), then s.avanzar(n), s.numPasos(), s.paso(i),
-//   s.salida(), s.error(), s.lineaDelError(), s.estado(), s.aviso(),
-//   s.delete(): as the contract between engine and page says; paso(i) is
-//   {numero, linea, operacion, llamada, devuelve, texto, svg, alternativa}.
-//   s.ayuda(): traza's list of operations once a line asked for it, else "";
-//   s.salida() holds it too, where traza prints it.
-//   s.sinTrazar(): once «salir» ended the trace, which lines it left out.
-//   s.numParadas(n): how many stops of traza --lineas step n has (0 for the
-//   start, past the stops' cap, or with no probes); s.parada(n, j): its
-//   j-th, {archivo, linea, texto, dibujo}, dibujo as traza --lineas prints
-//   it; s.dibujoDeParada(n, j): its {svg, alternativa}; s.notaDeLineas(n):
-//   the line view's sentence for step n.
-//
-// Beyond the contract: m.tope(); s.paso(i) out of range gives undefined;
-// step 0's llamada is "Lista lista;   Lista list;" and its devuelve ""; the
-// SVG's classes and data- attributes, which the browser tests look for, are
-// listed at the top of nucleo/svg.cpp. A trace stopped by the cap keeps
-// estado() 0 (or what it was) and says so in aviso().
+// binding, `const m = await crearMotor();`. Its JavaScript API is stated in
+// docs/arquitectura.md, "The engine's JavaScript API".
 //
 // Quirks of emscripten 3.1.6, for the page:
 // - enlacepr.js and enlacecl.js run their main as soon as they load and end
