@@ -109,7 +109,9 @@ def main():
     try:
         # Each comparison waits on its two traza runs, nearly all of it gdb
         # starting: one thread a core keeps every core busy.
-        hilos = concurrent.futures.ThreadPoolExecutor(len(os.sched_getaffinity(0)))
+        nucleos = (len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity")
+                   else os.cpu_count() or 2)
+        hilos = concurrent.futures.ThreadPoolExecutor(nucleos)
         try:
             for diferencia in hilos.map(lambda c: comparar(traza, *c), casos):
                 if diferencia:
