@@ -3,28 +3,9 @@
 # run inside each traced call and writes, for each stop, where it is and where
 # the list's pointers and the function's node pointers point.
 #
-# traza starts gdb with the environment variable TRAZA_LINEAS_SALIDA naming
-# the file to write, TRAZA_LINEAS_OPERACIONES the operations' file, which
-# traza-objetivo reads from the same variable (an argument would reach it
-# through gdb's own splitting of its command line, which breaks a name with a
-# space), TRAZA_LINEAS_TOPE the most stops to show: one stop more is
-# recorded, and the run is cut there and ends as if it had finished; and
-# TRAZA_LINEAS_ENTRADAS and TRAZA_LINEAS_SALTADAS the functions to stop in and
-# to step over, separated by spaces. Each record is one line of
-# tab-separated fields:
-#   parada  STEP  FILE  LINE  TEXT      a stop (FILE is enlacepr.cpp or
-#                                       enlacecl.cpp; TEXT the line as in it)
-#   valores V1 V2 ...                   the chain from raiz, in order
-#   puntero NAME WHERE                  raiz, q, then the function's locals
-#   fin                                 the run ended normally (status 0),
-#                                       or was cut at TRAZA_LINEAS_TOPE stops
-#   error   REASON                      the program could not be run, or
-#                                       did not end well
-# WHERE is one of: nulo | nodo I | liberado K | liberado K nodo I (a released
-# node: K is 0 for one released before the call, k for the call's k-th
-# release; the chain's node I now holds its address) | fuera V nulo |
-# fuera V nodo I | fuera V fuera (a live node outside the chain, with value V,
-# whose prox is null, the chain's node I, or another node outside the chain).
+# The records, and the TRAZA_LINEAS_* variables that traza passes in the
+# environment (an argument would be split at its spaces by gdb), are stated
+# in docs/arquitectura.md, "The stop records"; nucleo/paradas.cpp reads them.
 import os
 import re
 import struct

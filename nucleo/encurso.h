@@ -1,10 +1,6 @@
-// The seam between traza's core and whatever steps through the programs'
-// lines: everything a stepping engine reads of a list's call, in one struct
-// by one name. The gdb driver (lineas/traza-lineas.py) reads llamadaEnCurso through
-// gdb and nothing else of the core; the probes in the copies of the programs
-// that traza runs (lineas/sondas/sondas.h) read it directly. Only the execution of
-// the calls (llamada.cpp) writes it, so renaming anything else in the core
-// breaks neither.
+// The call in flight: all that a stepping engine (gdb's driver, the probes)
+// reads of the core, by one name; docs/arquitectura.md states the seam. Only
+// llamada.cpp writes it, so renaming anything else in the core breaks neither.
 #ifndef ENLACE_TRAZA_ENCURSO_H
 #define ENLACE_TRAZA_ENCURSO_H
 

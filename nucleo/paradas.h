@@ -47,25 +47,20 @@ struct Parada {
 std::string textoDeLaParada(const Parada& parada);
 void escribirParada(std::string& texto, const Parada& parada);
 
-// Reads where one pointer points, as traza-lineas.py writes it: nulo,
-// nodo I, liberado K, liberado K nodo I (a released node, K its liberacion;
-// node I now holds its address), fuera V nulo, fuera V nodo I, fuera V fuera
-// (a live node outside the chain, with value V, whose prox is null, node I,
-// or another node outside the chain). nodos is the chain's length. Returns
-// false if the text says none of these.
+// Reads where one pointer points, a WHERE of the stop records
+// (docs/arquitectura.md). nodos is the chain's length. Returns false if the
+// text is no WHERE.
 bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde);
 
-// Reads the records that traza-lineas.py writes, for a trace of pasos steps
-// (a stop of a later step is a malformed record). Returns false, with the
-// reason in error, when the run did not end well or a record is malformed.
+// Reads the stop records (docs/arquitectura.md) that traza-lineas.py writes,
+// for a trace of pasos steps (a stop of a later step is a malformed record).
+// Returns false, with the reason in error, when the run did not end well or a
+// record is malformed.
 bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::string& error,
                  std::size_t pasos = kMasPasos);
 
-// The stops of ordenes (the input's lines) as JSON, for the web page, which
-// plays them: {"operaciones": the lines, "paradas": [{paso, archivo, linea,
-// texto, valores, punteros, dibujo}, ...]}, where punteros lists [name,
-// WHERE] with WHERE as traza-lineas.py writes it, and dibujo is the diagram
-// as traza --lineas prints it.
+// The stops of ordenes (the input's lines) as the JSON of traza --lineas
+// --json (docs/arquitectura.md).
 std::string grabacion(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas);
 
 // The same in three parts, for a trace that writes its stops as it goes:

@@ -58,6 +58,7 @@ paquetes_instalados() {
 # Runs one guide's commands in a fresh clone; prints a summary line.
 probar() {
     local guia=$1 clon salida corridas=0 saltadas=0 fallos=0 tipo estado linea real
+    local desde=$SECONDS
     clon=$(mktemp -d)
     salida="$clon.salida"
     git clone -q "$fuentes" "$clon/enlace"
@@ -82,7 +83,7 @@ probar() {
         fi
     done < <(bloques "$guia")
     rm -rf "$clon" "$salida"
-    echo "$guia: $corridas commands run, $fallos failed; $saltadas not run"
+    echo "$guia: $corridas commands run, $fallos failed; $saltadas not run; $((SECONDS - desde)) s"
     [ "$fallos" = 0 ]
 }
 

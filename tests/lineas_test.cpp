@@ -1,5 +1,17 @@
-// traza --lineas: the stops that gdb records in the real programs, the trace
-// that traza prints with them, and its message when gdb is missing.
+// traza --lineas under gdb (skipped when CMake finds no gdb): the stops of
+// insUltimo, loEncuentro, loBorramos and borrLista in both programs (pointers
+// to one released node drawn as one, to two as two), each a line as it
+// stands in its file, none in the accessors, the standard library or traza's
+// code, no p before its declaration runs; the trace around the stops
+// unchanged; gdb's recordings in docs/lineas/ current. The message and status
+// 4 without gdb, with ptrace refused by seccomp (gdb's own words kept), with
+// a program file changed since the build or gone, with fake gdbs on the PATH
+// (ptrace refused on either output, exit 1 or 127, records out of order,
+// SIGCHLD ignored) and an unusable TMPDIR, leaving nothing in TMPDIR; any
+// TMPDIR or file name, a link to traza or traza found through the PATH, the
+// cap on stops; and Ctrl-C, SIGTERM and SIGHUP in a pseudo-terminal, after
+// which the process table holds no gdb or traza-objetivo of that run and the
+// scratch folder is gone.
 #include "../lineas/lineas.h"
 
 #include <gtest/gtest.h>

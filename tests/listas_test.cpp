@@ -1,7 +1,24 @@
-// The list operations of both programs, run from the same tables of cases.
+// The list operations of both programs, run from the same tables of cases:
+// the list line (negative values, -32768 and 32767 included), search and
+// removal with duplicates, removal of the last, the first, the only and an
+// absent value, setInfo, where the cursor q is left (CursorTrasInsUltimo alone
+// pins it after insUltimo), an allocation that fails, and that borrLista and
+// the destructor release every node, counting blocks only during the call
+// measured.
+//
+// After the last node, the only node or the whole list is removed, the list
+// is filled again and the appended value must end it: that catches a tail
+// pointer left on a released node, which in a plain build often works by
+// luck, because malloc hands the same block to the next node. So memoria.cpp
+// holds released blocks back in a plain build, and AddressSanitizer reports
+// their use in the sanitizer presets.
+//
 // These are the checks of LEEME's exercises: each case runs in a child
-// process of its own (aparte.h), and what it finds wrong is said in Spanish,
-// with the operations that led there, since a student reads it.
+// process of its own (aparte.h), so that a crash in a student's list (a null
+// pointer, or a released node under ASan) fails that case only and names the
+// operation it crashed in; what it finds wrong is said in Spanish, the
+// operations in traza's words, then what was expected and what happened, for
+// at most four cases, since a student reads it.
 #include "../comun/listas.h"
 
 #include <gtest/gtest.h>

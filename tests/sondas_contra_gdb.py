@@ -6,7 +6,8 @@ write the same stops, record for record, with the probes and with
 
     tests/sondas_contra_gdb.py [TRAZA] [SCRIPTS]   (default build/traza, 1000)
 
-The scripts are short, so that gdb's start dominates, and run two at a time.
+The scripts are short, so that gdb's start dominates, and run one per core
+that this process may use (taskset's too).
 Prints the first difference (the script, and the two stops) and exits 1.
 """
 import concurrent.futures
@@ -108,7 +109,11 @@ def main():
             f.write(texto)
         casos.append((ruta, texto))
     try:
-        hilos = concurrent.futures.ThreadPoolExecutor(2)
+        # Each comparison waits on its two traza runs, nearly all of it gdb
+        # starting: one thread a core keeps every core busy.
+        nucleos = (len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity")
+                   else os.cpu_count() or 2)
+        hilos = concurrent.futures.ThreadPoolExecutor(nucleos)
         try:
             for diferencia in hilos.map(lambda c: comparar(traza, *c), casos):
                 if diferencia:

@@ -1,6 +1,10 @@
 // traza --lineas without gdb: the stop records read from made-up text, each
-// malformed one with its message, the page's JSON read back, and the probes'
-// stops against those gdb recorded (docs/lineas/) and against gdb itself.
+// malformed one with its message, the page's JSON read back by Python; the
+// probes giving, with no gdb on the PATH, what gdb recorded in docs/lineas/,
+// and the same trace as gdb; a one-line call's one stop in each program; 0,
+// -32768 and 32767 recorded in and outside the chain; a chain longer than the
+// probes' first room recorded whole. The proof on 1,000 random scripts is
+// tests/sondas_contra_gdb.py, which .ci/run runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>

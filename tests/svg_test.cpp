@@ -1,7 +1,10 @@
-// traza's SVG drawing and its text alternative: for each Foto, the drawing is
-// parsed back and its parts checked by geometry (each label's arrow ends on
-// the top of its node's box, the chain's arrows on the next box), and traza
-// --svg writes the same drawings for the steps it prints.
+// traza's SVG drawing and its text alternative, against the same pictures as
+// the text diagrams: for each Foto, at the default width and at the widths
+// the page gives it, the drawing is parsed back and its parts checked by
+// geometry (each label's arrow ends on the top of its node's box, the chain's
+// arrows on the next box, one box for each released node and each node
+// outside the chain), and traza --svg writes the same drawings for the steps
+// it prints.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

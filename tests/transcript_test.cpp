@@ -1,5 +1,7 @@
 // Runs each built program and checks its whole standard output, byte for
-// byte, and its exit status.
+// byte, and its exit status (1, by design). A failure says, in Spanish, that
+// the test holds the programs' exact text, how to refresh it, and the first
+// line that differs.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 

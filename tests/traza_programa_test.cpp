@@ -1,7 +1,16 @@
-// Runs the built traza as a student does: on files it cannot read, on a
-// binary file, and at its prompt through a pseudo-terminal, both as CMake
-// builds it (with libedit when found) and as the one-line build does
-// (without).
+// Runs the built traza as a student does: a folder, a missing file and an
+// unreadable one (as root, run as the user nobody through setpriv), a binary
+// file, a closed standard input or a folder as it, /dev/zero, a line past
+// 4096 bytes and a read that fails (/proc/self/mem), each exit status against
+// the number --help gives; --svg (each unusable folder, a planted FIFO,
+// symlink and hard link, an earlier run's extra drawings); failed writes
+// (/dev/full, a closed standard output, a pipe closed with SIGPIPE ignored,
+// an SVG past the file size limit); and its prompt through a pseudo-terminal,
+// both as CMake builds it (with libedit when found) and as the one-line build
+// does (without): Ctrl-D pressed the moment the prompt shows, the prompt's
+// line ended and the terminal's modes given back after it, the up arrow
+// bringing back the line before, and traza --lineas - reporting a bad line as
+// it is typed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>

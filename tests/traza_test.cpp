@@ -1,4 +1,8 @@
-// traza: its line reader, its diagrams, and whole traces of both lists.
+// traza's core, called directly: its line reader (good lines, near-misses,
+// escaped and shortened quotes, and each bad line with its message and exit
+// status), its diagrams in the situations that matter (the 80-column edges
+// among them), and whole traces of both lists, a cursor left on a released
+// node whose address a new node took included.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -3,7 +3,12 @@
 // status are byte for byte those of native traza on the same input: plain,
 // with --lineas and with --lineas --json (the engine's probes against
 // native traza's), and that the stops the page shows step by step are those
-// of --lineas --json.
+// of --lineas --json. Native traza gets the very bytes the engine gets (the
+// text in UTF-8, with what was not UTF-8 in a file, or a lone surrogate, as
+// U+FFFD); the corpus and the scripts reach accented bad lines (vacía,
+// insÚltimo), so that the near-miss suggestions and the quoting of text that
+// is not ASCII are compared too, and the check fails if no script reaches
+// one; a script of 150 appends checks the cut at 20,000 stops.
 //
 //   node web/comparar.js MOTOR.js TRAZA CORPUS [SCRIPTS [SEED]]
 'use strict';

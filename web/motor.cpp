@@ -1,8 +1,8 @@
 // The web page's engine: traza's own core (its reader, both programs' lists
 // side by side, the comparison, the text and SVG diagrams, the page's own
 // session of nucleo/pagina.h) behind an embind binding, one name a line in
-// EMSCRIPTEN_BINDINGS below. `const m = await crearMotor();` in the page; the
-// API is the seam between engine and page, stated in docs/arquitectura.md.
+// EMSCRIPTEN_BINDINGS below, `const m = await crearMotor();`. Its JavaScript
+// API is stated in docs/arquitectura.md, "The engine's JavaScript API".
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 

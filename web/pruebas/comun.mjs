@@ -328,7 +328,16 @@ class PestanaWebDriver extends Pestana {
         height: intento ? undefined : alto,
       });
       [w, h] = await medir();
-      await this.pedir("POST", "/window/rect", { width: rect.width + ancho - w, height: rect.height + alto - h });
+      try {
+        await this.pedir("POST", "/window/rect", { width: rect.width + ancho - w, height: rect.height + alto - h });
+      } catch (error) {
+        // Under load the rectangle or the measure may be taken mid-resize, and
+        // WebKitWebDriver refuses the sum with «Invalid width value» (or
+        // height): ask for the rectangle and measure again.
+        if (intento === 3 || !/Invalid (width|height) value/.test(error.message)) throw error;
+        await new Promise((r) => setTimeout(r, 100));
+        continue;
+      }
       for (let vez = 0; vez < 20; vez++) {
         [w, h] = await medir();
         if (w === ancho && h === alto) return;

@@ -1,7 +1,14 @@
 // The page in three browser engines (Chromium, Firefox, WebKit), opened from
-// file:// in a copy of the built folder, checked against native traza and the
-// native programs. Each test is written once, on comun.mjs's API, and runs in
-// every engine; where one cannot make a check, the test says so by name.
+// file:// in a copy of the built folder (and from a static server), stepped
+// with buttons and keys and checked against native traza and the native
+// programs, arrow by arrow in the SVG, at 1280 and 390 px, with no console
+// error. At sizes from 320×800 to 2560×1440 (1366×768 and 1920×1080 among
+// them), every node's box and every label of a step and of a line stop must
+// be within the window's width, nothing scrolled sideways, values at 12 px or
+// more. Screenshots are left in build-web/pagina-ENGINE-WIDTH.png and, of the
+// drawing, build-web/dibujo-paso-ENGINE-WIDTH.png and dibujo-linea-.... Each
+// test is written once, on comun.mjs's API, and runs in every engine; where
+// one cannot make a check, the test says so by name.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";

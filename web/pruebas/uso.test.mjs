@@ -1,8 +1,14 @@
 // The page as a student and a teacher use it, opened from file:// in a copy of
-// the built folder, in Chromium, Firefox and WebKit: links to a step, a
-// keyboard that never loses typed text, ayuda and salir, missing or broken
-// files, what a screen reader hears, and the page in a dark scheme, in forced
-// colors and on paper. Where an engine cannot make a check, the test says so.
+// the built folder, in Chromium, Firefox and WebKit: links to a step (a
+// 2,000-line script with accents, a line stop, a second link in the same tab,
+// fragments of 10 MB, of just over the page's million characters, and of
+// garbage); a keyboard that never loses typed text (the examples menu, ten
+// Enters on «Siguiente», ← and → on the line view's buttons and in the panes
+// that scroll sideways, at 600 px); ayuda and salir; missing or broken engine
+// files; JavaScript off; what a screen reader hears (the live region and the
+// aria-labels); contrast in the light and dark schemes, forced colors, print
+// media and a one-sheet A4 print. Where an engine cannot make a check, the
+// test says so.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
