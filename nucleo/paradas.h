@@ -133,7 +133,7 @@ struct Paso;
 // Where a trace's stops come from, step by step, as the trace makes each
 // step: the probes, recording the calls as they run (traza_lineas's
 // conSondas), or the records that gdb left (kept whole; gdb's run is over by
-// then).
+// then). docs/arquitectura.md states the seam.
 class FuenteDeParadas {
 public:
     virtual ~FuenteDeParadas() = default;

@@ -9,13 +9,18 @@
 // After the last node, the only node or the whole list is removed, the list
 // is filled again and the appended value must end it: that catches a tail
 // pointer left on a released node, which in a plain build often works by
-// luck, because malloc hands the same block to the next node. So memoria.cpp
-// holds released blocks back in a plain build, and AddressSanitizer reports
-// their use in the sanitizer presets.
+// luck, because malloc hands the same block to the next node. So, in a plain
+// build, memoria.cpp gives each block of a case pages of its own, never hands
+// them out again once released, and makes them unreadable: the first read or
+// write of a released node (a tail pointer, a node freed before its prox is
+// read, a freed successor left in the chain) stops the case with SIGSEGV,
+// said as «usó un nodo que ya se había liberado», and a second release aborts
+// it; AddressSanitizer reports the same in the sanitizer presets, with the
+// line.
 //
 // These are the checks of LEEME's exercises: each case runs in a child
 // process of its own (aparte.h), so that a crash in a student's list (a null
-// pointer, or a released node under ASan) fails that case only and names the
+// pointer, or a released node) fails that case only and names the
 // operation it crashed in; what it finds wrong is said in Spanish, the
 // operations in traza's words, then what was expected and what happened, for
 // at most four cases, since a student reads it.

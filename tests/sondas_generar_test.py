@@ -3,9 +3,11 @@
 on the line it names, so an edited program is probed where it now is; each
 construct a student writes gets its stops on the lines where gdb stops (the
 corpus in tests/ediciones compares them with gdb itself), and the copy
-compiles and runs as the program does; a construct whose stops it does not
-know, or a program that does not compile, is refused with the file and line,
-and the copy is then the program as it is.
+compiles and runs as the program does, CRLF line ends and a byte order mark
+included; each copy knows whether its file changed since it was probed (what
+traza --lineas reads to warn of a stale build); a construct whose stops it
+does not know, or a program that does not compile, is refused with the file
+and line, and the copy is then the program as it is.
 
     sondas_generar_test.py GENERAR.py PROGRAMA.cpp [C++]
 

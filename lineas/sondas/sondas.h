@@ -255,7 +255,8 @@ public:
 };
 
 // The program's file that a copy was written from, as it was then (its
-// path, size and FNV-1a hash): traza --lineas warns when it has changed.
+// path, size and FNV-1a hash): traza --lineas warns when it has changed
+// (docs/arquitectura.md, "The stale-build check").
 struct Origen {
     Origen(const char* ruta, unsigned long long bytes, unsigned long long suma);
     bool cambio() const;                  // the file is readable, and other
@@ -266,7 +267,8 @@ struct Origen {
 
 // While it lives, the probes record the calls that run while grabar is on,
 // at most tope stops in all. Between calls the core reads the stops noted
-// since it last emptied them. One at a time.
+// since it last emptied them (sondeo.cpp's ConSondas, the only reader; the
+// seam is in docs/arquitectura.md). One at a time.
 class Grabacion {
 public:
     explicit Grabacion(std::size_t tope);

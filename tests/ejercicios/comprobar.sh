@@ -20,7 +20,7 @@
 # experiment as LEEME asks it, «mal» a typical slip, and TEXT what each shows.
 #
 # A patch with no Resultado line is a student's answer to exercise 4 or 5,
-# named N-NOMBRE.patch (git diff > 4-NOMBRE.patch): it is checked the same way, and
+# named N-...patch (git diff > 4-NOMBRE.patch): it is checked the same way, and
 # the script says whether the check accepts it, with the check's last lines
 # when it does not; the status is then 1.
 #
