@@ -270,22 +270,28 @@ int trazarConParadas(const std::vector<std::string>& ordenes, const std::vector<
     return unaPasada(ordenes, fuente, Modo::texto, salida, errores, nullptr);
 }
 
-int trazarLineas(const std::vector<std::string>& ordenes, const std::string& programa,
-                 std::ostream& salida, std::ostream& errores, Depurador depurador) {
+namespace {
+
+// The one pass over ordenes written as modo says, from depurador's stops.
+int trazarComo(Modo modo, const std::vector<std::string>& ordenes, const std::string& programa,
+               std::ostream& salida, std::ostream& errores, Depurador depurador) {
     std::vector<Parada> guardadas;
     int estado = kBien;
     const std::unique_ptr<FuenteDeParadas> fuente =
         fuenteDe(ordenes, programa, depurador, guardadas, errores, estado);
-    return fuente ? unaPasada(ordenes, *fuente, Modo::texto, salida, errores, nullptr) : estado;
+    return fuente ? unaPasada(ordenes, *fuente, modo, salida, errores, nullptr) : estado;
+}
+
+}  // namespace
+
+int trazarLineas(const std::vector<std::string>& ordenes, const std::string& programa,
+                 std::ostream& salida, std::ostream& errores, Depurador depurador) {
+    return trazarComo(Modo::texto, ordenes, programa, salida, errores, depurador);
 }
 
 int grabarLineas(const std::vector<std::string>& ordenes, const std::string& programa,
                  std::ostream& salida, std::ostream& errores, Depurador depurador) {
-    std::vector<Parada> guardadas;
-    int estado = kBien;
-    const std::unique_ptr<FuenteDeParadas> fuente =
-        fuenteDe(ordenes, programa, depurador, guardadas, errores, estado);
-    return fuente ? unaPasada(ordenes, *fuente, Modo::json, salida, errores, nullptr) : estado;
+    return trazarComo(Modo::json, ordenes, programa, salida, errores, depurador);
 }
 
 int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada>& paradas,

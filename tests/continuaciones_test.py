@@ -89,9 +89,9 @@ class Continuaciones(unittest.TestCase):
         sys.modules["gdb"] = types.ModuleType("gdb")
         os.environ.update(TRAZA_LINEAS_ENTRADAS="", TRAZA_LINEAS_SALTADAS="",
                           TRAZA_LINEAS_SALIDA=os.devnull)
-        spec = importlib.util.spec_from_file_location("traza_lineas", DRIVER)
-        cls.driver = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(cls.driver)
+        carga = importlib.util.spec_from_file_location("traza_lineas", DRIVER)
+        cls.driver = importlib.util.module_from_spec(carga)
+        carga.loader.exec_module(cls.driver)
 
     def test_each_line_that_continues_a_statement_names_its_first(self):
         for que, codigo, esperadas in CASOS:

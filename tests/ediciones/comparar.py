@@ -30,10 +30,10 @@ AQUI = os.path.dirname(os.path.abspath(__file__))
 
 
 def cargar_comparacion():
-    spec = importlib.util.spec_from_file_location(
+    carga = importlib.util.spec_from_file_location(
         "sondas_contra_gdb", os.path.join(RAIZ, "tests", "sondas_contra_gdb.py"))
-    modulo = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(modulo)
+    modulo = importlib.util.module_from_spec(carga)
+    carga.loader.exec_module(modulo)
     return modulo
 
 
