@@ -3,7 +3,8 @@
 # must not take it), and prints the folder's size, which must stay within
 # 1.5 MB.
 cmake_minimum_required(VERSION 3.22)
-set(propios index.html estilo.css temas.css pagina.js)
+set(propios index.html estilo.css temas.css
+    estado.js campo.js pasos.js trazar.js enlace.js programas.js inicio.js)
 set(modulos motor.js enlacepr.js enlacecl.js)  # written there by the build
 foreach(archivo IN LISTS propios)
   if(EXISTS "${FUENTE}/${archivo}")

@@ -16,8 +16,10 @@ const raiz = path.resolve(__dirname, '..');
 const pagina = path.join(raiz, 'pagina');
 const trazaNativa = path.resolve(process.argv[2] || path.join(raiz, 'build', 'traza'));
 const kReconstruir = 'cmake --preset web && cmake --build --preset pagina';
-const kArchivos = ['enlacecl.js', 'enlacepr.js', 'estilo.css', 'index.html', 'motor.js',
-    'pagina.js', 'temas.css'];
+// The page's own files, as web/pagina.cmake copies them.
+const kPropios = ['index.html', 'estilo.css', 'temas.css', 'estado.js', 'campo.js', 'pasos.js',
+    'trazar.js', 'enlace.js', 'programas.js', 'inicio.js'];
+const kArchivos = [...kPropios, 'motor.js', 'enlacepr.js', 'enlacecl.js'].sort();
 const kTope = 1572864;
 
 const viejas = [];
@@ -47,7 +49,7 @@ function losArchivos() {
     if (total > kTope) {
         vieja('its size', `${total} bytes, more than 1.5 MB`);
     }
-    for (const archivo of ['index.html', 'estilo.css', 'temas.css', 'pagina.js']) {
+    for (const archivo of kPropios) {
         const propio = leer(path.join('web', archivo));
         const copia = fs.readFileSync(path.join(pagina, archivo), 'utf8');
         if (propio !== copia) {

@@ -1,0 +1,148 @@
+// Tracing the field's text with the engine, in slices that leave the page
+// free to answer, and what the trace says once it ends: its error and the
+// line to mend, the cap's notice, and the whole trace as traza prints it.
+"use strict";
+
+(function () {
+  var $ = pagina.$;
+  var campo = $("operaciones");
+  var estado = $("estado");
+  var problema = $("problema");
+  var textoError = $("error");
+  var irALaLinea = $("ir-a-la-linea");
+  var aviso = $("aviso");
+  var sinTrazar = $("sin-trazar");
+  var listaDeOperaciones = $("lista-de-operaciones");
+  var vistaTexto = $("vista-texto");
+  var texto = $("texto");
+  var seccionPasos = $("pasos");
+
+  // How long one slice of tracing may hold the page, in milliseconds, and how
+  // many lines one call into the engine traces at most.
+  var kRebanada = 12;
+  var kLineasPorLlamada = 50;
+
+  // A long trace goes in slices of whole lines, each laid out only when it
+  // scrolls into view (content-visibility in estilo.css): tens of megabytes
+  // of text in one block would hold the page for seconds. The slices join
+  // into exactly the text that traza prints.
+  var kTrozo = 1 << 16;
+  function ponerTexto() {
+    if (!pagina.sesion || !vistaTexto.open) return;
+    var todo = pagina.sesion.salida();
+    texto.textContent = "";
+    for (var desde = 0; desde < todo.length; ) {
+      var hasta = todo.indexOf("\n", desde + kTrozo);
+      hasta = hasta === -1 ? todo.length : hasta + 1;
+      var trozo = document.createElement("span");
+      trozo.className = "trozo";
+      trozo.textContent = todo.slice(desde, hasta);
+      texto.appendChild(trozo);
+      desde = hasta;
+    }
+  }
+  vistaTexto.addEventListener("toggle", ponerTexto);
+
+  pagina.ocupado = function (si) {
+    seccionPasos.setAttribute("aria-busy", si ? "true" : "false");
+  };
+
+  function terminar() {
+    var sesion = pagina.sesion;
+    pagina.ocupado(false);
+    var error = sesion.error();
+    var linea = sesion.lineaDelError();
+    if (error) {
+      textoError.textContent = error;
+      problema.hidden = false;
+      if (linea > 0) {
+        irALaLinea.hidden = false;
+        irALaLinea.textContent = "Ir a la línea " + linea;
+        pagina.marcarLinea(linea);
+      } else {
+        irALaLinea.hidden = true;
+      }
+    }
+    var tope = sesion.aviso();
+    aviso.textContent = tope;
+    aviso.hidden = tope === "";
+    sinTrazar.textContent = sesion.sinTrazar();
+    sinTrazar.hidden = sinTrazar.textContent === "";
+    listaDeOperaciones.textContent = sesion.ayuda();
+    listaDeOperaciones.hidden = listaDeOperaciones.textContent === "";
+    var m = pagina.ultimoPaso();
+    estado.textContent = m === 1 ? "1 paso." : m + " pasos.";
+    ponerTexto();
+    if (pagina.destino) {
+      var d = pagina.destino;
+      pagina.destino = null;
+      pagina.mostrar(d.paso);
+      if (d.parada > 0 && pagina.numParadas) pagina.mostrarParada(d.parada - 1, true);
+    }
+    pagina.actualizarMandos();
+  }
+
+  pagina.trazar = function () {
+    var motor = pagina.motor;
+    if (!motor) return;
+    var esta = ++pagina.tanda;
+    if (pagina.sesion) pagina.sesion.delete();
+    pagina.sesion = null;
+    pagina.desmarcar();
+    problema.hidden = true;
+    textoError.textContent = "";
+    aviso.hidden = true;
+    sinTrazar.hidden = true;
+    listaDeOperaciones.hidden = true;
+    texto.textContent = "";
+    pagina.textoTrazado = campo.value;
+    pagina.sinParadas();
+    var sesion;
+    try {
+      sesion = pagina.sesion = new motor.Sesion(campo.value);
+    } catch (fallo) {
+      pagina.ocupado(false);
+      pagina.avisarFallo("motor", fallo);
+      pagina.actualizarMandos();
+      return;
+    }
+    pagina.ocupado(true);
+    estado.textContent = "Trazando…";
+    var primera = true;
+    var rebanada = function () {
+      if (esta !== pagina.tanda) return;
+      var quedan = true;
+      var desde = performance.now();
+      try {
+        do {
+          quedan = sesion.avanzar(kLineasPorLlamada);
+        } while (quedan && performance.now() - desde < kRebanada);
+      } catch (fallo) {
+        pagina.ocupado(false);
+        pagina.avisarFallo("motor", fallo);
+        return;
+      }
+      if (primera) {
+        primera = false;
+        pagina.mostrar(0);
+      }
+      if (quedan) {
+        estado.textContent = "Trazando… " + pagina.ultimoPaso() + " pasos.";
+        pagina.actualizarMandos();
+        pagina.despues(rebanada);
+      } else {
+        terminar();
+      }
+    };
+    rebanada();
+  };
+
+  $("trazar").addEventListener("click", function () {
+    pagina.destino = null;
+    pagina.trazar();
+  });
+  irALaLinea.addEventListener("click", function () {
+    var sesion = pagina.sesion;
+    if (sesion && sesion.lineaDelError() > 0) pagina.irALinea(sesion.lineaDelError());
+  });
+})();
