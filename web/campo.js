@@ -186,7 +186,57 @@
     botonRecuperar.hidden = true;
     pagina.reemplazarTexto(recuperado);
     nombrarElTexto();
+    // The student's text is back: the notice of the link that replaced it goes.
+    $("aviso-enlace").hidden = true;
     pagina.destino = null;
     pagina.trazar();
   });
+
+  // What the student types is kept in this browser, for this page, and
+  // offered back with «Recuperar mi texto» after a reload; an example's
+  // text, or a link's, is not the student's and is not kept.
+  var kGuardado = "enlace:operaciones:" + location.pathname;
+  function almacen() {
+    try {
+      return window.localStorage;
+    } catch (fallo) {
+      return null; // storage turned off: nothing is kept
+    }
+  }
+  var guardarPendiente = 0;
+  function guardar() {
+    guardarPendiente = 0;
+    var a = almacen();
+    if (!a) return;
+    try {
+      if (campo.value.trim() === "" || esEjemplo(campo.value)) a.removeItem(kGuardado);
+      else a.setItem(kGuardado, campo.value);
+    } catch (fallo) {
+      // full: the text stays in the field, unkept
+    }
+  }
+  campo.addEventListener("input", function () {
+    clearTimeout(guardarPendiente);
+    guardarPendiente = setTimeout(guardar, 300);
+  });
+  window.addEventListener("pagehide", function () {
+    if (guardarPendiente) {
+      clearTimeout(guardarPendiente);
+      guardar();
+    }
+  });
+
+  // At the start, once the field holds the demonstration or a link's text.
+  pagina.ofrecerGuardado = function () {
+    var a = almacen();
+    var viejo = null;
+    try {
+      viejo = a ? a.getItem(kGuardado) : null;
+    } catch (fallo) {
+      viejo = null;
+    }
+    if (viejo === null || viejo === campo.value || viejo.trim() === "") return;
+    guardado = viejo;
+    botonRecuperar.hidden = false;
+  };
 })();

@@ -45,6 +45,7 @@
         pagina.numerar();
         pagina.trazar();
       }
+      pagina.ofrecerGuardado();
     },
     function (fallo) {
       sinMotor(

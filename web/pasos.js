@@ -37,7 +37,66 @@
     apagar(botones.siguiente, sin || pagina.actual >= m);
     apagar(botones.ultimo, sin || pagina.actual >= m);
     apagar(botonCopiar, sin);
+    apagar(botonReproducir, sin || (pagina.actual >= m && !reproduciendo));
+    deslizador.max = String(m);
+    deslizador.value = String(pagina.actual);
+    deslizador.disabled = sin || m === 0;
+    deslizador.setAttribute("aria-valuetext", contador.textContent);
   };
+
+  // --- Playing, and the slider ----------------------------------------
+
+  // «Reproducir» steps on its own at the pace «Velocidad» says, and is
+  // «Pausa» meanwhile; it stops at the last step, or when pressed again.
+  var botonReproducir = $("reproducir");
+  var velocidad = $("velocidad");
+  var deslizador = $("deslizador");
+  var reproduciendo = null; // the timer while playing
+
+  function pausar() {
+    if (!reproduciendo) return;
+    clearTimeout(reproduciendo);
+    reproduciendo = null;
+    botonReproducir.textContent = "Reproducir";
+    pagina.actualizarMandos();
+  }
+  pagina.pausar = pausar;
+
+  function seguir() {
+    reproduciendo = setTimeout(function () {
+      if (!pagina.sesion) return pausar();
+      mostrarPaso(pagina.actual + 1);
+      if (pagina.actual >= pagina.ultimoPaso()) pausar();
+      else seguir();
+    }, Number(velocidad.value) || 1000);
+  }
+
+  pagina.alPulsar(botonReproducir, function () {
+    if (reproduciendo) return pausar();
+    if (!pagina.sesion || pagina.actual >= pagina.ultimoPaso()) return;
+    botonReproducir.textContent = "Pausa";
+    seguir();
+  });
+  // A new pace counts from the next step on.
+  velocidad.addEventListener("change", function () {
+    if (!reproduciendo) return;
+    clearTimeout(reproduciendo);
+    seguir();
+  });
+
+  // The slider shows the step it is moved to; a drag draws only the last
+  // position each frame.
+  var pedido = -1;
+  deslizador.addEventListener("input", function () {
+    var quedaba = pedido !== -1;
+    pedido = Number(deslizador.value);
+    if (quedaba) return;
+    requestAnimationFrame(function () {
+      var i = pedido;
+      pedido = -1;
+      pagina.mostrar(i);
+    });
+  });
 
   function codigoDe(operacion) {
     if (!Object.prototype.hasOwnProperty.call(codigos, operacion)) {
@@ -47,20 +106,25 @@
     return codigos[operacion];
   }
 
-  // The engine's SVG is parsed as XML, not as HTML, so nothing in it runs.
-  var lector = new DOMParser();
-  // Into the step's drawing, or into another (the line by line view's).
+  // The engine's SVG goes in as markup into its box: parsing it apart and
+  // importing the nodes (DOMParser, importNode) kept every step's drawing
+  // alive in Firefox, gigabytes after a thousand steps. The SVG is the
+  // engine's own, with no script or handler in it. Its <title> goes: the
+  // figcaption names the image, and one name is said once.
   function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
-    var doc = lector.parseFromString(svgTexto, "image/svg+xml");
-    var svg = doc.documentElement;
-    donde.textContent = "";
     leyenda.textContent = textoAlternativo;
-    if (!svg || svg.nodeName !== "svg") return;
-    var nuevo = document.importNode(svg, true);
-    nuevo.setAttribute("role", "img");
-    nuevo.setAttribute("aria-labelledby", leyenda.id);
-    nuevo.setAttribute("focusable", "false");
-    donde.appendChild(nuevo);
+    donde.innerHTML = svgTexto;
+    var svg = donde.firstElementChild;
+    while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
+    if (!svg) {
+      donde.textContent = "";
+      return;
+    }
+    var titulo = svg.querySelector("title");
+    if (titulo) titulo.parentNode.removeChild(titulo);
+    svg.setAttribute("role", "img");
+    svg.setAttribute("aria-labelledby", leyenda.id);
+    svg.setAttribute("focusable", "false");
   }
 
   // The engine draws each picture to the width of the box it goes in,
@@ -99,6 +163,94 @@
     ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
   }
 
+  // The program's whole file, numbered, laid out once per file: a stop
+  // only moves the mark, three strings into three nodes already there.
+  var fuente = $("fuente");
+  var figuraLinea = $("figura-linea");
+  var antes = document.createTextNode("");
+  var marcada = document.createElement("mark");
+  var despuesDe = document.createTextNode("");
+  fuenteLinea.appendChild(antes);
+  fuenteLinea.appendChild(marcada);
+  fuenteLinea.appendChild(despuesDe);
+  var numerados = {}; // file -> {texto, inicios}: the numbered text, where each line starts
+
+  function numerado(archivo) {
+    if (!numerados[archivo]) {
+      var lineas = lineasDe(archivo);
+      var ancho = String(lineas.length).length;
+      var partes = [];
+      var inicios = [];
+      var en = 0;
+      for (var k = 0; k < lineas.length; k++) {
+        var numero = String(k + 1);
+        while (numero.length < ancho) numero = " " + numero;
+        var renglon = numero + "  " + lineas[k] + "\n";
+        inicios.push(en);
+        en += renglon.length;
+        partes.push(renglon);
+      }
+      inicios.push(en);
+      numerados[archivo] = { texto: partes.join(""), inicios: inicios };
+    }
+    return numerados[archivo];
+  }
+
+  function marcarEnElArchivo(archivo, linea) {
+    var n = numerado(archivo);
+    var k = Math.max(0, Math.min(linea - 1, n.inicios.length - 2));
+    antes.data = n.texto.slice(0, n.inicios[k]);
+    marcada.textContent = n.texto.slice(n.inicios[k], n.inicios[k + 1]);
+    despuesDe.data = n.texto.slice(n.inicios[k + 1]);
+    fuenteLinea.scrollTop = marcada.offsetTop - fuenteLinea.clientHeight / 2;
+  }
+
+  // The step's own code, each program's function: where the stop's line is
+  // inside one of them, it is marked there too, so that the step and its
+  // stops read as one walk.
+  var codigoMostrado = {};
+  var primeras = {}; // file and function -> the function's first line in the file, or 0
+  function primeraLinea(archivo, texto) {
+    var clave = archivo + "\u0000" + texto;
+    if (!Object.prototype.hasOwnProperty.call(primeras, clave)) {
+      var crudo = lineasDe(archivo).join("\n");
+      var en = crudo.indexOf(texto);
+      primeras[clave] = en === -1 ? 0 : crudo.slice(0, en).split("\n").length;
+    }
+    return primeras[clave];
+  }
+  function ponerCodigo(donde, texto, archivo, linea) {
+    var inicio = -1;
+    if (archivo && linea > 0) {
+      var primera = primeraLinea(archivo, texto);
+      if (primera > 0 && linea >= primera && linea < primera + texto.split("\n").length) {
+        inicio = linea - primera;
+      }
+    }
+    var clave = texto + "\u0000" + inicio;
+    if (codigoMostrado[donde.id] === clave) return;
+    codigoMostrado[donde.id] = clave;
+    if (inicio === -1) {
+      donde.textContent = texto;
+      return;
+    }
+    var renglones = texto.split("\n");
+    donde.textContent = "";
+    donde.appendChild(document.createTextNode(renglones.slice(0, inicio).join("\n") + (inicio ? "\n" : "")));
+    var m = document.createElement("mark");
+    m.textContent = renglones[inicio];
+    donde.appendChild(m);
+    var resto = renglones.slice(inicio + 1).join("\n");
+    if (inicio + 1 < renglones.length) donde.appendChild(document.createTextNode("\n" + resto));
+  }
+
+  var codigoDelPaso = null; // {pr, cl} of the step on show, or null
+  function marcarCodigo(archivo, linea) {
+    if (!codigoDelPaso) return;
+    ponerCodigo(codigoPr, codigoDelPaso.pr, archivo === "enlacepr.cpp" ? archivo : "", linea);
+    ponerCodigo(codigoCl, codigoDelPaso.cl, archivo === "enlacecl.cpp" ? archivo : "", linea);
+  }
+
   function ponerParada(j, anunciar) {
     var numParadas = pagina.numParadas;
     pagina.parada = Math.max(0, Math.min(j, numParadas - 1));
@@ -107,31 +259,46 @@
     contadorLineas.textContent = "parada " + (parada + 1) + " de " + numParadas;
     lineaActual.textContent = p.archivo + ":" + p.linea + " | " + p.texto;
     dibujarParada();
-    // The program's whole file, numbered, with the line about to run marked.
-    var lineas = lineasDe(p.archivo);
-    var ancho = String(lineas.length).length;
-    fuenteLinea.textContent = "";
-    var marcada = null;
-    for (var k = 0; k < lineas.length; k++) {
-      var numero = String(k + 1);
-      while (numero.length < ancho) numero = " " + numero;
-      var renglon = numero + "  " + lineas[k] + "\n";
-      if (k + 1 === p.linea) {
-        marcada = document.createElement("mark");
-        marcada.textContent = renglon;
-        fuenteLinea.appendChild(marcada);
-      } else {
-        fuenteLinea.appendChild(document.createTextNode(renglon));
-      }
-    }
-    if (marcada) fuenteLinea.scrollTop = marcada.offsetTop - fuenteLinea.clientHeight / 2;
+    marcarEnElArchivo(p.archivo, p.linea);
+    marcarCodigo(p.archivo, p.linea);
     apagar(lineaAnterior, parada === 0);
     apagar(lineaSiguiente, parada === numParadas - 1);
+    var primeraCl = primeraDe("enlacecl.cpp");
+    apagar(irAPr, parada === 0);
+    apagar(irACl, primeraCl === -1 || parada === primeraCl);
     if (anunciar) {
       anuncio.textContent =
         contadorLineas.textContent + ". " + lineaActual.textContent + ". " + alternativaLinea.textContent;
     }
   }
+
+  // The first stop in enlacecl.cpp: the stops run through enlacepr's call
+  // first, then enlacecl's, so a halving search finds it. -1 if none.
+  var primeraClDe = { paso: -1, parada: -1 };
+  function primeraDe(archivo) {
+    if (archivo === "enlacepr.cpp") return 0;
+    if (primeraClDe.paso !== pasoDeLasParadas) {
+      var bajo = 0;
+      var alto = pagina.numParadas;
+      while (bajo < alto) {
+        var medio = (bajo + alto) >> 1;
+        if (pagina.sesion.parada(pasoDeLasParadas, medio).archivo === "enlacecl.cpp") alto = medio;
+        else bajo = medio + 1;
+      }
+      primeraClDe = { paso: pasoDeLasParadas, parada: bajo < pagina.numParadas ? bajo : -1 };
+    }
+    return primeraClDe.parada;
+  }
+
+  var irAPr = $("ir-a-enlacepr");
+  var irACl = $("ir-a-enlacecl");
+  pagina.alPulsar(irAPr, function () {
+    pagina.mostrarParada(0, true);
+  });
+  pagina.alPulsar(irACl, function () {
+    var j = primeraDe("enlacecl.cpp");
+    if (j !== -1) pagina.mostrarParada(j, true);
+  });
 
   pagina.mostrarParada = function (j, anunciar) {
     ponerParada(j, anunciar);
@@ -142,6 +309,8 @@
     pasoDeLasParadas = numero;
     pagina.numParadas = pagina.sesion.numParadas(numero);
     conLineas.hidden = pagina.numParadas === 0;
+    fuente.hidden = pagina.numParadas === 0;
+    figuraLinea.hidden = pagina.numParadas === 0;
     notaLineas.textContent = pagina.sesion.notaDeLineas(numero);
     if (pagina.numParadas) ponerParada(0);
   }
@@ -153,7 +322,13 @@
     pagina.mostrarParada(pagina.parada + 1, true);
   });
 
+  // Shown by the student: playing stops there.
   pagina.mostrar = function (i) {
+    pausar();
+    mostrarPaso(i);
+  };
+
+  function mostrarPaso(i) {
     var sesion = pagina.sesion;
     if (!sesion) return;
     var m = pagina.ultimoPaso();
@@ -165,11 +340,11 @@
     devuelve.hidden = p.devuelve === "";
     ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
     if (p.operacion) {
-      var c = codigoDe(p.operacion);
-      codigoPr.textContent = c.pr;
-      codigoCl.textContent = c.cl;
+      codigoDelPaso = codigoDe(p.operacion);
+      marcarCodigo("", 0);
       codigo.hidden = false;
     } else {
+      codigoDelPaso = null;
       codigo.hidden = true;
     }
     mostrarLineas(p.numero);
@@ -181,12 +356,14 @@
       })
       .join(". ");
     pagina.mostrado();
-  };
+  }
 
   // Before a new trace: no stops to show.
   pagina.sinParadas = function () {
     pagina.numParadas = 0;
     conLineas.hidden = true;
+    fuente.hidden = true;
+    figuraLinea.hidden = true;
   };
 
   pagina.alPulsar(botones.primero, function () {
@@ -202,23 +379,31 @@
     pagina.mostrar(pagina.ultimoPaso());
   });
 
-  // ← and → step, except where they move a caret, change a choice or scroll
-  // a pane; on the line view's buttons they go from stop to stop.
+  // ← and → step, and Home and End go to the first and the last step,
+  // except where they move a caret, change a choice or scroll a pane that
+  // really scrolls sideways; in the line view (its buttons and its drawing)
+  // ← and → go from stop to stop.
+  var teclas = { ArrowLeft: -1, ArrowRight: 1, Home: "primero", End: "ultimo" };
   document.addEventListener("keydown", function (e) {
-    if (e.key !== "ArrowLeft" && e.key !== "ArrowRight") return;
+    if (!Object.prototype.hasOwnProperty.call(teclas, e.key)) return;
     if (e.altKey || e.ctrlKey || e.metaKey || e.shiftKey || e.isComposing) return;
     var t = e.target;
-    var atras = e.key === "ArrowLeft";
-    if (t === lineaAnterior || t === lineaSiguiente) {
+    var tecla = teclas[e.key];
+    if (t && (t.tagName === "TEXTAREA" || t.tagName === "INPUT" || t.tagName === "SELECT")) return;
+    if (t && t.closest && t.closest("[contenteditable]")) return;
+    var panel = t && t.closest ? t.closest(".desliza") : null;
+    if (panel && typeof tecla === "number" && panel.scrollWidth > panel.clientWidth + 1) return;
+    if (panel && typeof tecla !== "number" && panel.scrollHeight > panel.clientHeight + 1) return;
+    if (!pagina.sesion) return;
+    if (typeof tecla === "number" && t && t.closest && t.closest("#con-lineas, #figura-linea")) {
       e.preventDefault();
-      if (pagina.numParadas) pagina.mostrarParada(pagina.parada + (atras ? -1 : 1), true);
+      if (pagina.numParadas) pagina.mostrarParada(pagina.parada + tecla, true);
       return;
     }
-    if (t && (t.tagName === "TEXTAREA" || t.tagName === "INPUT" || t.tagName === "SELECT")) return;
-    if (t && t.closest && t.closest(".desliza, #con-lineas, [contenteditable]")) return;
-    if (!pagina.sesion) return;
     e.preventDefault();
-    pagina.mostrar(atras ? pagina.actual - 1 : pagina.actual + 1);
+    if (tecla === "primero") pagina.mostrar(0);
+    else if (tecla === "ultimo") pagina.mostrar(pagina.ultimoPaso());
+    else pagina.mostrar(pagina.actual + tecla);
   });
 
   // A new width draws the step and the stop on show again, to fit it.

@@ -49,7 +49,11 @@
         hecho = true;
         salida.textContent = lineas.join("\n");
         salida.hidden = false;
-        final.textContent = "estado de salida " + codigoDeSalida;
+        // Both demonstrations end with exit(1) on purpose, as their code says.
+        final.textContent =
+          "estado de salida " +
+          codigoDeSalida +
+          (codigoDeSalida === 1 ? ": la demostración termina siempre así, no es un error" : "");
         boton.disabled = false;
       };
       var opciones = {

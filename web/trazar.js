@@ -13,13 +13,15 @@
   var aviso = $("aviso");
   var sinTrazar = $("sin-trazar");
   var listaDeOperaciones = $("lista-de-operaciones");
-  var vistaTexto = $("vista-texto");
+  var botonTexto = $("boton-texto");
+  var textoEntero = $("texto-entero");
   var texto = $("texto");
   var seccionPasos = $("pasos");
 
   // How long one slice of tracing may hold the page, in milliseconds, and how
   // many lines one call into the engine traces at most.
   var kRebanada = 12;
+  var alTerminar = false; // the lesson comes into view when this trace ends
   var kLineasPorLlamada = 50;
 
   // A long trace goes in slices of whole lines, each laid out only when it
@@ -28,7 +30,7 @@
   // into exactly the text that traza prints.
   var kTrozo = 1 << 16;
   function ponerTexto() {
-    if (!pagina.sesion || !vistaTexto.open) return;
+    if (!pagina.sesion || textoEntero.hidden) return;
     var todo = pagina.sesion.salida();
     texto.textContent = "";
     for (var desde = 0; desde < todo.length; ) {
@@ -41,7 +43,16 @@
       desde = hasta;
     }
   }
-  vistaTexto.addEventListener("toggle", ponerTexto);
+  // A button and a region, not a closed <details>: Chromium lays out what a
+  // closed <details> holds on every change to the page, and a paste into
+  // the field took ten times as long.
+  botonTexto.addEventListener("click", function () {
+    var abrir = textoEntero.hidden;
+    textoEntero.hidden = !abrir;
+    botonTexto.setAttribute("aria-expanded", abrir ? "true" : "false");
+    if (abrir) ponerTexto();
+    else texto.textContent = "";
+  });
 
   pagina.ocupado = function (si) {
     seccionPasos.setAttribute("aria-busy", si ? "true" : "false");
@@ -78,13 +89,25 @@
       pagina.destino = null;
       pagina.mostrar(d.paso);
       if (d.parada > 0 && pagina.numParadas) pagina.mostrarParada(d.parada - 1, true);
+      pagina.alaVista();
+    } else if (alTerminar && !error) {
+      pagina.alaVista();
     }
+    alTerminar = false;
     pagina.actualizarMandos();
   }
 
-  pagina.trazar = function () {
+  // The lesson in view: the step controls at the window's top, the drawing
+  // and the code below them.
+  pagina.alaVista = function () {
+    seccionPasos.scrollIntoView({ block: "start" });
+  };
+
+  // verDespues: the lesson comes into view once traced, if nothing went wrong.
+  pagina.trazar = function (verDespues) {
     var motor = pagina.motor;
     if (!motor) return;
+    alTerminar = !!verDespues;
     var esta = ++pagina.tanda;
     if (pagina.sesion) pagina.sesion.delete();
     pagina.sesion = null;
@@ -137,9 +160,11 @@
     rebanada();
   };
 
+  // «Trazar» stands below the lesson: once traced, the lesson comes into
+  // view, unless the text has a line to mend.
   $("trazar").addEventListener("click", function () {
     pagina.destino = null;
-    pagina.trazar();
+    pagina.trazar(true);
   });
   irALaLinea.addEventListener("click", function () {
     var sesion = pagina.sesion;

@@ -182,6 +182,8 @@ class PestanaPuppeteer extends Pestana {
     });
     pagina.on("pageerror", (e) => this.erroresDelMotor.push(`uncaught: ${e.message}`));
     pagina.on("requestfailed", (p) => this.erroresDelMotor.push(`request failed: ${p.url()}`));
+    // Print media on an open tab, where the engine can (Chromium, over CDP).
+    if (motor === "chromium") this.imprimir = (si) => pagina.emulateMediaType(si ? "print" : null);
   }
   async ir(direccion) {
     await this.pagina.goto(direccion);
@@ -194,6 +196,16 @@ class PestanaPuppeteer extends Pestana {
   }
   tecla(nombre) {
     return this.pagina.keyboard.press(nombre);
+  }
+  // Ctrl and a letter, as the user presses it: c copies, v pastes. Chromium
+  // without a window runs no editing shortcut by itself: it is told the
+  // command the keys stand for.
+  async atajo(letra) {
+    const teclado = this.pagina.keyboard;
+    const ordenes = { c: ["Copy"], v: ["Paste"], a: ["SelectAll"], x: ["Cut"] };
+    await teclado.down("Control");
+    await teclado.press(`Key${letra.toUpperCase()}`, this.motor === "chromium" ? { commands: ordenes[letra] } : {});
+    await teclado.up("Control");
   }
   tamano(ancho, alto) {
     return this.pagina.setViewport({ width: ancho, height: alto });
@@ -244,6 +256,22 @@ class PestanaWebDriver extends Pestana {
     await this.pedir("POST", "/actions", {
       actions: [
         { type: "key", id: "teclado", actions: [{ type: "keyDown", value: valor }, { type: "keyUp", value: valor }] },
+      ],
+    });
+  }
+  async atajo(letra) {
+    await this.pedir("POST", "/actions", {
+      actions: [
+        {
+          type: "key",
+          id: "teclado",
+          actions: [
+            { type: "keyDown", value: "\uE009" },
+            { type: "keyDown", value: letra },
+            { type: "keyUp", value: letra },
+            { type: "keyUp", value: "\uE009" },
+          ],
+        },
       ],
     });
   }
