@@ -222,9 +222,10 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
         assert.equal(await pagina.valor("#operaciones"), demostracion);
         assert.equal(await contador(pagina), pasos);
         assert.equal(await pagina.evaluar(() => window.alerta), false);
-        // The text it replaced comes back.
+        // The text it replaced comes back, and the link's notice goes.
         await pagina.clic("#recuperar");
         assert.equal(await pagina.valor("#operaciones"), "insPrimero 9\n");
+        assert.equal(await pagina.visible("#aviso-enlace"), false, "the bad link's notice stayed");
         await sinErrores(pagina);
       });
     }

@@ -31,6 +31,7 @@ function marcarPorNombre(rol, nombre, marca) {
     slider: 'input[type="range"]',
     group: '[role="group"]',
     combobox: "select",
+    textbox: "textarea",
   };
   const nombreDe = (e) => {
     if (e.hasAttribute("aria-label")) return e.getAttribute("aria-label");
@@ -384,6 +385,90 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
     assert.equal(papel.flechas, pantalla.flechas, "arrows on paper, of those on screen");
     assert.equal(papel.vistas, pantalla.vistas, "shapes on paper, of those on screen");
     assert.equal(papel.leyenda, pantalla.leyenda, "the text alternative on paper");
+  });
+
+  const estrecho = Math.max(320, anchoMinimo(nombreMotor));
+  test(`at ${estrecho} px every button's label lies inside it, and no example makes the page scroll sideways`, async () => {
+    const pagina = await abrir({ ancho: estrecho, alto: 800 });
+    const menu = await porNombre(pagina, "combobox", "Ejemplos");
+    const ejemplos = await pagina.evaluar((s) => document.querySelector(s).options.length, menu);
+    for (let i = 0; i < ejemplos; i++) {
+      if (await pagina.evaluar((s, i) => document.querySelector(s).options[i].disabled, menu, i)) continue;
+      await pagina.elegir(menu, i);
+      await esperarTrazaEn(pagina);
+      await pulsar(pagina, "button", "Siguiente");
+      const visto = await pagina.evaluar(() => {
+        const cruzan = [];
+        for (const b of document.querySelectorAll("button")) {
+          if (b.getClientRects().length === 0) continue;
+          const caja = b.getBoundingClientRect();
+          const rango = document.createRange();
+          rango.selectNodeContents(b);
+          for (const r of rango.getClientRects()) {
+            if (r.left < caja.left || r.right > caja.right || r.top < caja.top || r.bottom > caja.bottom) {
+              cruzan.push(`«${b.textContent.trim()}»: its label ${Math.round(r.left)}–${Math.round(r.right)} in ${Math.round(caja.left)}–${Math.round(caja.right)}`);
+              break;
+            }
+          }
+        }
+        return { cruzan, sobra: document.documentElement.scrollWidth - document.documentElement.clientWidth, x: scrollX };
+      });
+      const ejemplo = await pagina.evaluar((s) => document.querySelector(s).selectedOptions[0].textContent, menu);
+      assert.deepEqual(visto.cruzan, [], `${ejemplo}, at ${estrecho} px`);
+      assert.equal(visto.sobra, 0, `${ejemplo}: the page is ${visto.sobra} px wider than the window`);
+      assert.equal(visto.x, 0, `${ejemplo}: the page scrolled sideways`);
+    }
+  });
+
+  test("a real paste of 1 MB into «Operaciones» takes at most twice as long as into a bare textarea", async () => {
+    const pagina = await abrir();
+    const texto = Array.from({ length: 80000 }, (_, i) => `insUltimo ${i % 1000}`).join("\n") + "\n";
+    assert.ok(texto.length > 1024 * 1024);
+    // Copied from a field of its own with Ctrl+C, pasted with Ctrl+V; timed
+    // in the page from the paste to the first frame drawn after it.
+    const pegar = async (destino) => {
+      await pagina.evaluar((t) => {
+        const fuente = document.createElement("textarea");
+        fuente.id = "para-copiar";
+        document.body.appendChild(fuente);
+        fuente.value = t;
+        fuente.focus();
+        fuente.select();
+      }, texto);
+      await pagina.atajo("c");
+      await pagina.evaluar((s) => {
+        document.getElementById("para-copiar").remove();
+        const campo = document.querySelector(s);
+        campo.value = "";
+        campo.focus();
+        window.__pegado = null;
+        campo.addEventListener(
+          "paste",
+          () => {
+            const desde = performance.now();
+            campo.addEventListener(
+              "input",
+              () => requestAnimationFrame(() => setTimeout(() => (window.__pegado = performance.now() - desde), 0)),
+              { once: true },
+            );
+          },
+          { once: true, capture: true },
+        );
+      }, destino);
+      await pagina.atajo("v");
+      await pagina.esperar(() => window.__pegado !== null, undefined, 120000);
+      assert.equal(await pagina.evaluar((s) => document.querySelector(s).value.length, destino), texto.length, "pasted whole");
+      return pagina.evaluar(() => window.__pegado);
+    };
+    const campo = await porNombre(pagina, "textbox", "Operaciones");
+    const enLaPagina = Math.min(await pegar(campo), await pegar(campo));
+    await pagina.ir("about:blank");
+    await pagina.evaluar(() => document.body.appendChild(document.createElement("textarea")));
+    const desnudo = Math.min(await pegar("textarea"), await pegar("textarea"));
+    assert.ok(
+      enLaPagina <= 2 * desnudo,
+      `the paste took ${enLaPagina.toFixed(0)} ms in the page, ${desnudo.toFixed(0)} ms in a bare textarea`,
+    );
   });
 
   test("typed text comes back after a reload, with «Recuperar mi texto»", async () => {
