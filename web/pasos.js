@@ -245,10 +245,12 @@
   }
 
   var codigoDelPaso = null; // {pr, cl} of the step on show, or null
+  // Marks line linea of archivo in that program's pane; the other pane
+  // keeps its mark. With no file, neither pane has one.
   function marcarCodigo(archivo, linea) {
     if (!codigoDelPaso) return;
-    ponerCodigo(codigoPr, codigoDelPaso.pr, archivo === "enlacepr.cpp" ? archivo : "", linea);
-    ponerCodigo(codigoCl, codigoDelPaso.cl, archivo === "enlacecl.cpp" ? archivo : "", linea);
+    if (archivo !== "enlacecl.cpp") ponerCodigo(codigoPr, codigoDelPaso.pr, archivo, linea);
+    if (archivo !== "enlacepr.cpp") ponerCodigo(codigoCl, codigoDelPaso.cl, archivo, linea);
   }
 
   function ponerParada(j, anunciar) {
@@ -312,7 +314,15 @@
     fuente.hidden = pagina.numParadas === 0;
     figuraLinea.hidden = pagina.numParadas === 0;
     notaLineas.textContent = pagina.sesion.notaDeLineas(numero);
-    if (pagina.numParadas) ponerParada(0);
+    if (!pagina.numParadas) return;
+    // Each program's pane marks the call's line, its first stop, from the
+    // start of the step; the stop on show then moves its own program's mark.
+    var primeraCl = primeraDe("enlacecl.cpp");
+    if (primeraCl !== -1) {
+      var c = pagina.sesion.parada(numero, primeraCl);
+      marcarCodigo(c.archivo, c.linea);
+    }
+    ponerParada(0);
   }
 
   pagina.alPulsar(lineaAnterior, function () {

@@ -314,6 +314,27 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
     assert.equal(await cabecera(pagina), paradas[0].split("\n")[0]);
   });
 
+  test("a step marks its call's line in both programs' code, and a stop moves its own program's mark", async () => {
+    const pagina = await abrir();
+    const demostracion = await pagina.valor("textarea");
+    const paradas = paradasNativas(demostracion, 4).map((p) => p.split("\n")[0]);
+    const primera = (archivo) => paradas.find((p) => p.startsWith(archivo + ":"));
+    const marcada = async (archivo) => {
+      const grupo = await porNombre(pagina, "group", `Código de ${archivo}`);
+      return pagina.evaluar((s) => document.querySelector(`${s} mark`)?.textContent ?? "", grupo);
+    };
+    const texto = (cabecera) => cabecera.replace(/^[a-z]+\.cpp:\d+ \| /, "");
+    for (let i = 0; i < 4; i++) await pulsar(pagina, "button", "Siguiente");
+    for (const archivo of ["enlacepr.cpp", "enlacecl.cpp"]) {
+      assert.equal(await marcada(archivo), texto(primera(archivo)), `step 4's call in ${archivo}`);
+    }
+    // Stop 2 is in enlacepr's function: its pane follows, enlacecl's stays.
+    await pulsar(pagina, "button", "Línea siguiente");
+    assert.ok(paradas[1].startsWith("enlacepr.cpp:"), paradas[1]);
+    assert.equal(await marcada("enlacepr.cpp"), texto(paradas[1]));
+    assert.equal(await marcada("enlacecl.cpp"), texto(primera("enlacecl.cpp")));
+  });
+
   test("a click on either drawing leaves ← and → stepping: steps on the step's, stops on the line view's", async () => {
     const pagina = await abrir();
     await pulsar(pagina, "button", "Siguiente");
