@@ -106,25 +106,104 @@
     return codigos[operacion];
   }
 
-  // The engine's SVG goes in as markup into its box: parsing it apart and
-  // importing the nodes (DOMParser, importNode) kept every step's drawing
-  // alive in Firefox, gigabytes after a thousand steps. The SVG is the
-  // engine's own, with no script or handler in it. Its <title> goes: the
-  // figcaption names the image, and one name is said once.
+  // The engine's SVG, into its box. Firefox keeps the memory of every
+  // drawing it ever parsed (gigabytes after a thousand steps of a long list,
+  // whether parsed with DOMParser or as markup), so a drawing reuses the
+  // pieces of the one before it: each node's group, arrow and label is one
+  // piece of markup, and only the pieces not already on show are parsed.
+  // The SVG is the engine's own, with no script or handler in it. Its
+  // <title> goes: the figcaption names the image, and one name is said once.
+  var kPieza = /<g\b[^>]*>(?:(?!<g\b)[\s\S])*?<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>/g;
+  var kSvgNs = "http://www.w3.org/2000/svg";
+  var molde = document.createElement("template");
+
+  // The drawing cut into its root's opening tag, the main group's opening
+  // tag and its pieces, or null where the markup is not of that shape.
+  function trocear(svgTexto) {
+    var m = /^(?:<\?[^>]*\?>\s*)?(<svg\b[^>]*>)\s*<title>[^<]*<\/title>\s*(<defs>[\s\S]*?<\/defs>)\s*(<g\b[^>]*>)([\s\S]*)<\/g>\s*<\/svg>\s*$/.exec(svgTexto);
+    if (!m) return null;
+    var piezas = m[4].match(kPieza) || [];
+    if (piezas.join("") !== m[4].replace(/>\s+</g, "><").trim()) return null;
+    return { raiz: m[1], defs: m[2], grupo: m[3], piezas: piezas };
+  }
+
+  function atributos(etiqueta) {
+    var lista = [];
+    var re = /([a-zA-Z:-]+)="([^"]*)"/g;
+    var a;
+    while ((a = re.exec(etiqueta))) lista.push([a[1], a[2].replace(/&quot;/g, '"').replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&")]);
+    return lista;
+  }
+
+  function parsear(marcado) {
+    molde.innerHTML = '<svg xmlns="' + kSvgNs + '">' + marcado + "</svg>";
+    var hecho = molde.content.firstChild;
+    var nodos = [];
+    while (hecho.firstChild) nodos.push(hecho.removeChild(hecho.firstChild));
+    molde.innerHTML = "";
+    return nodos;
+  }
+
   function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
     leyenda.textContent = textoAlternativo;
-    donde.innerHTML = svgTexto;
-    var svg = donde.firstElementChild;
-    while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
-    if (!svg) {
-      donde.textContent = "";
+    var trozos = trocear(svgTexto);
+    var viejo = donde.firstElementChild;
+    var previo = donde.piezas;
+    if (!trozos || !viejo || !previo || previo.defs !== trozos.defs || previo.grupo !== trozos.grupo) {
+      donde.piezas = null;
+      donde.innerHTML = svgTexto;
+      var svg = donde.firstElementChild;
+      while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
+      if (!svg) {
+        donde.textContent = "";
+        return;
+      }
+      var titulo = svg.querySelector("title");
+      if (titulo) titulo.parentNode.removeChild(titulo);
+      svg.setAttribute("role", "img");
+      svg.setAttribute("aria-labelledby", leyenda.id);
+      svg.setAttribute("focusable", "false");
+      if (trozos && svg.lastElementChild && svg.lastElementChild.children.length === trozos.piezas.length) {
+        donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: [].slice.call(svg.lastElementChild.children) };
+      }
       return;
     }
-    var titulo = svg.querySelector("title");
-    if (titulo) titulo.parentNode.removeChild(titulo);
-    svg.setAttribute("role", "img");
-    svg.setAttribute("aria-labelledby", leyenda.id);
-    svg.setAttribute("focusable", "false");
+    // The same frame: the root's size and name, and the pieces, reused
+    // where their markup is the same, parsed where it is new.
+    atributos(trozos.raiz).forEach(function (par) {
+      if (par[0] !== "xmlns" && par[0] !== "role" && viejo.getAttribute(par[0]) !== par[1]) viejo.setAttribute(par[0], par[1]);
+    });
+    var libres = {};
+    previo.piezas.forEach(function (texto, i) {
+      (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
+    });
+    var grupo = viejo.lastElementChild;
+    var nuevos = [];
+    var faltan = [];
+    trozos.piezas.forEach(function (texto, i) {
+      var mismos = libres[texto];
+      if (mismos && mismos.length) nuevos[i] = mismos.shift();
+      else faltan.push(i);
+    });
+    if (faltan.length) {
+      var hechos = parsear(faltan.map(function (i) {
+        return trozos.piezas[i];
+      }).join(""));
+      faltan.forEach(function (i, k) {
+        nuevos[i] = hechos[k];
+      });
+    }
+    Object.keys(libres).forEach(function (texto) {
+      libres[texto].forEach(function (n) {
+        grupo.removeChild(n);
+      });
+    });
+    var despues = grupo.firstChild;
+    nuevos.forEach(function (n) {
+      if (n === despues) despues = despues.nextSibling;
+      else grupo.insertBefore(n, despues);
+    });
+    donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: nuevos };
   }
 
   // The engine draws each picture to the width of the box it goes in,
@@ -416,9 +495,11 @@
     else pagina.mostrar(pagina.actual + tecla);
   });
 
-  // A new width draws the step and the stop on show again, to fit it.
+  // A new width of the drawing's box draws the step and the stop on show
+  // again, to fit it: the window's, or the page's scroll bar coming or going
+  // beside the two columns.
   var anchoVisto = anchoPara(dibujo);
-  window.addEventListener("resize", function () {
+  function reajustar() {
     var ancho = anchoPara(dibujo);
     if (ancho === anchoVisto || !pagina.sesion) return;
     anchoVisto = ancho;
@@ -426,5 +507,7 @@
     var p = pagina.sesion.paso(pagina.actual);
     if (p) ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
     if (pagina.numParadas) dibujarParada();
-  });
+  }
+  window.addEventListener("resize", reajustar);
+  if (typeof ResizeObserver === "function") new ResizeObserver(reajustar).observe(dibujo);
 })();
