@@ -144,12 +144,30 @@
     return nodos;
   }
 
+  // Where most pieces are new (a step that moves every node), the whole
+  // drawing is parsed at once: moving thousands of nodes in one by one holds
+  // the page far longer than one parse.
   function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
     leyenda.textContent = textoAlternativo;
     var trozos = trocear(svgTexto);
     var viejo = donde.firstElementChild;
     var previo = donde.piezas;
-    if (!trozos || !viejo || !previo || previo.defs !== trozos.defs || previo.grupo !== trozos.grupo) {
+    var libres = null;
+    var nuevos = [];
+    var faltan = [];
+    if (trozos && viejo && previo && previo.defs === trozos.defs && previo.grupo === trozos.grupo) {
+      libres = {};
+      previo.piezas.forEach(function (texto, i) {
+        (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
+      });
+      trozos.piezas.forEach(function (texto, i) {
+        var mismos = libres[texto];
+        if (mismos && mismos.length) nuevos[i] = mismos.shift();
+        else faltan.push(i);
+      });
+      if (faltan.length > trozos.piezas.length / 2) libres = null;
+    }
+    if (!libres) {
       donde.piezas = null;
       donde.innerHTML = svgTexto;
       var svg = donde.firstElementChild;
@@ -163,32 +181,33 @@
       svg.setAttribute("role", "img");
       svg.setAttribute("aria-labelledby", leyenda.id);
       svg.setAttribute("focusable", "false");
-      if (trozos && svg.lastElementChild && svg.lastElementChild.children.length === trozos.piezas.length) {
-        donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: [].slice.call(svg.lastElementChild.children) };
+      var grupoNuevo = svg.lastElementChild;
+      if (trozos && grupoNuevo && grupoNuevo.children.length === trozos.piezas.length) {
+        donde.piezas = {
+          defs: trozos.defs,
+          grupo: trozos.grupo,
+          piezas: trozos.piezas,
+          nodos: [].slice.call(grupoNuevo.children)
+        };
       }
       return;
     }
     // The same frame: the root's size and name, and the pieces, reused
     // where their markup is the same, parsed where it is new.
     atributos(trozos.raiz).forEach(function (par) {
-      if (par[0] !== "xmlns" && par[0] !== "role" && viejo.getAttribute(par[0]) !== par[1]) viejo.setAttribute(par[0], par[1]);
-    });
-    var libres = {};
-    previo.piezas.forEach(function (texto, i) {
-      (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
+      if (par[0] !== "xmlns" && par[0] !== "role" && viejo.getAttribute(par[0]) !== par[1]) {
+        viejo.setAttribute(par[0], par[1]);
+      }
     });
     var grupo = viejo.lastElementChild;
-    var nuevos = [];
-    var faltan = [];
-    trozos.piezas.forEach(function (texto, i) {
-      var mismos = libres[texto];
-      if (mismos && mismos.length) nuevos[i] = mismos.shift();
-      else faltan.push(i);
-    });
     if (faltan.length) {
-      var hechos = parsear(faltan.map(function (i) {
-        return trozos.piezas[i];
-      }).join(""));
+      var hechos = parsear(
+        faltan
+          .map(function (i) {
+            return trozos.piezas[i];
+          })
+          .join("")
+      );
       faltan.forEach(function (i, k) {
         nuevos[i] = hechos[k];
       });
@@ -198,10 +217,10 @@
         grupo.removeChild(n);
       });
     });
-    var despues = grupo.firstChild;
+    var siguiente = grupo.firstChild;
     nuevos.forEach(function (n) {
-      if (n === despues) despues = despues.nextSibling;
-      else grupo.insertBefore(n, despues);
+      if (n === siguiente) siguiente = siguiente.nextSibling;
+      else grupo.insertBefore(n, siguiente);
     });
     donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: nuevos };
   }
