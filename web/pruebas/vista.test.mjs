@@ -446,7 +446,8 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
     const texto = Array.from({ length: 80000 }, (_, i) => `insUltimo ${i % 1000}`).join("\n") + "\n";
     assert.ok(texto.length > 1024 * 1024);
     // Copied from a field of its own with Ctrl+C, pasted with Ctrl+V; timed
-    // in the page from the paste to the first frame drawn after it.
+    // from the keys to the first frame drawn after the field took the text
+    // (a paste can hold the page before its events fire, or after them).
     const pegar = async (destino) => {
       await pagina.evaluar((t) => {
         const fuente = document.createElement("textarea");
@@ -462,24 +463,19 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
         const campo = document.querySelector(s);
         campo.value = "";
         campo.focus();
-        window.__pegado = null;
+        window.__pegado = false;
         campo.addEventListener(
-          "paste",
-          () => {
-            const desde = performance.now();
-            campo.addEventListener(
-              "input",
-              () => requestAnimationFrame(() => setTimeout(() => (window.__pegado = performance.now() - desde), 0)),
-              { once: true },
-            );
-          },
-          { once: true, capture: true },
+          "input",
+          () => requestAnimationFrame(() => setTimeout(() => (window.__pegado = true), 0)),
+          { once: true },
         );
       }, destino);
+      const desde = Date.now();
       await pagina.atajo("v");
-      await pagina.esperar(() => window.__pegado !== null, undefined, 120000);
+      await pagina.esperar(() => window.__pegado, undefined, 300000);
+      const tiempo = Date.now() - desde;
       assert.equal(await pagina.evaluar((s) => document.querySelector(s).value.length, destino), texto.length, "pasted whole");
-      return pagina.evaluar(() => window.__pegado);
+      return tiempo;
     };
     const campo = await porNombre(pagina, "textbox", "Operaciones");
     const enLaPagina = Math.min(await pegar(campo), await pegar(campo));
