@@ -18,10 +18,16 @@
 //   pagina.ejemplos       [{nombre, texto}], the engine's examples
 //
 // What the scripts offer each other (each sets its own):
-//   pagina.mostrar(i)              shows step i (pasos.js)
-//   pagina.mostrarParada(j, decir) shows stop j of the step on show
+//   pagina.mostrar(i)              shows step i, pausing play (pasos.js)
+//   pagina.mostrarParada(j, decir) shows stop j of the step on show; decir:
+//                                  the live region says it
 //   pagina.ultimoPaso()            the last step's number
-//   pagina.trazar()                traces the field's text again (trazar.js)
+//   pagina.actualizarMandos()      the step controls, from the state
+//   pagina.pausar()                stops «Reproducir»
+//   pagina.trazar(verDespues)      traces the field's text again; with
+//                                  verDespues, the lesson comes into view
+//                                  once traced (trazar.js)
+//   pagina.alaVista()              scrolls the lesson to the window's top
 //   pagina.reemplazarTexto(t)      puts t in the field, keeping the
 //                                  student's own text for «Recuperar»
 //                                  (campo.js)
