@@ -106,8 +106,10 @@ function crearPredecir() {
   ronda.appendChild(pregunta);
   ronda.appendChild(veredicto);
 
+  // At the end of the step controls' bar, so that the steps' buttons, play
+  // and the slider keep their rows above it.
   var mandosPasos = document.querySelector('#pasos [role="group"][aria-label="Pasos"]');
-  mandosPasos.parentNode.insertBefore(caja, mandosPasos.nextSibling);
+  mandosPasos.parentNode.appendChild(caja);
   var mandosLineas = $("con-lineas");
   // The jumps to each program's stops: at line level the round walks only
   // the chosen program's, and «Programa» picks it.
