@@ -3,16 +3,31 @@
 // with the engine's record of the drawing that follows (s.registro,
 // s.registroDeParada: nucleo/paradas.h). Every word about a list, the choices
 // included, comes from those records; nothing here models a list. A classic
-// script that defines crearPredecir, which pagina.js calls with its hooks.
+// script, loaded after the page's other scripts but inicio.js: it sets
+// pagina.predecir to its hooks, and follows each step shown through
+// pagina.alMostrar.
 "use strict";
 
-// api: sesion(), actual(), textoTrazado(), mostrar(i), mostrarParada(j).
-// Returns the hooks that pagina.js calls: mostrado() after each step shown,
-// leer(clave, valor, enlace) for a link's keys, trazado(destino) once a trace
-// ends, enlace(operaciones) for «Copiar enlace».
-function crearPredecir(api) {
-  var $ = function (id) {
-    return document.getElementById(id);
+// Returns the hooks that enlace.js and trazar.js call: leer(clave, valor,
+// enlace) for a link's keys, trazado(destino) once a trace ends,
+// enlace(operaciones) for «Copiar enlace»; and mostrado(), for each step or
+// stop shown.
+function crearPredecir() {
+  var $ = pagina.$;
+  var api = {
+    sesion: function () {
+      return pagina.sesion;
+    },
+    actual: function () {
+      return pagina.actual;
+    },
+    textoTrazado: function () {
+      return pagina.textoTrazado;
+    },
+    mostrar: pagina.mostrar,
+    mostrarParada: function (j) {
+      pagina.mostrarParada(j, true);
+    },
   };
   var kNiveles = { operaciones: "cada operación", lineas: "cada línea" };
   var kProgramas = ["enlacepr", "enlacecl"];
@@ -91,9 +106,14 @@ function crearPredecir(api) {
   ronda.appendChild(pregunta);
   ronda.appendChild(veredicto);
 
+  // At the end of the step controls' bar, so that the steps' buttons, play
+  // and the slider keep their rows above it.
   var mandosPasos = document.querySelector('#pasos [role="group"][aria-label="Pasos"]');
-  mandosPasos.parentNode.insertBefore(caja, mandosPasos.nextSibling);
-  var mandosLineas = document.querySelector('#con-lineas [role="group"]');
+  mandosPasos.parentNode.appendChild(caja);
+  var mandosLineas = $("con-lineas");
+  // The jumps to each program's stops: at line level the round walks only
+  // the chosen program's, and «Programa» picks it.
+  var saltosLineas = [$("ir-a-enlacepr"), $("ir-a-enlacecl")];
   var siguiente = $("siguiente");
   var lineaSiguiente = $("linea-siguiente");
   var lineaAnterior = $("linea-anterior");
@@ -200,6 +220,7 @@ function crearPredecir(api) {
     vistaTexto.hidden = si;
     ronda.hidden = !si;
     modo.checked = si;
+    verSaltos();
     marcar();
     if (si) {
       empezar(api.actual());
@@ -209,6 +230,12 @@ function crearPredecir(api) {
       ocultarDibujo(false);
       if (sesion()) verPaso(api.actual());
     }
+  }
+
+  function verSaltos() {
+    saltosLineas.forEach(function (b) {
+      b.hidden = activo && nivel === "lineas";
+    });
   }
 
   function marcar() {
@@ -228,6 +255,7 @@ function crearPredecir(api) {
     nivel = nuevoNivel;
     programa = nuevoPrograma;
     marcar();
+    verSaltos();
     empezar(entero ? n : n - 1);
   }
 
@@ -260,10 +288,7 @@ function crearPredecir(api) {
     else devuelve.hidden = devuelve.textContent === "";
   }
 
-  function apagar(boton, si) {
-    if (si) boton.setAttribute("aria-disabled", "true");
-    else boton.removeAttribute("aria-disabled");
-  }
+  var apagar = pagina.apagar;
 
   // At line level: the step of place l, its stop in the chosen program or
   // its end, and the step's drawing only once its end has been shown.
@@ -417,6 +442,8 @@ function crearPredecir(api) {
       return;
     }
     ponerRonda(boton === lineaSiguiente ? mandosLineas : caja);
+    // «Reproducir» would move on and show the answer.
+    pagina.pausar();
     enCurso = { hasta: hasta, boton: boton, p: p };
     que.textContent = p.que;
     contexto.textContent = p.contexto;
@@ -504,9 +531,7 @@ function crearPredecir(api) {
     if (lugar.j > 0) verLugar({ n: lugar.n, j: lugar.j - 1 });
   }
 
-  function encendido(boton) {
-    return boton.getAttribute("aria-disabled") !== "true";
-  }
+  var encendido = pagina.encendido;
 
   document.addEventListener(
     "click",
@@ -514,7 +539,11 @@ function crearPredecir(api) {
       if (!activo || !sesion()) return;
       var boton = e.target.closest && e.target.closest("button");
       if (!boton) return;
-      if (boton === siguiente && encendido(boton)) {
+      if (boton.id === "reproducir" && enCurso) {
+        // Playing would show the answer: the question keeps the focus.
+        e.stopImmediatePropagation();
+        opciones.firstChild.focus();
+      } else if (boton === siguiente && encendido(boton)) {
         intento = "siguiente";
         if (siguientePaso()) e.stopImmediatePropagation();
       } else if (/^(primero|anterior|ultimo)$/.test(boton.id)) {
@@ -548,7 +577,7 @@ function crearPredecir(api) {
       }
       if (e.key !== "ArrowLeft" && e.key !== "ArrowRight") return;
       var atras = e.key === "ArrowLeft";
-      if (nivel === "lineas" && (t === lineaSiguiente || t === lineaAnterior)) {
+      if (nivel === "lineas" && t && t.closest && t.closest("#con-lineas, #figura-linea")) {
         e.preventDefault();
         e.stopImmediatePropagation();
         if (atras) lineaAnteriorPulsada();
@@ -556,7 +585,10 @@ function crearPredecir(api) {
         return;
       }
       if (t && (t.tagName === "TEXTAREA" || t.tagName === "INPUT" || t.tagName === "SELECT")) return;
-      if (t && t.closest && t.closest(".desliza, #con-lineas, [contenteditable]")) return;
+      if (t && t.closest && t.closest("#con-lineas, #figura-linea, [contenteditable]")) return;
+      // A pane that scrolls sideways keeps its arrows, as on the page.
+      var panel = t && t.closest ? t.closest(".desliza") : null;
+      if (panel && panel.scrollWidth > panel.clientWidth + 1) return;
       intento = atras ? "" : "siguiente";
       if (!atras && siguientePaso()) {
         e.preventDefault();
@@ -655,3 +687,8 @@ function crearPredecir(api) {
     },
   };
 }
+
+pagina.predecir = crearPredecir();
+pagina.alMostrar(function () {
+  pagina.predecir.mostrado();
+});

@@ -39,7 +39,7 @@ let copia;
 
 // Opens the «texto» view; the page fills it once the view is open.
 async function abrirTexto(pagina) {
-  await pagina.clic("#vista-texto summary");
+  await pagina.clic("#vista-texto button");
   await pagina.esperar(() => document.getElementById("texto").textContent !== "");
 }
 
@@ -116,7 +116,7 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
       assert.match(await contador(pagina), /^paso 0 de [1-9]/);
       assert.ok(await pagina.visible("#dibujo svg"));
       await pagina.clic("#ejecutar-enlacecl");
-      await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent === "estado de salida 1");
+      await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado de salida 1:"));
       await sinErrores(pagina);
     } finally {
       servidor.close();
@@ -507,12 +507,16 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
         (p) => document.getElementById(`estado-${p}`).textContent.startsWith("estado de salida"),
         programa,
       );
-      assert.equal(await pagina.texto(`#estado-${programa}`), "estado de salida 1");
+      // The status, and that it is the one the program ends with on purpose.
+      assert.equal(
+        await pagina.texto(`#estado-${programa}`),
+        "estado de salida 1: la demostración termina siempre así, no es un error",
+      );
       assert.equal(await pagina.texto(`#salida-${programa}`), nativo.stdout.replace(/\n$/, ""));
       // Once more: each run is a fresh program.
       await pagina.clic(`#ejecutar-${programa}`);
       await pagina.esperar(
-        (p) => document.getElementById(`estado-${p}`).textContent === "estado de salida 1",
+        (p) => document.getElementById(`estado-${p}`).textContent.startsWith("estado de salida 1:"),
         programa,
       );
       assert.equal(await pagina.texto(`#salida-${programa}`), nativo.stdout.replace(/\n$/, ""));

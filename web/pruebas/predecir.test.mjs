@@ -443,6 +443,55 @@ for (const nombreMotor of motores) {
       assert.equal(await pagina.visible("#vista-texto"), true);
     });
 
+    test("while a question is open, play shows nothing; the slider and End withdraw it ungraded; at line level the stops' jumps are gone", async () => {
+      const texto = "insPrimero 1\ninsPrimero 2\ninsPrimero 3\nloEncuentro 1\n";
+      const pagina = await abrir(enlaceDe(texto, "predecir=operaciones"));
+      const siguiente = await porRol(pagina, "button", "Siguiente");
+      const reproducir = await porRol(pagina, "button", "Reproducir");
+      await pagina.elegir("#velocidad", 2); // «rápida»: a step each 400 ms
+      let antes;
+      const quieto = async (donde) => {
+        await new Promise((r) => setTimeout(r, 900));
+        assert.equal(await contador(pagina), antes, `${donde}: the step moved on and showed the answer`);
+        assert.ok((await laPregunta(pagina))?.foco, `${donde}: the question and its focus stay`);
+        assert.equal(await pagina.texto(reproducir), "Reproducir", `${donde}: play is paused`);
+      };
+      // Playing, then «Siguiente» at the frontier: the question pauses play.
+      await pagina.clic(reproducir);
+      await pagina.clic(siguiente);
+      antes = await contador(pagina);
+      assert.ok(/^paso [01] de 4$/.test(antes), `play went past the first step: ${antes}`);
+      await quieto("a question opened while playing");
+      // The arrow on a drawing that does not scroll is «Siguiente»'s: with
+      // the question open, it only brings the focus back to the choices.
+      await pagina.enfocar("#dibujo");
+      await pagina.tecla("ArrowRight");
+      await quieto("→ on the drawing");
+      await pagina.clic(reproducir);
+      await quieto("«Reproducir» with a question open");
+      // The slider and End jump: the question goes, ungraded.
+      await pagina.poner("#deslizador", "2");
+      await pagina.esperar(() => document.querySelector("#contador").textContent === "paso 2 de 4");
+      assert.equal(await laPregunta(pagina), null, "the slider left the question open");
+      await pagina.clic(siguiente);
+      assert.match((await laPregunta(pagina))?.contexto ?? "", /^Paso 3: /, "the slider's step counts as shown, and the next asks");
+      await pagina.enfocar(siguiente);
+      await pagina.tecla("End");
+      assert.equal(await contador(pagina), "paso 4 de 4");
+      assert.equal(await laPregunta(pagina), null, "End left the question open");
+      assert.equal(await puntos(pagina), "Aciertos: 0 de 0");
+      // Line level walks one program's stops: «Programa» picks it.
+      await pagina.clic(await porRol(pagina, "radio", "cada línea"));
+      assert.deepEqual(
+        [await pagina.visible("#ir-a-enlacepr"), await pagina.visible("#ir-a-enlacecl"), await pagina.visible("#linea-siguiente")],
+        [false, false, true],
+        "at line level: the jumps to enlacepr's and enlacecl's stops hidden, «Línea siguiente» shown",
+      );
+      await pagina.clic(await porRol(pagina, "radio", "cada operación"));
+      assert.equal(await pagina.visible("#ir-a-enlacecl"), true);
+      assert.deepEqual(await pagina.errores(), []);
+    });
+
     test("past the stops' cap, a call is asked at line level as at operation level, and the question says so", async () => {
       const texto = Array.from({ length: 90 }, (_, i) => `insUltimo ${i + 1}\n`).join("") + "loBorramos 1\n";
       const nativos = pasosNativos(texto);

@@ -228,9 +228,10 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
         assert.equal(await pagina.valor("#operaciones"), demostracion);
         assert.equal(await contador(pagina), pasos);
         assert.equal(await pagina.evaluar(() => window.alerta), false);
-        // The text it replaced comes back.
+        // The text it replaced comes back, and the link's notice goes.
         await pagina.clic("#recuperar");
         assert.equal(await pagina.valor("#operaciones"), "insPrimero 9\n");
+        assert.equal(await pagina.visible("#aviso-enlace"), false, "the bad link's notice stayed");
         await sinErrores(pagina);
       });
     }
@@ -347,12 +348,15 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
     };
 
     // At 600 px the code panes are narrower than their lines: ← and → scroll
-    // them, as in any box that scrolls, and the step stays.
+    // them, as in any box that scrolls, and the step stays. A pane that does
+    // not scroll sideways keeps them stepping: stop by stop in the line
+    // view's drawing, step by step elsewhere.
     const nota = 600 < anchoMinimo(nombreMotor) && `${nombreMotor}'s window is never 600 px wide`;
     test("← and → in a pane that scrolls sideways scroll it and leave the step; elsewhere they step", { skip: nota }, async () => {
       const pagina = await abrir({ ancho: 600, alto: 900 });
       for (let i = 0; i < 4; i++) await pagina.clic("#siguiente");
       const panes = ["#fuente-linea", "#dibujo-linea", "#dibujo", "#codigo figure pre", "#codigo figure + figure pre"];
+      const desplazados = [];
       for (const pane of panes) {
         const anchos = await pagina.evaluar((s) => {
           const e = document.querySelector(s);
@@ -361,24 +365,31 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
         }, pane);
         await pagina.enfocar(pane);
         const deslizable = anchos[0] > anchos[1] + 1;
-        for (let j = 0; j < 3; j++) await pagina.tecla("ArrowRight");
-        assert.equal(await contador(pagina), "paso 4 de 7", `→ in ${pane} stepped`);
         if (deslizable) {
+          desplazados.push(pane);
+          for (let j = 0; j < 3; j++) await pagina.tecla("ArrowRight");
+          assert.equal(await contador(pagina), "paso 4 de 7", `→ in ${pane} stepped`);
           const x = await quieto(pagina, pane);
           assert.ok(x > 0, `→ in ${pane} (${anchos[0]} px of content in ${anchos[1]}) did not scroll it`);
           await pagina.tecla("ArrowLeft");
           const y = await quieto(pagina, pane);
           assert.ok(y < x, `← in ${pane} did not scroll it back: at ${y} px from ${x}`);
-        } else {
+          assert.equal(await contador(pagina), "paso 4 de 7", `← in ${pane} stepped`);
+        } else if (pane === "#dibujo-linea") {
+          const antes = await pagina.texto("#contador-lineas");
+          await pagina.tecla("ArrowRight");
+          assert.notEqual(await pagina.texto("#contador-lineas"), antes, `→ in ${pane} did not go to the next stop`);
           await pagina.tecla("ArrowLeft");
+          assert.equal(await pagina.texto("#contador-lineas"), antes, `← in ${pane} did not come back`);
+          assert.equal(await contador(pagina), "paso 4 de 7", `→ in ${pane} changed the step`);
+        } else {
+          await pagina.tecla("ArrowRight");
+          assert.equal(await contador(pagina), "paso 5 de 7", `→ in ${pane}, which does not scroll, did not step`);
+          await pagina.tecla("ArrowLeft");
+          assert.equal(await contador(pagina), "paso 4 de 7", `← in ${pane}, which does not scroll, did not step back`);
         }
-        assert.equal(await contador(pagina), "paso 4 de 7", `← in ${pane} stepped`);
       }
-      const fuente = await pagina.evaluar(() => {
-        const e = document.getElementById("fuente-linea");
-        return e.scrollWidth > e.clientWidth + 1;
-      });
-      assert.ok(fuente, "at 600 px the program's file is wider than its pane: nothing here was scrolled");
+      assert.ok(desplazados.includes("#fuente-linea"), "at 600 px the program's file is wider than its pane: nothing here was scrolled");
       // Elsewhere, → steps.
       await pagina.enfocar("#primero");
       await pagina.tecla("ArrowRight");
@@ -450,7 +461,7 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
         // Disabled looks like the disabled step buttons, not like the blue «Trazar».
         assert.deepEqual(await estiloDe(pagina, "#trazar"), await estiloDe(pagina, "#siguiente"));
         await pagina.clic("#ejecutar-enlacecl");
-        await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent === "estado de salida 1");
+        await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado de salida 1:"));
       });
     }
 
