@@ -487,7 +487,10 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
         assert.equal(`${pasos}. ${await pagina.texto("#llamada")}`, llamada);
       }
       // «Ir a la línea» selects the bad line for mending.
-      await pagina.clic("#ir-a-la-linea");
+      // Pressed from the keyboard: in WebKit a click right after «texto»
+      // opened could land while the layout still moved, and go nowhere.
+      await pagina.evaluar(() => document.querySelector("#ir-a-la-linea").focus());
+      await pagina.tecla("Enter");
       const elegida = await pagina.evaluar(() => {
         const c = document.querySelector("#operaciones");
         return c.value.slice(c.selectionStart, c.selectionEnd);
