@@ -100,7 +100,8 @@ void dibujarEn(std::string& dibujo, const Foto& foto) {
         alLado += (alLado.empty() ? "" : "   ") + std::string(nombre) + " = null";
     }
     for (const auto& entero : foto.enteros) {
-        alLado += (alLado.empty() ? "" : "   ") + entero.first + " = " + std::to_string(entero.second);
+        alLado +=
+            (alLado.empty() ? "" : "   ") + entero.first + " = " + std::to_string(entero.second);
     }
     std::string debajo;
     for (const Aparte& a : plano.apartes) {

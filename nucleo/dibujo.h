@@ -77,7 +77,8 @@ constexpr const char* kYaLiberado = "apunta a un nodo que ya se liberó";
 std::string memoriaReusada(const Foto& foto, std::size_t ocupante);
 
 // The pointers a picture draws, in the order they are labelled: raiz, q,
-// Lista's other node pointers, the running function's own (at a stop of traza --lineas), and the call's result.
+// Lista's other node pointers, the running function's own (at a stop of
+// traza --lineas), and the call's result.
 struct Puntero {
     const char* nombre;
     const Donde* donde;
