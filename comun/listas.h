@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // traza's CMake build includes instead the copies with a probe before each
 // line (lineas/sondas/generar.py writes them into the build folder).
@@ -47,11 +49,45 @@ template struct Abrir<RaizDe, &Lista::raiz>;
 template struct Abrir<CursorDe, &Lista::q>;
 }  // namespace cl
 
+// Lista's members besides raiz and q, by name: its node pointers and its
+// integers. The probed copies carry a table of them, written from the
+// program's own declarations; the programs alone have none, and only raiz and
+// q are drawn.
+using PunterosPropios = std::vector<std::pair<const char*, const void*>>;
+using EnterosPropios = std::vector<std::pair<const char*, long long>>;
+template <class Nodo, class Tabla, class Lista>
+PunterosPropios punterosPropios(const Lista& lista) {
+#ifdef ENLACE_CON_SONDAS
+    PunterosPropios punteros;
+    for (const auto& p : Tabla::punteros(lista)) {
+        punteros.push_back({p.first, static_cast<const Nodo*>(p.second)});
+    }
+    return punteros;
+#else
+    (void)lista;
+    return {};
+#endif
+}
+template <class Tabla, class Lista>
+EnterosPropios enterosPropios(const Lista& lista) {
+#ifdef ENLACE_CON_SONDAS
+    return Tabla::enteros(lista);
+#else
+    (void)lista;
+    return {};
+#endif
+}
+
 // One list of either style behind the same calls, so that one table of cases
 // runs against both programs. The adapter owns its list and releases it;
 // borrLista erases it the way each program does. q() is writable, for traza.
 struct EnlacePr {
     using Nodo = pr::Nodo;
+#ifdef ENLACE_CON_SONDAS
+    using Tabla = pr::TrazaMiembros;
+#else
+    using Tabla = void;
+#endif
 
     pr::Lista lista;
 
@@ -68,6 +104,8 @@ struct EnlacePr {
     void imprimir() { pr::imprimir(lista); }
     void borrLista() { pr::borrLista(lista); }
 
+    PunterosPropios punteros() const { return punterosPropios<Nodo, Tabla>(lista); }
+    EnterosPropios enteros() const { return enterosPropios<Tabla>(lista); }
     Nodo* raiz() { return lista.raiz; }
     Nodo*& q() { return lista.q; }
     static std::int16_t info(Nodo* p) { return pr::getInfo(p); }
@@ -77,6 +115,11 @@ struct EnlacePr {
 
 struct EnlaceCl {
     using Nodo = cl::Nodo;
+#ifdef ENLACE_CON_SONDAS
+    using Tabla = cl::TrazaMiembros;
+#else
+    using Tabla = void;
+#endif
 
     // Held in an optional so that borrLista can run the destructor and start
     // a new Lista, the only way the class program erases a list.
@@ -93,6 +136,8 @@ struct EnlaceCl {
         list.emplace();
     }
 
+    PunterosPropios punteros() const { return punterosPropios<Nodo, Tabla>(*list); }
+    EnterosPropios enteros() const { return enterosPropios<Tabla>(*list); }
     Nodo* raiz() { return *list.*campo(cl::RaizDe{}); }
     Nodo*& q() { return *list.*campo(cl::CursorDe{}); }
     static std::int16_t info(Nodo* p) { return p->getInfo(); }

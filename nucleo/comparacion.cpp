@@ -58,6 +58,23 @@ std::string comparar(const Efecto& pr, const Efecto& cl) {
     if (!mismoCursor(pr.foto.q, cl.foto.q)) {
         return diferencia("q", describir(pr.foto.q, pr.foto), describir(cl.foto.q, cl.foto));
     }
+    // Members both programs have must agree as raiz does (a released one as q
+    // does); one only a program has is drawn with a note instead.
+    for (const auto& m : pr.foto.miembros) {
+        for (const auto& otro : cl.foto.miembros) {
+            if (otro.first == m.first && !mismoCursor(m.second, otro.second)) {
+                return diferencia(m.first, describir(m.second, pr.foto),
+                                  describir(otro.second, cl.foto));
+            }
+        }
+    }
+    for (const auto& e : pr.foto.enteros) {
+        for (const auto& otro : cl.foto.enteros) {
+            if (otro.first == e.first && otro.second != e.second) {
+                return diferencia(e.first, std::to_string(e.second), std::to_string(otro.second));
+            }
+        }
+    }
     if (pr.devuelve != cl.devuelve) {
         return diferencia("el resultado", "«" + pr.devuelve + "»", "«" + cl.devuelve + "»");
     }

@@ -99,6 +99,10 @@ void dibujarEn(std::string& dibujo, const Foto& foto) {
     for (const char* nombre : plano.nulos) {
         alLado += (alLado.empty() ? "" : "   ") + std::string(nombre) + " = null";
     }
+    for (const auto& entero : foto.enteros) {
+        alLado +=
+            (alLado.empty() ? "" : "   ") + entero.first + " = " + std::to_string(entero.second);
+    }
     std::string debajo;
     for (const Aparte& a : plano.apartes) {
         debajo += juntos(a.nombres, ",") + " = ";

@@ -48,6 +48,11 @@ struct Foto {
     // At a stop of traza --lineas, the running function's node pointers
     // (its arguments, and the locals whose declaration has run), by name.
     std::vector<std::pair<std::string, Donde>> locales{};
+    // Lista's members besides raiz and q, in declaration order: its node
+    // pointers, labelled as raiz and q are, and its integers, written with
+    // their values beside the chain.
+    std::vector<std::pair<std::string, Donde>> miembros{};
+    std::vector<std::pair<std::string, long long>> enteros{};
 };
 
 // Node i as the diagram draws it: [info|*], or [info|/] for the last node.
@@ -71,8 +76,9 @@ std::string fueraDeLaCadena(const Foto& foto, const Donde& donde);
 constexpr const char* kYaLiberado = "apunta a un nodo que ya se liberó";
 std::string memoriaReusada(const Foto& foto, std::size_t ocupante);
 
-// The pointers a picture draws, in the order they are labelled: raiz, q, the
-// running function's own (at a stop of traza --lineas), and the call's result.
+// The pointers a picture draws, in the order they are labelled: raiz, q,
+// Lista's other node pointers, the running function's own (at a stop of
+// traza --lineas), and the call's result.
 struct Puntero {
     const char* nombre;
     const Donde* donde;

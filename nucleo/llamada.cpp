@@ -120,6 +120,7 @@ public:
             foto.q.ocupante = posicion(lista.q(), nodos);
             foto.q.reusada = foto.q.ocupante < nodos.size();
         }
+        miembros(foto, nodos);
         if (devuelto) {
             foto.resultado = donde(*devuelto, nodos);
             efecto.devuelve =
@@ -130,11 +131,46 @@ public:
         return efecto;
     }
 
+    // The list as it stands before any call.
+    Foto inicial() {
+        Foto foto;
+        miembros(foto, cadena());
+        return foto;
+    }
+
 private:
     const char* programa;
     Reciclaje reciclaje;  // declared first, so that it outlives the list
     L lista;
     bool qColgante = false;
+    // The members besides q left on a released node, and the address each
+    // holds. Such a member stays released until the program writes it: a
+    // later node at that address does not make it point there.
+    std::vector<std::pair<std::string, const void*>> colgantes;
+
+    // Lista's members besides raiz and q, as the program declares them.
+    void miembros(Foto& foto, const std::vector<Nodo*>& nodos) {
+        std::vector<std::pair<std::string, const void*>> siguen;
+        for (const auto& m : lista.punteros()) {
+            const Nodo* p = static_cast<const Nodo*>(m.second);
+            const auto antes = std::find_if(colgantes.begin(), colgantes.end(),
+                                            [&](const auto& c) { return c.first == m.first; });
+            const bool colgante = (antes != colgantes.end() && antes->second == m.second) ||
+                                  (p != nullptr && posicion(p, nodos) == nodos.size());
+            Donde d = donde(p, nodos);
+            if (colgante) {
+                d = Donde{Donde::liberado};
+                d.ocupante = posicion(p, nodos);
+                d.reusada = d.ocupante < nodos.size();
+                siguen.emplace_back(m.first, m.second);
+            }
+            foto.miembros.emplace_back(m.first, d);
+        }
+        colgantes = std::move(siguen);
+        for (const auto& e : lista.enteros()) {
+            foto.enteros.emplace_back(e.first, e.second);
+        }
+    }
 
     static Nodo* marca() {
         static Nodo unaMarca(0, nullptr);
@@ -175,6 +211,11 @@ struct Lados::Listas {
 Lados::Lados() : listas(new Listas) {}
 
 Lados::~Lados() = default;
+
+void Lados::inicio(Foto& pr, Foto& cl) {
+    pr = listas->pr.inicial();
+    cl = listas->cl.inicial();
+}
 
 void Lados::ejecutar(int paso, const Orden& orden, Efecto& pr, Efecto& cl) {
     llamadaEnCurso.paso = paso;

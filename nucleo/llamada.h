@@ -29,6 +29,9 @@ public:
     Lados(const Lados&) = delete;
     Lados& operator=(const Lados&) = delete;
 
+    // The lists' pictures before any call.
+    void inicio(Foto& pr, Foto& cl);
+
     // Runs orden as step paso, on enlacepr's list and then on enlacecl's.
     void ejecutar(int paso, const Orden& orden, Efecto& pr, Efecto& cl);
 

@@ -261,7 +261,8 @@ std::string grabacion(const std::vector<std::string>& ordenes, const std::vector
 Registro registro(const Foto& foto, const std::string& nota) {
     Registro r;
     r.valores = foto.valores;
-    r.qAparte = !nota.empty();
+    // The note may also say which members only one program has.
+    r.qAparte = nota.rfind("en list, q es ", 0) == 0;
     std::vector<Puntero> punteros = punterosDe(foto);
     // The result is asked first: it is what the call gives back.
     std::rotate(punteros.rbegin(), punteros.rbegin() + (foto.resultado ? 1 : 0), punteros.rend());

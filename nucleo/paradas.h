@@ -89,9 +89,9 @@ struct Lugar {
 };
 struct Registro {
     std::vector<std::int16_t> valores;  // the chain's, in order
-    // resultado (when the call returns a node), raiz, q, then the running
-    // function's own in the drawing's order: the order in which a question
-    // looks for the first pointer that moved.
+    // resultado (when the call returns a node), raiz, q, Lista's other node
+    // pointers, then the running function's own in the drawing's order: the
+    // order in which a question looks for the first pointer that moved.
     std::vector<Lugar> punteros;
     // The choices of a question asked with this drawing on show: one for each
     // value of the chain, then of the nodes outside it, each value once;

@@ -44,6 +44,9 @@ std::string memoriaReusada(const Foto& foto, std::size_t ocupante) {
 
 std::vector<Puntero> punterosDe(const Foto& foto) {
     std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
+    for (const auto& miembro : foto.miembros) {
+        punteros.push_back({miembro.first.c_str(), &miembro.second});
+    }
     for (const auto& local : foto.locales) {
         punteros.push_back({local.first.c_str(), &local.second});
     }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "comparacion.h"
 #include "llamada.h"
@@ -24,6 +25,58 @@ std::string llamadas(const Orden& orden) {
     return nombre + "(" + x + (x.empty() ? "" : ", ") + "lista);   list." + nombre + "(" + x + ");";
 }
 
+// The members only one program declares join the drawing (the values of both
+// lists are equal, so their positions are too), and the note says whose they
+// are: "ultimo solo está en enlacepr".
+std::string soloEnUno(Foto& foto, const Foto& cl) {
+    std::vector<std::string> soloPr;
+    std::vector<std::string> soloCl;
+    const auto tiene = [](const auto& miembros, const std::string& nombre) {
+        for (const auto& m : miembros) {
+            if (m.first == nombre) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (const auto& m : foto.miembros) {
+        if (!tiene(cl.miembros, m.first)) {
+            soloPr.push_back(m.first);
+        }
+    }
+    for (const auto& e : foto.enteros) {
+        if (!tiene(cl.enteros, e.first)) {
+            soloPr.push_back(e.first);
+        }
+    }
+    for (const auto& m : cl.miembros) {
+        if (!tiene(foto.miembros, m.first)) {
+            foto.miembros.push_back(m);
+            soloCl.push_back(m.first);
+        }
+    }
+    for (const auto& e : cl.enteros) {
+        if (!tiene(foto.enteros, e.first)) {
+            foto.enteros.push_back(e);
+            soloCl.push_back(e.first);
+        }
+    }
+    std::string nota;
+    for (const auto* lado : {&soloPr, &soloCl}) {
+        if (lado->empty()) {
+            continue;
+        }
+        std::string nombres;
+        for (std::size_t i = 0; i < lado->size(); i++) {
+            nombres += (i == 0 ? "" : i + 1 == lado->size() ? " y " : ", ") + (*lado)[i];
+        }
+        nota += std::string(nota.empty() ? "" : "; ") + nombres +
+                (lado->size() == 1 ? " solo está en " : " solo están en ") +
+                (lado == &soloPr ? "enlacepr" : "enlacecl");
+    }
+    return nota;
+}
+
 }  // namespace
 
 // Both lists, run side by side on the same orders, and the wording of each
@@ -33,7 +86,7 @@ struct Sesion::Listas {
     int pasos = 0;
 
     // The lists as they start, before any call.
-    Paso inicio() const;
+    Paso inicio();
 
     // Runs the order on both lists and returns the step. When the two lists
     // do not agree, the step is not returned and desacuerdo says how they
@@ -41,10 +94,16 @@ struct Sesion::Listas {
     std::optional<Paso> paso(const Orden& orden, std::string& desacuerdo);
 };
 
-Paso Sesion::Listas::inicio() const {
+Paso Sesion::Listas::inicio() {
     Paso paso;
+    Foto cl;
+    lados.inicio(paso.foto, cl);
+    paso.nota = soloEnUno(paso.foto, cl);
     paso.llamada = "Lista lista;   Lista list;";
     paso.texto = "0. " + paso.llamada + "\n" + dibujar(paso.foto);
+    if (!paso.nota.empty()) {
+        paso.texto += "(" + paso.nota + ")\n";
+    }
     return paso;
 }
 
@@ -63,10 +122,16 @@ std::optional<Paso> Sesion::Listas::paso(const Orden& orden, std::string& desacu
     paso.operacion = nombreDe(orden.operacion);
     paso.llamada = llamadas(orden);
     paso.devuelve = pr.devuelve;
+    const std::string solo = soloEnUno(pr.foto, cl.foto);
     paso.texto =
         std::to_string(pasos) + ". " + paso.llamada + "\n" + pr.devuelve + "\n" + dibujar(pr.foto);
     if (pr.foto.q != cl.foto.q) {
         paso.nota = "en list, q es " + describir(cl.foto.q, cl.foto);
+    }
+    if (!solo.empty()) {
+        paso.nota += (paso.nota.empty() ? "" : "; ") + solo;
+    }
+    if (!paso.nota.empty()) {
         paso.texto += "(" + paso.nota + ")\n";
     }
     paso.foto = std::move(pr.foto);

@@ -387,21 +387,28 @@ std::string dibujarEtiquetas(const std::vector<Etiqueta>& etiquetas, const Rejil
 // The null pointers beside the chain, after its last box, or alone when it
 // is empty; below the last row when they do not fit beside it (y then moves
 // down).
-std::string dibujarNulos(std::size_t cuantos, const Plano& plano, const Rejilla& r, int& y,
-                         int& ancho) {
+std::string dibujarNulos(const Foto& foto, std::size_t cuantos, const Plano& plano,
+                         const Rejilla& r, int& y, int& ancho) {
     std::string cuerpo;
     int xNulo = cuantos == 0 ? kMargen : r.xDe(cuantos - 1) + kAnchoCaja + 18;
     int yNulo = r.yCaja.back() + kAltoCaja / 2 + 6;
+    // The null pointers, then Lista's integers with their values.
+    std::vector<std::pair<std::string, std::string>> alLado;  // (attributes, text)
     for (const char* nombre : plano.nulos) {
-        const std::string nulo = std::string(nombre) + " = null";
+        alLado.emplace_back("class=\"nulo\" data-punteros=\"" + std::string(nombre) + "\"",
+                            std::string(nombre) + " = null");
+    }
+    for (const auto& entero : foto.enteros) {
+        alLado.emplace_back("class=\"entero\" data-entero=\"" + entero.first + "\"",
+                            entero.first + " = " + std::to_string(entero.second));
+    }
+    for (const auto& [atributos, nulo] : alLado) {
         if (xNulo + anchoDe(nulo) > r.tope + kMargen / 2 && xNulo > kMargen) {
             xNulo = kMargen;
             yNulo += kAltoCaja;
             y += kAltoCaja;
         }
-        cuerpo += texto(xNulo, yNulo, nulo,
-                        "class=\"nulo\" data-punteros=\"" + std::string(nombre) + "\"") +
-                  "\n";
+        cuerpo += texto(xNulo, yNulo, nulo, atributos) + "\n";
         ancho = std::max(ancho, xNulo + anchoDe(nulo));
         xNulo += anchoDe(nulo) + 3 * static_cast<int>(kAnchoLetra);
     }
@@ -443,8 +450,8 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
         (cuantos == 0 ? 0 : static_cast<int>(std::min(cuantos, r.porFila)) * kPaso - kEntreCajas);
     std::string cuerpo = dibujarCadena(foto, plano, r, ancho);
     cuerpo += dibujarEtiquetas(etiquetas, r, ancho);
-    cuerpo += dibujarNulos(cuantos, plano, r, y, ancho);
-    if (cuantos == 0 && plano.nulos.empty()) {
+    cuerpo += dibujarNulos(foto, cuantos, plano, r, y, ancho);
+    if (cuantos == 0 && plano.nulos.empty() && foto.enteros.empty()) {
         y = kMargen + kAltoCaja + kEntreFilas;
     }
     cuerpo += dibujarApartes(foto, plano, r, y, ancho);
@@ -500,8 +507,12 @@ std::string alternativa(const Foto& foto, const std::string& nota) {
     for (const Puntero& p : punterosDe(foto)) {
         frase += " " + fraseDe(foto, p.nombre, *p.donde);
     }
+    for (const auto& entero : foto.enteros) {
+        frase += " " + entero.first + " vale " + std::to_string(entero.second) + ".";
+    }
     if (!nota.empty()) {
-        frase += " E" + nota.substr(1) + ".";
+        // "en list, q es…" starts a sentence; a member's name is kept as written.
+        frase += (nota.rfind("en ", 0) == 0 ? " E" + nota.substr(1) : " " + nota) + ".";
     }
     return frase;
 }

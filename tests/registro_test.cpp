@@ -81,6 +81,21 @@ TEST(RegistroDelDibujo, EachPlaceHasItsKeyAndChoiceAndTheDrawingItsChoices) {
     }
 }
 
+// A student's Nodo* member of Lista is asked about after q, as drawn; a note
+// that says which members only one program has does not mark enlacecl's q as
+// elsewhere.
+TEST(RegistroDelDibujo, ListasOwnPointersFollowQ) {
+    Foto foto{{4}, nodo(0), Donde{}, std::nullopt, {}};
+    foto.miembros = {{"ultimo", nodo(0)}};
+    foto.enteros = {{"cuantos", 1}};
+    const traza::Registro r = traza::registro(foto, "ultimo y cuantos solo están en enlacepr");
+    EXPECT_EQ(
+        lugares(r),
+        "raiz nodo:4 el nodo que guarda 4 | q nulo null | ultimo nodo:4 el nodo que guarda 4");
+    EXPECT_FALSE(r.qAparte);
+    EXPECT_TRUE(traza::registro(foto, "en list, q es null").qAparte);
+}
+
 // The steps of a real trace: each pointer's sentence is the one its drawing's
 // text alternative says, and the step whose note says that enlacecl's q is
 // elsewhere is marked so.

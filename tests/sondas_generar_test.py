@@ -259,6 +259,24 @@ class Generar(unittest.TestCase):
         self.assertIn('local("r", &r, %d)' % r, copia)
         self.assertIn('"    Nodo* r = p;"', copia, "the copy's table of lines lacks the new line")
 
+    def test_lists_the_members_of_lista_that_traza_draws(self):
+        # Node pointers, then integers of any width, each in declaration
+        # order; raiz, q, a Nodo**, a bool and a double are not in the table.
+        editado = self.programa.replace(
+            "    Nodo* q;     // cursor: el nodo anterior a donde se detuvo el último recorrido\n",
+            "    Nodo* q;     // cursor: el nodo anterior a donde se detuvo el último recorrido\n"
+            "    std::size_t largo = 0;\n    Nodo* ultimo = nullptr;\n    Nodo** enlace = nullptr;\n"
+            "    bool vacia = true;\n    unsigned short vueltas = 0;\n    double media = 0;\n"
+            "    struct Nodo *penultimo = nullptr;\n    const int tope = 9;\n")
+        self.assertNotEqual(editado, self.programa, "the edit did not apply")
+        copia = self.assertProbedAndRuns(self.probar(editado))
+        self.assertTrue("struct TrazaMiembros {" in copia, "the copy has no table of Lista's members")
+        tabla = copia[copia.index("struct TrazaMiembros {"):]
+        self.assertIn('return {{"ultimo", l.ultimo}, {"penultimo", l.penultimo}};', tabla)
+        self.assertIn('return {{"largo", static_cast<long long>(l.largo)}, '
+                      '{"vueltas", static_cast<long long>(l.vueltas)}, '
+                      '{"tope", static_cast<long long>(l.tope)}};', tabla)
+
     def test_each_construct_stops_where_gdb_does(self):
         textos = [reemplazar(self.programa, firma, funcion) for _, firma, funcion, _ in CASOS]
         with concurrent.futures.ThreadPoolExecutor(4) as hilos:

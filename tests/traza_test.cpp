@@ -597,6 +597,14 @@ struct Comparacion {
 
 const Foto dos{{4, 5}, nodo(0), nodo(1), {}};
 
+// dos with a student's members: a Nodo* ultimo and an int cuantos.
+Foto conMiembros(Donde ultimo, long long cuantos) {
+    Foto foto = dos;
+    foto.miembros = {{"ultimo", ultimo}};
+    foto.enteros = {{"cuantos", cuantos}};
+    return foto;
+}
+
 // clang-format off
 const Comparacion comparaciones[] = {
     {"the same list", {dos, "devuelve 0"}, {dos, "devuelve 0"}, ""},
@@ -619,6 +627,16 @@ const Comparacion comparaciones[] = {
      {{{4, 5}, nodo(0), reusada(0), {}}, ""}, {{{4, 5}, nodo(0), liberado(), {}}, ""}, ""},
     {"another result", {dos, "devuelve 1"}, {dos, "devuelve 0"},
      "enlacepr y enlacecl no coinciden en el resultado: enlacepr «devuelve 1», enlacecl «devuelve 0»"},
+    {"the same members", {conMiembros(nodo(1), 2), ""}, {conMiembros(nodo(1), 2), ""}, ""},
+    {"ultimo on another node", {conMiembros(nodo(1), 2), ""}, {conMiembros(nodo(0), 2), ""},
+     "enlacepr y enlacecl no coinciden en ultimo: enlacepr el nodo [5|/] (posición 2), "
+     "enlacecl el nodo [4|*] (posición 1)"},
+    {"ultimo released in both, one address reused",
+     {conMiembros(reusada(0), 2), ""}, {conMiembros(liberado(), 2), ""}, ""},
+    {"another count", {conMiembros(nodo(1), 2), ""}, {conMiembros(nodo(1), 3), ""},
+     "enlacepr y enlacecl no coinciden en cuantos: enlacepr 2, enlacecl 3"},
+    {"members only enlacepr has: drawn with a note, not a disagreement",
+     {conMiembros(nodo(1), 2), ""}, {dos, ""}, ""},
 };
 // clang-format on
 

@@ -410,12 +410,14 @@ def generar(ruta, clang, entradas, saltadas):
         archivo = n.get("loc", {}).get("file", archivo)
         if archivo is not None and os.path.samefile(archivo, ruta) and n.get("range"):
             propias.append(n)
-    clase_de, funciones, nodo = {}, [], None
+    clase_de, funciones, nodo, lista_decl = {}, [], None, None
     for n in propias:
         if n["kind"] == "CXXRecordDecl" and "inner" in n:
             clase_de[n["id"]] = n["name"]
             if n["name"] == "Nodo":
                 nodo = n
+            if n["name"] == "Lista":
+                lista_decl = n
             for m in n["inner"]:
                 if m["kind"] in ("CXXMethodDecl", "CXXConstructorDecl", "CXXDestructorDecl"):
                     funciones.append((n["name"] + "::" + m["name"], m))
@@ -426,6 +428,10 @@ def generar(ruta, clang, entradas, saltadas):
         raise Rechazo("%s: no hay un struct o class Nodo" % copia.ruta)
     llave = texto.index(b"{", nodo["loc"]["offset"])
     copia.poner(llave + 1, " friend struct %sAcceso;" % R)
+    miembros = miembros_de(lista_decl)
+    if lista_decl is not None:
+        llave = texto.index(b"{", lista_decl["loc"]["offset"])
+        copia.poner(llave + 1, " friend struct TrazaMiembros;")
 
     for nombre, decl in funciones:
         if nombre is None:
@@ -468,7 +474,50 @@ def generar(ruta, clang, entradas, saltadas):
            "static const %sOrigen sondaOrigen(\"%s\", %dULL, %dULL);\n" %
            (tabla, R, copia.ruta, len(lineas), R,
             literal(os.path.abspath(ruta).encode("utf-8")), len(texto), fnv1a(texto)))
-    return cabecera.encode("utf-8") + escrito + pie.encode("utf-8")
+    return cabecera.encode("utf-8") + escrito + pie.encode("utf-8") + tabla_de_miembros(miembros)
+
+
+# The integer types a member may have to be shown with its value.
+ENTEROS = {"char", "signed char", "unsigned char", "short", "unsigned short", "int", "unsigned int",
+           "long", "unsigned long", "long long", "unsigned long long", "int8_t", "uint8_t",
+           "int16_t", "uint16_t", "int32_t", "uint32_t", "int64_t", "uint64_t", "size_t"}
+
+
+def entero(tipo):
+    tipo = re.sub(r"^const |^std::|\bconst$", "", tipo.strip()).strip()
+    return re.sub(r"^std::", "", tipo) in ENTEROS
+
+
+def miembros_de(lista):
+    """Lista's members besides raiz and q that traza draws, in declaration
+    order: (name, "puntero") for a Nodo*, (name, "entero") for an integer."""
+    miembros = []
+    for m in (lista or {}).get("inner", []):
+        if m["kind"] != "FieldDecl" or m.get("name") in (None, "", "raiz", "q"):
+            continue
+        tipo = m.get("type", {})
+        escrito = tipo.get("qualType", "")
+        real = tipo.get("desugaredQualType", escrito)
+        if re.match(r"^((struct|class) )?Nodo \*( const)?$", escrito):
+            miembros.append((m["name"], "puntero"))
+        elif entero(real) or entero(escrito):
+            miembros.append((m["name"], "entero"))
+    return miembros
+
+
+def tabla_de_miembros(miembros):
+    """The table the core reads of Lista's members: node pointers first, then
+    integers, each in declaration order. Its own friend lets it read a class's
+    private members."""
+    punteros = ", ".join('{"%s", l.%s}' % (n, n) for n, k in miembros if k == "puntero")
+    enteros = ", ".join('{"%s", static_cast<long long>(l.%s)}' % (n, n)
+                        for n, k in miembros if k == "entero")
+    return ("struct TrazaMiembros {\n"
+            "    static std::vector<std::pair<const char*, Nodo*>> punteros(const Lista& l) {\n"
+            "        (void)l;\n        return {%s};\n    }\n"
+            "    static std::vector<std::pair<const char*, long long>> enteros(const Lista& l) {\n"
+            "        (void)l;\n        return {%s};\n    }\n"
+            "};\n" % (punteros, enteros)).encode("utf-8")
 
 
 def sin_sondas(ruta, motivo):
@@ -479,7 +528,7 @@ def sin_sondas(ruta, motivo):
             "#line 1 \"%s\"\n" % (os.path.basename(ruta), motivo, os.path.abspath(ruta))
             ).encode("utf-8") + texto + (
             "\nstatic const %sSinSondas sondaRechazo(\"%s\");\n" %
-            (R, literal(motivo.encode("utf-8")))).encode("utf-8")
+            (R, literal(motivo.encode("utf-8")))).encode("utf-8") + tabla_de_miembros([])
 
 
 def fnv1a(datos):

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""What a student adds to Lista is drawn: each patch of the table is applied
+to a scratch copy of the tree, traza is built there and run on a short
+script, and its text and SVG must show the added members, read from the
+program's own declarations: a Nodo* over its node or «liberado» when it was
+left on a released node, an integer with its value, and a note when only one
+program has it. The patches hold the programs' text, so this does too.
+
+    miembros_test.py FUENTES C++ [C]
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+FUENTES, CXX = sys.argv[1], sys.argv[2]
+CC = sys.argv[3] if len(sys.argv) > 3 else None
+GUION = "insUltimo 3\ninsUltimo 4\nloBorramos 4\ninsPrimero 5\n"
+
+# (patch, only these files of it or None, what the text must hold, what the
+# last step's SVG must hold)
+CASOS = [
+    ("tests/ejercicios/4-correcta.patch", None, [
+        "0. Lista lista;   Lista list;\nraiz = null   q = null   ultimo = null\n",
+        " raiz    ultimo\n |       |\n v       v\n[3|*]-->[4|/]   q = null\n",
+        # after loBorramos(4), ultimo moves back to the node before it
+        " raiz,q,ultimo,resultado\n |\n v\n[3|/]\n",
+    ], ['data-punteros="q ultimo"']),
+    ("tests/ejercicios/4-ultimo-en-el-ultimo-quitado.patch", None, [
+        "[3|/]\nultimo = liberado: puntero colgante, apunta a un nodo que ya se liberó\n",
+        # still released when a new node takes its address
+        "[5|*]-->[3|/]\nultimo = liberado: puntero colgante, apunta a un nodo que ya se liberó;\n"
+        "    esa memoria guarda ahora el nodo [5|*] (posición 1)\n",
+    ], ["ultimo es un puntero colgante"]),
+    ("tests/ediciones/contador.patch", None, [
+        "raiz = null   q = null   cuantos = 0\n",
+        "[3|*]-->[4|/]   cuantos = 2\n",
+        "[3|/]   cuantos = 1\n",
+        "[5|*]-->[3|/]   cuantos = 2\n",
+    ], ['data-entero="cuantos">cuantos = 2<', "cuantos vale 2."]),
+    ("tests/ediciones/contador.patch", "enlacepr/enlacepr.cpp", [
+        "[5|*]-->[3|/]   cuantos = 2\n(cuantos solo está en enlacepr)\n",
+    ], ["(cuantos solo está en enlacepr)"]),
+]
+
+
+def correr(orden, carpeta, entrada=None):
+    return subprocess.run(orden, cwd=carpeta, input=entrada, stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, text=True)
+
+
+def main():
+    fallos = []
+    with tempfile.TemporaryDirectory() as tmp:
+        arbol = os.path.join(tmp, "arbol")
+        shutil.copytree(FUENTES, arbol, ignore=shutil.ignore_patterns(
+            ".git", "build*", "node_modules", "pagina"))
+        originales = {p: open(os.path.join(arbol, p), "rb").read()
+                      for p in ("enlacepr/enlacepr.cpp", "enlacecl/enlacecl.cpp")}
+        orden = ["cmake", "-S", ".", "-B", "build", "-DCMAKE_BUILD_TYPE=Debug",
+                 "-DCMAKE_CXX_COMPILER=" + CXX]
+        if CC:
+            orden.append("-DCMAKE_C_COMPILER=" + CC)
+        hecho = correr(orden, arbol)
+        if hecho.returncode != 0:
+            sys.exit("cmake falló:\n" + hecho.stdout[-2000:])
+        for parche, solo, textos, svgs in CASOS:
+            for ruta, bytes_ in originales.items():
+                with open(os.path.join(arbol, ruta), "wb") as f:
+                    f.write(bytes_)
+            caso = parche + (" (solo %s)" % solo if solo else "")
+            aplicar = ["git", "apply"] + (["--include=" + solo] if solo else []) + \
+                [os.path.join(FUENTES, parche)]
+            hecho = correr(aplicar, arbol)
+            if hecho.returncode != 0:
+                fallos.append("%s: no se aplica:\n%s" % (caso, hecho.stdout))
+                continue
+            hecho = correr(["cmake", "--build", "build", "--target", "traza", "--parallel", "4"],
+                           arbol)
+            if hecho.returncode != 0:
+                fallos.append("%s: no compila:\n%s" % (caso, hecho.stdout[-2000:]))
+                continue
+            carpeta = os.path.join(tmp, "svg")
+            shutil.rmtree(carpeta, ignore_errors=True)
+            os.mkdir(carpeta)
+            traza = os.path.join(arbol, "build", "traza")
+            texto = correr([traza, "-"], arbol, GUION).stdout
+            correr([traza, "--svg", carpeta, "-"], arbol, GUION)
+            with open(os.path.join(carpeta, "paso-4.svg"), encoding="utf-8") as f:
+                svg = f.read()
+            falta = [e for e in textos if e not in texto]
+            if falta:
+                fallos.append("%s: traza no escribe\n%s\nsino:\n%s" % (caso, falta[0], texto))
+            falta = [e for e in svgs if e not in svg]
+            if falta:
+                fallos.append("%s: paso-4.svg no tiene %r" % (caso, falta[0]))
+    if fallos:
+        sys.exit("\n\n".join(fallos))
+    print("%d ediciones dibujadas como se esperaba" % len(CASOS))
+
+
+if __name__ == "__main__":
+    main()
