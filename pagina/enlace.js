@@ -66,8 +66,15 @@
     return true;
   };
 
+  // A lone surrogate (half of a UTF-16 pair, which a paste can leave) has no
+  // place in an address: it goes as U+FFFD, as the engine read it.
+  var kMitad = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+  pagina.textoEnElEnlace = function (texto) {
+    return "operaciones=" + encodeURIComponent(texto.replace(kMitad, "\uFFFD"));
+  };
+
   function enlaceAqui() {
-    var partes = ["operaciones=" + encodeURIComponent(pagina.textoTrazado), "paso=" + pagina.actual];
+    var partes = [pagina.textoEnElEnlace(pagina.textoTrazado), "paso=" + pagina.actual];
     if (pagina.predecir && pagina.predecir.enlace()) partes = pagina.predecir.enlace(partes[0]);
     else if (pagina.numParadas) partes.push("parada=" + (pagina.parada + 1));
     return location.href.split("#")[0] + "#" + partes.join("&");
@@ -96,12 +103,23 @@
       campoEnlace.select();
       enlaceCopiado.textContent = "Cópialo de aquí (Ctrl+C).";
     };
+    // kMitad is global: test() would move its lastIndex.
+    var mitades = (pagina.textoTrazado.match(kMitad) || []).length;
+    var nota = mitades
+      ? " El texto tenía " + (mitades === 1 ? "un carácter partido" : mitades + " caracteres partidos") +
+        " (la mitad de un par UTF-16, que deja a veces un pegado): en el enlace " +
+        (mitades === 1 ? "va" : "van") + " como �, como los leyó la traza."
+      : "";
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(enlace).then(function () {
-        enlaceCopiado.textContent = "Enlace copiado: pégalo donde quieras.";
-      }, aMano);
+        enlaceCopiado.textContent = "Enlace copiado: pégalo donde quieras." + nota;
+      }, function () {
+        aMano();
+        enlaceCopiado.textContent += nota;
+      });
     } else {
       aMano();
+      enlaceCopiado.textContent += nota;
     }
   });
 

@@ -33,6 +33,8 @@
 //   pagina.reemplazarTexto(t)      puts t in the field, keeping the
 //                                  student's own text for «Recuperar»
 //                                  (campo.js)
+//   pagina.textoEnElEnlace(t)      "operaciones=…" for a link to the text t
+//                                  (enlace.js)
 //
 // The hook: pagina.alMostrar(fn) calls fn({paso, parada}) each time a step
 // or a stop has just been shown (parada is -1 for a step without stops), and

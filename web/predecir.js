@@ -619,7 +619,7 @@ function crearPredecir() {
 
   function enlace(operaciones) {
     return [
-      operaciones || "operaciones=" + encodeURIComponent(api.textoTrazado()),
+      operaciones || pagina.textoEnElEnlace(api.textoTrazado()),
       "paso=" + inicio,
       "predecir=" + nivel,
       "programa=" + programa,

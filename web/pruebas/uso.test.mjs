@@ -250,6 +250,16 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
       await sinErrores(pagina);
     });
 
+    test("a lone surrogate in the text goes into the link as U+FFFD, and the page says so", async () => {
+      const pagina = await abrir();
+      await trazarEn(pagina, "insPrimero 1\n# pegado: \uD83D\ninsPrimero 2\n");
+      const enlace = await copiarEnlace(pagina);
+      assert.match(await pagina.texto("#enlace-copiado"), /un carácter partido .* como �/);
+      const operaciones = decodeURIComponent(enlace.split("#")[1].split("&")[0].split("=")[1]);
+      assert.equal(operaciones, "insPrimero 1\n# pegado: \uFFFD\ninsPrimero 2\n");
+      await sinErrores(pagina);
+    });
+
     test("a link's operations go only through traza's reader: markup is a bad line", async () => {
       const script = '<img src=x onerror="window.ejecutado=1">\n';
       const pagina = await abrirEnlace(direccion(copia) + "#operaciones=" + encodeURIComponent(script));
