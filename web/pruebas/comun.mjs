@@ -10,6 +10,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, afterEach, before } from "node:test";
 import { fileURLToPath } from "node:url";
+import zlib from "node:zlib";
 import { abrirMotor } from "./navegadores.mjs";
 
 export { abrirMotor, anchoMinimo, limites, motores, noPuede } from "./navegadores.mjs";
@@ -114,4 +115,19 @@ export async function trazarEn(p, texto, tiempo = 30000) {
   await p.poner("#operaciones", texto);
   await p.clic("#trazar");
   await esperarTrazaEn(p, tiempo);
+}
+
+// The pages of a PDF: its /Type /Page objects, in the open or (Firefox's) in
+// compressed object streams.
+export function hojasDelPdf(pdf) {
+  const textos = [pdf.toString("latin1")];
+  for (const m of textos[0].matchAll(/\/FlateDecode[^]*?stream\r?\n/g)) {
+    const desde = m.index + m[0].length;
+    try {
+      textos.push(zlib.inflateSync(pdf.subarray(desde, pdf.indexOf("endstream", desde))).toString("latin1"));
+    } catch {
+      // not a stream this regular expression cut right: its pages are elsewhere
+    }
+  }
+  return textos.join("\n").match(/\/Type\s*\/Page(?![s\w])/g)?.length ?? 0;
 }

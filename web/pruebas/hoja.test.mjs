@@ -6,9 +6,8 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import zlib from "node:zlib";
 import { after, before, describe, test } from "node:test";
-import { copiarPagina, motores, noPuede, pestanasEn } from "./comun.mjs";
+import { copiarPagina, hojasDelPdf, motores, noPuede, pestanasEn } from "./comun.mjs";
 
 let copia;
 before(() => {
@@ -17,21 +16,6 @@ before(() => {
 after(() => {
   if (copia) fs.rmSync(copia, { recursive: true, force: true });
 });
-
-// The pages of a PDF: its /Type /Page objects, in the open or (Firefox's) in
-// compressed object streams.
-function hojasDelPdf(pdf) {
-  const textos = [pdf.toString("latin1")];
-  for (const m of textos[0].matchAll(/\/FlateDecode[^]*?stream\r?\n/g)) {
-    const desde = m.index + m[0].length;
-    try {
-      textos.push(zlib.inflateSync(pdf.subarray(desde, pdf.indexOf("endstream", desde))).toString("latin1"));
-    } catch {
-      // not a stream this regular expression cut right: its pages are elsewhere
-    }
-  }
-  return textos.join("\n").match(/\/Type\s*\/Page(?![s\w])/g)?.length ?? 0;
-}
 
 const kCm = 96 / 2.54; // CSS pixels in a centimetre
 

@@ -12,12 +12,12 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import zlib from "node:zlib";
 import { after, before, describe, test } from "node:test";
 import {
   copiarPagina,
   direccion,
   esperarTrazaEn,
+  hojasDelPdf,
   limites,
   motores,
   noPuede,
@@ -82,21 +82,6 @@ const colores = (pagina, ids) =>
       return { id, letra: getComputedStyle(e).color, fondo: fondo(e) };
     });
   }, ids);
-
-// The pages of a PDF: its /Type /Page objects, in the open or (Firefox's) in
-// compressed object streams.
-function hojasDelPdf(pdf) {
-  const textos = [pdf.toString("latin1")];
-  for (const m of textos[0].matchAll(/\/FlateDecode[^]*?stream\r?\n/g)) {
-    const desde = m.index + m[0].length;
-    try {
-      textos.push(zlib.inflateSync(pdf.subarray(desde, pdf.indexOf("endstream", desde))).toString("latin1"));
-    } catch {
-      // not a stream this regular expression cut right: its pages are elsewhere
-    }
-  }
-  return textos.join("\n").match(/\/Type\s*\/Page(?![s\w])/g)?.length ?? 0;
-}
 
 const estiloDe = (pagina, id) =>
   pagina.evaluar((id) => {
