@@ -238,11 +238,21 @@ class PestanaWebDriver extends Pestana {
     await this.pedir("POST", "/url", { url: direccion });
     await this.evaluar(vigilar);
   }
-  evaluar(fn, ...args) {
-    return this.pedir("POST", "/execute/sync", {
-      script: `return (${fn}).apply(null, arguments);`,
-      args,
-    });
+  // WebKitWebDriver may answer a script run while the page changes (a
+  // resize, «Reproducir» stepping) with «Could not parse script result»: the
+  // scripts the tests run only read or set the page's state, so ask again.
+  async evaluar(fn, ...args) {
+    for (let vez = 0; ; vez++) {
+      try {
+        return await this.pedir("POST", "/execute/sync", {
+          script: `return (${fn}).apply(null, arguments);`,
+          args,
+        });
+      } catch (error) {
+        if (vez === 4 || !/Could not parse script result/.test(error.message)) throw error;
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
   }
   async elemento(sel) {
     const e = await this.pedir("POST", "/element", { using: "css selector", value: sel });
@@ -279,18 +289,7 @@ class PestanaWebDriver extends Pestana {
     // The window's rectangle includes MiniBrowser's frame: ask, measure, adjust.
     // On a busy machine the page may learn its new size late: measure again
     // for a while, and adjust from what it says, before giving up.
-    // WebKitWebDriver may answer a script run while the window resizes with
-    // «Could not parse script result»: ask again.
-    const medir = async () => {
-      for (let vez = 0; ; vez++) {
-        try {
-          return await this.evaluar(() => [innerWidth, innerHeight]);
-        } catch (error) {
-          if (vez === 4 || !/Could not parse script result/.test(error.message)) throw error;
-          await new Promise((r) => setTimeout(r, 100));
-        }
-      }
-    };
+    const medir = () => this.evaluar(() => [innerWidth, innerHeight]);
     let [w, h] = [ancho, alto];
     for (let intento = 0; intento < 4; intento++) {
       const rect = await this.pedir("POST", "/window/rect", {
