@@ -81,6 +81,8 @@
   }
 
   pagina.alPulsar(botonCopiar, function () {
+    // An earlier click's message must not stand for this one while the clipboard answers.
+    enlaceCopiado.textContent = "";
     var enlace = enlaceAqui();
     var largo = enlace.length - enlace.indexOf("#") - 1;
     if (largo > kEnlaceMaximo) {

@@ -99,7 +99,10 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
   };
   const copiarEnlace = async (pagina) => {
     await pagina.clic("#copiar-enlace");
-    await pagina.esperar(() => document.getElementById("enlace").value !== "");
+    // The message comes when the clipboard's promise settles, after the link is in its field.
+    await pagina.esperar(
+      () => document.getElementById("enlace").value !== "" && document.getElementById("enlace-copiado").textContent !== "",
+    );
     return pagina.valor("#enlace");
   };
 
