@@ -6,16 +6,20 @@
 
 namespace traza {
 
-std::string describir(const Donde& donde, const Foto& foto) {
+std::string describir(const Donde& donde, const Foto& foto, bool enPalabras) {
     switch (donde.estado) {
         case Donde::nulo:
             return "null";
         case Donde::nodo:
-            return "el " + nodoEn(foto, donde.posicion);
+            return "el " +
+                   (enPalabras ? nodoDicho(foto, donde.posicion) : nodoEn(foto, donde.posicion));
         case Donde::liberado:
-            return donde.reusada ? "un nodo liberado, cuya dirección ocupa ahora el nodo " +
-                                       caja(foto, donde.ocupante)
-                                 : "un nodo liberado";
+            if (!donde.reusada) {
+                return "un nodo liberado";
+            }
+            return "un nodo liberado, cuya dirección ocupa ahora el nodo " +
+                   (enPalabras ? "que guarda " + std::to_string(foto.valores.at(donde.ocupante))
+                               : caja(foto, donde.ocupante));
         case Donde::fuera:
             return "un nodo fuera de la cadena";
     }

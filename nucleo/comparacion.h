@@ -18,8 +18,10 @@ namespace traza {
 std::string comparar(const Efecto& pr, const Efecto& cl);
 
 // Where donde points, as the comparison and a step's note say it: null, el
-// nodo [3|*] (posición 1), un nodo liberado...
-std::string describir(const Donde& donde, const Foto& foto);
+// nodo [3|*] (posición 1), un nodo liberado... enPalabras names a node by its
+// value instead of its box, as the note in the drawing's text alternative
+// does: el nodo que guarda 3 (posición 1).
+std::string describir(const Donde& donde, const Foto& foto, bool enPalabras = false);
 
 }  // namespace traza
 

@@ -61,6 +61,10 @@ std::string caja(const Foto& foto, std::size_t i);
 // Node i in a sentence: its box and its position, counted from 1.
 std::string nodoEn(const Foto& foto, std::size_t i);
 
+// The same in words, for the ear and for the drawing's text alternative:
+// "nodo que guarda 3 (posición 1)", never the box's symbols.
+std::string nodoDicho(const Foto& foto, std::size_t i);
+
 // The diagram of a list: the boxes of the chain, wrapped to 80 columns, with
 // raiz, q and the call's result pointing at their nodes from above, and the
 // pointers that point at no live node written out below the chain.
@@ -127,12 +131,13 @@ std::string juntos(const std::vector<const char*>& nombres, const char* entre);
 // it, as the text diagram wraps at 80 columns; 0 draws six nodes a row.
 std::string dibujarSvg(const Foto& foto, const std::string& nota = "", int ancho = 0);
 
-// The text alternative's sentence about one pointer: "q es null.", "raiz apunta
-// al nodo [3|*] (posición 1).", and so on.
+// The text alternative's sentence about one pointer, in words: "q es null.",
+// "raiz apunta al nodo que guarda 3 (posición 1).", and so on.
 std::string fraseDe(const Foto& foto, const std::string& nombre, const Donde& donde);
 
 // The drawing's text alternative: the chain, and where raiz, q and the result
-// point, in Spanish sentences; then nota, if given.
+// point, in Spanish sentences with no box's symbols; then nota, if given (a
+// step's notaDicha, in words too).
 std::string alternativa(const Foto& foto, const std::string& nota = "");
 
 }  // namespace traza

@@ -308,6 +308,8 @@ std::string citar(const std::string& texto) { return "«" + escaparParaMensaje(t
 
 bool llevaValor(Operacion operacion) { return nombreDeLa(operacion).llevaValor; }
 
+const char* ayudaDe(Operacion operacion) { return nombreDeLa(operacion).ayuda; }
+
 const char* operaciones() {
     // Each name (and its X) indented in a column of 16, the help after it; a
     // help's next lines go on under its start.

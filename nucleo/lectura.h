@@ -75,6 +75,8 @@ std::string presentacion();
 // The operation's name, as the programs spell it, and whether it takes a value.
 const char* nombreDe(Operacion operacion);
 bool llevaValor(Operacion operacion);
+// What the operation does, as the list of operations says it (X, its value).
+const char* ayudaDe(Operacion operacion);
 
 // The longest line of operations traza reads, in bytes: no operation needs a
 // tenth of it, and a longer line is refused before the rest is read, so that

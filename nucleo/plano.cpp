@@ -38,6 +38,11 @@ std::string nodoEn(const Foto& foto, std::size_t i) {
     return "nodo " + caja(foto, i) + " (posición " + std::to_string(i + 1) + ")";
 }
 
+std::string nodoDicho(const Foto& foto, std::size_t i) {
+    return "nodo que guarda " + std::to_string(foto.valores.at(i)) + " (posición " +
+           std::to_string(i + 1) + ")";
+}
+
 std::string memoriaReusada(const Foto& foto, std::size_t ocupante) {
     return "esa memoria guarda ahora el " + nodoEn(foto, ocupante);
 }

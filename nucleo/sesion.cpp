@@ -25,6 +25,41 @@ std::string llamadas(const Orden& orden) {
     return nombre + "(" + x + (x.empty() ? "" : ", ") + "lista);   list." + nombre + "(" + x + ");";
 }
 
+// The call in words: both styles' calls, then what the operation does,
+// "insUltimo(8, lista) en enlacepr y list.insUltimo(8) en enlacecl: agrega un
+// nodo nuevo con 8 al final."
+std::string llamadaDicha(const Orden& orden) {
+    const std::string nombre = nombreDe(orden.operacion);
+    const std::string x = llevaValor(orden.operacion) ? std::to_string(orden.x) : "";
+    std::string hace;
+    for (const char* c = ayudaDe(orden.operacion); *c != '\0'; c++) {
+        hace += *c == 'X' ? x : *c == '\n' ? " " : std::string(1, *c);
+    }
+    const std::string cl = orden.operacion == Operacion::borrLista
+                               ? "list.~Lista()"
+                               : "list." + nombre + "(" + x + ")";
+    return nombre + "(" + x + (x.empty() ? "" : ", ") + "lista) en enlacepr y " + cl +
+           " en enlacecl: " + hace + ".";
+}
+
+// What a call returned, in words: a node by its value, null as no node.
+std::string devueltoDicho(const Foto& foto, const std::string& devuelve) {
+    if (!foto.resultado) {
+        return devuelve;
+    }
+    switch (foto.resultado->estado) {
+        case Donde::nodo:
+            return "devuelve un puntero al " + nodoDicho(foto, foto.resultado->posicion);
+        case Donde::nulo:
+            return "devuelve null: ningún nodo";
+        case Donde::liberado:
+            return "devuelve un puntero a un nodo ya liberado";
+        case Donde::fuera:
+            return "devuelve un puntero a un nodo fuera de la cadena";
+    }
+    return devuelve;
+}
+
 // The members only one program declares join the drawing (the values of both
 // lists are equal, so their positions are too), and the note says whose they
 // are: "ultimo solo está en enlacepr".
@@ -99,7 +134,9 @@ Paso Sesion::Listas::inicio() {
     Foto cl;
     lados.inicio(paso.foto, cl);
     paso.nota = soloEnUno(paso.foto, cl);
+    paso.notaDicha = paso.nota;
     paso.llamada = "Lista lista;   Lista list;";
+    paso.llamadaDicha = "Empiezan las listas: Lista lista en enlacepr y Lista list en enlacecl.";
     paso.texto = "0. " + paso.llamada + "\n" + dibujar(paso.foto);
     if (!paso.nota.empty()) {
         paso.texto += "(" + paso.nota + ")\n";
@@ -121,15 +158,19 @@ std::optional<Paso> Sesion::Listas::paso(const Orden& orden, std::string& desacu
     paso.numero = pasos;
     paso.operacion = nombreDe(orden.operacion);
     paso.llamada = llamadas(orden);
+    paso.llamadaDicha = llamadaDicha(orden);
     paso.devuelve = pr.devuelve;
+    paso.devuelveDicho = devueltoDicho(pr.foto, pr.devuelve);
     const std::string solo = soloEnUno(pr.foto, cl.foto);
     paso.texto =
         std::to_string(pasos) + ". " + paso.llamada + "\n" + pr.devuelve + "\n" + dibujar(pr.foto);
     if (pr.foto.q != cl.foto.q) {
         paso.nota = "en list, q es " + describir(cl.foto.q, cl.foto);
+        paso.notaDicha = "en list, q es " + describir(cl.foto.q, cl.foto, true);
     }
     if (!solo.empty()) {
         paso.nota += (paso.nota.empty() ? "" : "; ") + solo;
+        paso.notaDicha += (paso.notaDicha.empty() ? "" : "; ") + solo;
     }
     if (!paso.nota.empty()) {
         paso.texto += "(" + paso.nota + ")\n";
@@ -138,9 +179,22 @@ std::optional<Paso> Sesion::Listas::paso(const Orden& orden, std::string& desacu
     return paso;
 }
 
-std::string Paso::svg() const { return dibujarSvg(foto, nota); }
+std::string Paso::svg() const { return dibujarSvg(foto, notaDicha); }
 
-std::string Paso::alternativa() const { return traza::alternativa(foto, nota); }
+std::string Paso::alternativa() const { return traza::alternativa(foto, notaDicha); }
+
+std::string Paso::dicho() const {
+    std::string dicho = llamadaDicha;
+    if (!devuelveDicho.empty()) {
+        // "devuelve…", "escribe…", "no devuelve nada" start a sentence.
+        std::string frase = devuelveDicho;
+        if (frase[0] >= 'a' && frase[0] <= 'z') {
+            frase[0] = static_cast<char>(frase[0] - 'a' + 'A');
+        }
+        dicho += " " + frase + ".";
+    }
+    return dicho + " " + alternativa();
+}
 
 Sesion::Sesion(bool seguirTrasError)
     : listas(new Listas), seguirTrasError(seguirTrasError), ultimo_(listas->inicio()) {}

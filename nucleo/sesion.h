@@ -43,10 +43,19 @@ struct Paso {
     std::string texto;      // ends with a newline
     Foto foto;
     std::string nota;  // where enlacecl's q is, when it is not where enlacepr's is
+    // The same three in words, for the ear: each node named by its value
+    // («el nodo que guarda 3 (posición 1)»), never by its box «[3|*]»; the
+    // call says what the operation does, and null «ningún nodo».
+    std::string llamadaDicha;
+    std::string devuelveDicho;  // empty for the start
+    std::string notaDicha;
 
-    // The step's drawing and its text alternative.
+    // The step's drawing and its text alternative (with notaDicha).
     std::string svg() const;
     std::string alternativa() const;
+    // The whole step in words, once: llamadaDicha, devuelveDicho and the
+    // text alternative, what the page's live region says of it.
+    std::string dicho() const;
 };
 
 // What is written for one step, the start included: by default its text.

@@ -476,12 +476,20 @@ std::string fraseDe(const Foto& foto, const std::string& nombre, const Donde& do
         case Donde::nulo:
             return nombre + " es null.";
         case Donde::nodo:
-            return nombre + " apunta al " + nodoEn(foto, donde.posicion) + ".";
+            return nombre + " apunta al " + nodoDicho(foto, donde.posicion) + ".";
         case Donde::liberado:
             return nombre + " es un puntero colgante: " + kYaLiberado +
-                   (donde.reusada ? "; " + memoriaReusada(foto, donde.ocupante) + "." : ".");
-        case Donde::fuera:
-            return nombre + " está " + fueraDeLaCadena(foto, donde) + ".";
+                   (donde.reusada
+                        ? "; esa memoria es ahora la del " + nodoDicho(foto, donde.ocupante) + "."
+                        : ".");
+        case Donde::fuera: {
+            const std::string prox = donde.enlace == Donde::aNulo ? "es null"
+                                     : donde.enlace == Donde::aNodo
+                                         ? "apunta al " + nodoDicho(foto, donde.posicion)
+                                         : "apunta a otro nodo fuera de la cadena";
+            return nombre + " apunta a un nodo fuera de la cadena que guarda " +
+                   std::to_string(donde.valor) + ", y su prox " + prox + ".";
+        }
     }
     return "";
 }

@@ -110,8 +110,8 @@ TEST(RegistroDelDibujo, ASessionsStepsGiveTheDrawingsOwnSentences) {
     const traza::Registro imprimir = traza::registro(pasos[4].foto, pasos[4].nota);
     ASSERT_EQ(imprimir.punteros.size(), 2u);
     EXPECT_EQ(imprimir.punteros[1].frase,
-              "q es un puntero colgante: apunta a un nodo que ya se liberó; esa memoria guarda "
-              "ahora el nodo [30|*] (posición 1).");
+              "q es un puntero colgante: apunta a un nodo que ya se liberó; esa memoria es "
+              "ahora la del nodo que guarda 30 (posición 1).");
     for (const traza::Paso& paso : pasos) {
         const traza::Registro r = traza::registro(paso.foto, paso.nota);
         for (const traza::Lugar& l : r.punteros) {
@@ -150,7 +150,7 @@ TEST(RegistroDelDibujo, ItsJsonListsThePointersAsTheStopsJson) {
     EXPECT_NE(
         json.find("{\"clave\": \"liberado\", \"opcion\": \"un nodo ya liberado\", \"frase\": "
                   "\"q es un puntero colgante: apunta a un nodo que ya se liberó; esa memoria "
-                  "guarda ahora el nodo [30|/] (posición 2).\"}"),
+                  "es ahora la del nodo que guarda 30 (posición 2).\"}"),
         std::string::npos)
         << json;
     EXPECT_NE(json.find("\"nuevo\": \"un nodo nuevo\", \"repetidos\": false, \"qAparte\": false"),

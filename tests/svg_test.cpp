@@ -253,34 +253,34 @@ const Caso casos[] = {
      "La lista está vacía. raiz es null. q es null."},
     {"the demonstration's step 6: q over 8 after appending 9",
      {{3, 2, 1, 7, 8, 9}, nodo(0), nodo(4), {}}, {{"raiz", "0"}, {"q", "4"}}, {}, {},
-     "La lista tiene 6 nodos: 3, 2, 1, 7, 8, 9. raiz apunta al nodo [3|*] (posición 1). "
-     "q apunta al nodo [8|*] (posición 5)."},
+     "La lista tiene 6 nodos: 3, 2, 1, 7, 8, 9. raiz apunta al nodo que guarda 3 (posición 1). "
+     "q apunta al nodo que guarda 8 (posición 5)."},
     {"three labels on one node are joined", {{4}, nodo(0), nodo(0), nodo(0)},
      {{"raiz q resultado", "0"}}, {}, {},
-     "La lista tiene 1 nodo: 4. raiz apunta al nodo [4|/] (posición 1). q apunta al nodo [4|/] "
-     "(posición 1). resultado apunta al nodo [4|/] (posición 1)."},
+     "La lista tiene 1 nodo: 4. raiz apunta al nodo que guarda 4 (posición 1). q apunta al nodo que guarda 4 "
+     "(posición 1). resultado apunta al nodo que guarda 4 (posición 1)."},
     {"a null result beside the chain, q null too", {{1, 2, 3}, nodo(0), Donde{}, Donde{}},
      {{"raiz", "0"}}, {"q", "resultado"}, {},
-     "La lista tiene 3 nodos: 1, 2, 3. raiz apunta al nodo [1|*] (posición 1). q es null. "
+     "La lista tiene 3 nodos: 1, 2, 3. raiz apunta al nodo que guarda 1 (posición 1). q es null. "
      "resultado es null."},
     {"a long label next to another rises above it", {{7, 4, 7}, nodo(0), nodo(1), nodo(0)},
      {{"raiz resultado", "0"}, {"q", "1"}}, {}, {},
-     "La lista tiene 3 nodos: 7, 4, 7. raiz apunta al nodo [7|*] (posición 1). q apunta al nodo "
-     "[4|*] (posición 2). resultado apunta al nodo [7|*] (posición 1)."},
+     "La lista tiene 3 nodos: 7, 4, 7. raiz apunta al nodo que guarda 7 (posición 1). q apunta al nodo "
+     "que guarda 4 (posición 2). resultado apunta al nodo que guarda 7 (posición 1)."},
     {"q released after removing the first node, its address not reused",
      {{2}, nodo(0), liberado(), nodo(0)}, {{"raiz resultado", "0"}, {"q", "liberado"}}, {}, {-1},
-     "La lista tiene 1 nodo: 2. raiz apunta al nodo [2|/] (posición 1). q es un puntero colgante: "
-     "apunta a un nodo que ya se liberó. resultado apunta al nodo [2|/] (posición 1)."},
+     "La lista tiene 1 nodo: 2. raiz apunta al nodo que guarda 2 (posición 1). q es un puntero colgante: "
+     "apunta a un nodo que ya se liberó. resultado apunta al nodo que guarda 2 (posición 1)."},
     {"q released, its address now the first node's", {{5, 2}, nodo(0), reusada(0), {}},
      {{"raiz", "0"}, {"q", "liberado"}}, {}, {0},
-     "La lista tiene 2 nodos: 5, 2. raiz apunta al nodo [5|*] (posición 1). q es un puntero "
-     "colgante: apunta a un nodo que ya se liberó; esa memoria guarda ahora el nodo [5|*] "
+     "La lista tiene 2 nodos: 5, 2. raiz apunta al nodo que guarda 5 (posición 1). q es un puntero "
+     "colgante: apunta a un nodo que ya se liberó; esa memoria es ahora la del nodo que guarda 5 "
      "(posición 1)."},
     {"q released, its address now the last node's", {{5, 2, 9}, nodo(0), reusada(2), nodo(1)},
      {{"raiz", "0"}, {"resultado", "1"}, {"q", "liberado"}}, {}, {2},
-     "La lista tiene 3 nodos: 5, 2, 9. raiz apunta al nodo [5|*] (posición 1). q es un puntero "
-     "colgante: apunta a un nodo que ya se liberó; esa memoria guarda ahora el nodo [9|/] "
-     "(posición 3). resultado apunta al nodo [2|*] (posición 2)."},
+     "La lista tiene 3 nodos: 5, 2, 9. raiz apunta al nodo que guarda 5 (posición 1). q es un puntero "
+     "colgante: apunta a un nodo que ya se liberó; esa memoria es ahora la del nodo que guarda 9 "
+     "(posición 3). resultado apunta al nodo que guarda 2 (posición 2)."},
     {"after borrLista: raiz null beside nothing, q released", {{}, Donde{}, liberado(), {}},
      {{"q", "liberado"}}, {"raiz"}, {-1},
      "La lista está vacía. raiz es null. q es un puntero colgante: apunta a un nodo que ya se "
@@ -288,7 +288,7 @@ const Caso casos[] = {
     {"q and p on one released node: one box, both names on it",
      {{2}, nodo(0), liberado(), {}, {{"p", liberado()}}},
      {{"raiz", "0"}, {"q p", "liberado"}}, {}, {-1},
-     "La lista tiene 1 nodo: 2. raiz apunta al nodo [2|/] (posición 1). q es un puntero colgante: "
+     "La lista tiene 1 nodo: 2. raiz apunta al nodo que guarda 2 (posición 1). q es un puntero colgante: "
      "apunta a un nodo que ya se liberó. p es un puntero colgante: apunta a un nodo que ya se "
      "liberó."},
     {"raiz and q on two released nodes: a box each", {{}, liberado(3), liberado(2), {}, {{"p", Donde{}}}},
@@ -298,15 +298,15 @@ const Caso casos[] = {
     {"two long labels on the last nodes of a row",
      {{1, 2, 3, 4, 5, 6, 7}, nodo(5), nodo(6), nodo(5), {{"p", nodo(6)}}},
      {{"raiz resultado", "5"}, {"q p", "6"}}, {}, {},
-     "La lista tiene 7 nodos: 1, 2, 3, 4, 5, 6, 7. raiz apunta al nodo [6|*] (posición 6). "
-     "q apunta al nodo [7|/] (posición 7). p apunta al nodo [7|/] (posición 7). resultado apunta "
-     "al nodo [6|*] (posición 6)."},
+     "La lista tiene 7 nodos: 1, 2, 3, 4, 5, 6, 7. raiz apunta al nodo que guarda 6 (posición 6). "
+     "q apunta al nodo que guarda 7 (posición 7). p apunta al nodo que guarda 7 (posición 7). resultado apunta "
+     "al nodo que guarda 6 (posición 6)."},
     {"a long chain wraps, its labels on later rows",
      {veinte, nodo(0), nodo(13), nodo(19)},
      {{"raiz", "0"}, {"q", "13"}, {"resultado", "19"}}, {}, {},
      "La lista tiene 20 nodos: -32768, 1, 2, 3, 4, 5, 6, 7, 8, 9 y 10 más. raiz apunta al nodo "
-     "[-32768|*] (posición 1). q apunta al nodo [13|*] (posición 14). resultado apunta al nodo "
-     "[32767|/] (posición 20)."},
+     "que guarda -32768 (posición 1). q apunta al nodo que guarda 13 (posición 14). resultado apunta al nodo "
+     "que guarda 32767 (posición 20)."},
 };
 // clang-format on
 
@@ -734,6 +734,97 @@ TEST(Svg, TrazaWritesTheDrawingOfEachStep) {
         std::remove((carpeta + "/entrada").c_str());
         EXPECT_EQ(rmdir(carpeta.c_str()), 0) << "traza wrote more files than steps";
     }
+}
+
+// A node outside the chain, in the text alternative: by its value, and where
+// its prox points, in words.
+TEST(Svg, ANodeOutsideTheChainIsSaidInWords) {
+    const struct {
+        Donde donde;
+        const char* frase;
+    } casos[] = {
+        {fueraCon(7, Donde::aNulo),
+         "p apunta a un nodo fuera de la cadena que guarda 7, y su prox es null."},
+        {fueraCon(7, Donde::aNodo, 1),
+         "p apunta a un nodo fuera de la cadena que guarda 7, y su prox apunta al nodo que "
+         "guarda 4 (posición 2)."},
+        {fueraCon(7, Donde::aFuera),
+         "p apunta a un nodo fuera de la cadena que guarda 7, y su prox apunta a otro nodo fuera "
+         "de la cadena."},
+    };
+    for (const auto& c : casos) {
+        const Foto foto{{3, 4}, nodo(0), Donde{}, {}, {{"p", c.donde}}};
+        EXPECT_EQ(traza::fraseDe(foto, "p", c.donde), c.frase);
+        EXPECT_NE(traza::alternativa(foto).find(c.frase), std::string::npos)
+            << traza::alternativa(foto);
+    }
+}
+
+// What the page's live region says of each step: the call, what it returned
+// and the text alternative, once, each node named by its value, with no box
+// symbols, whatever the step (the start, a result, null, a released address
+// reused, enlacecl's q apart after borrLista).
+TEST(PasoEnPalabras, EachStepIsSaidOnceInWords) {
+    const std::vector<traza::Paso> pasos = pasosDe(
+        "insUltimo 1\ninsUltimo 2\nloBorramos 1\ninsPrimero 5\nloEncuentro 2\n"
+        "loEncuentro 9\nvacia\nimprimir\nborrLista\n");
+    ASSERT_EQ(pasos.size(), 10u);
+    const struct {
+        std::size_t paso;
+        const char* dicho;  // the whole of it, or its start when it ends in "…"
+    } casos[] = {
+        {0,
+         "Empiezan las listas: Lista lista en enlacepr y Lista list en enlacecl. La lista está "
+         "vacía. raiz es null. q es null."},
+        {1,
+         "insUltimo(1, lista) en enlacepr y list.insUltimo(1) en enlacecl: agrega un nodo "
+         "nuevo con 1 al final. No devuelve nada. La lista tiene 1 nodo: 1. raiz apunta al "
+         "nodo que guarda 1 (posición 1). q es null."},
+        {4,
+         "insPrimero(5, lista) en enlacepr y list.insPrimero(5) en enlacecl: pone un nodo "
+         "nuevo con 5 al frente. No devuelve nada. La lista tiene 2 nodos: 5, 2. raiz apunta "
+         "al nodo que guarda 5 (posición 1). q es un puntero colgante: apunta a un nodo que ya "
+         "se liberó; esa memoria es ahora la del nodo que guarda 5 (posición 1)."},
+        {5,
+         "loEncuentro(2, lista) en enlacepr y list.loEncuentro(2) en enlacecl: busca el primer "
+         "nodo que guarda 2. Devuelve un puntero al nodo que guarda 2 (posición 2). La lista "
+         "tiene 2 nodos: 5, 2. raiz apunta al nodo que guarda 5 (posición 1). q apunta al nodo "
+         "que guarda 5 (posición 1). resultado apunta al nodo que guarda 2 (posición 2)."},
+        {6,
+         "loEncuentro(9, lista) en enlacepr y list.loEncuentro(9) en enlacecl: busca el primer "
+         "nodo que guarda 9. Devuelve null: ningún nodo. …"},
+        {7,
+         "vacia(lista) en enlacepr y list.vacia() en enlacecl: dice si la lista está vacía (1) "
+         "o no (0). Devuelve 0. …"},
+        {9,
+         "borrLista(lista) en enlacepr y list.~Lista() en enlacecl: borra la lista entera (en "
+         "enlacecl: el destructor y una Lista nueva). No devuelve nada. La lista está vacía. "
+         "raiz es null. q es un puntero colgante: apunta a un nodo que ya se liberó. En list, "
+         "q es null."},
+    };
+    for (const auto& c : casos) {
+        const std::string dicho = pasos[c.paso].dicho();
+        const std::string esperado = c.dicho;
+        const std::size_t corte = esperado.rfind("…");
+        if (corte == std::string::npos) {
+            EXPECT_EQ(dicho, esperado) << "step " << c.paso;
+        } else {
+            EXPECT_EQ(dicho.substr(0, corte), esperado.substr(0, corte)) << "step " << c.paso;
+        }
+    }
+    for (const traza::Paso& paso : pasos) {
+        const std::string dicho = paso.dicho();
+        EXPECT_EQ(dicho.find_first_of("[|*"), std::string::npos)
+            << "step " << paso.numero << " is said with a box's symbols: «" << dicho << "»";
+        const std::size_t alternativa = dicho.find(paso.alternativa());
+        EXPECT_NE(alternativa, std::string::npos) << dicho;
+        EXPECT_EQ(dicho.find(paso.alternativa(), alternativa + 1), std::string::npos)
+            << "step " << paso.numero << " says its drawing twice: «" << dicho << "»";
+    }
+    // The transcript keeps its boxes.
+    EXPECT_NE(pasos[4].texto.find("esa memoria guarda ahora el nodo [5|*] (posición 1)"),
+              std::string::npos)
+        << pasos[4].texto;
 }
 
 }  // namespace

@@ -164,8 +164,10 @@ public:
         v.set("llamada", p->llamada);
         v.set("devuelve", p->devuelve);
         v.set("texto", p->texto);
-        v.set("svg", traza::dibujarSvg(p->foto, p->nota, anchoDelDibujo));
+        v.set("svg", traza::dibujarSvg(p->foto, p->notaDicha, anchoDelDibujo));
         v.set("alternativa", p->alternativa());
+        v.set("llamadaDicha", p->llamadaDicha);
+        v.set("dicho", p->dicho());
         return v;
     }
 
