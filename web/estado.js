@@ -14,6 +14,9 @@
 //   pagina.numParadas     how many line stops the step on show has
 //   pagina.parada         the stop on show, counted from 0
 //   pagina.textoTrazado   the operations of the trace on show
+//   pagina.llamadaDicha   the call on show in the engine's words, and
+//   pagina.lineaDicha     the line of the stop on show in words, for the
+//                         live region (pasos.js)
 //   pagina.destino        {paso, parada} to show once the trace ends (a
 //                         link's, with predecir.js's keys), or null
 //   pagina.predecir       «Predecir»'s hooks (predecir.js), or null
@@ -51,6 +54,8 @@ var pagina = (function () {
     numParadas: 0,
     parada: 0,
     textoTrazado: "",
+    llamadaDicha: "",
+    lineaDicha: "",
     destino: null,
     predecir: null,
     ejemplos: [],

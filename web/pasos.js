@@ -178,8 +178,11 @@
       }
       var titulo = svg.querySelector("title");
       if (titulo) titulo.parentNode.removeChild(titulo);
-      svg.setAttribute("role", "img");
-      svg.setAttribute("aria-labelledby", leyenda.id);
+      // The caption beside it says the drawing in words, and the live region
+      // says it on each step: a name of its own would say it a second time.
+      svg.removeAttribute("role");
+      svg.removeAttribute("aria-label");
+      svg.setAttribute("aria-hidden", "true");
       svg.setAttribute("focusable", "false");
       var grupoNuevo = svg.lastElementChild;
       if (trozos && grupoNuevo && grupoNuevo.children.length === trozos.piezas.length) {
@@ -195,7 +198,7 @@
     // The same frame: the root's size and name, and the pieces, reused
     // where their markup is the same, parsed where it is new.
     atributos(trozos.raiz).forEach(function (par) {
-      if (par[0] !== "xmlns" && par[0] !== "role" && viejo.getAttribute(par[0]) !== par[1]) {
+      if (!/^(xmlns|role|aria-label)$/.test(par[0]) && viejo.getAttribute(par[0]) !== par[1]) {
         viejo.setAttribute(par[0], par[1]);
       }
     });
@@ -366,9 +369,10 @@
     var primeraCl = primeraDe("enlacecl.cpp");
     apagar(irAPr, parada === 0);
     apagar(irACl, primeraCl === -1 || parada === primeraCl);
+    // The line in words, for the ear: "enlacepr.cpp:57 |" is for the eye.
+    pagina.lineaDicha = "línea " + p.linea + " de " + p.archivo + ": " + p.texto;
     if (anunciar) {
-      anuncio.textContent =
-        contadorLineas.textContent + ". " + lineaActual.textContent + ". " + alternativaLinea.textContent;
+      anuncio.textContent = contadorLineas.textContent + ". " + pagina.lineaDicha + ". " + alternativaLinea.textContent;
     }
   }
 
@@ -457,12 +461,10 @@
     }
     mostrarLineas(p.numero);
     pagina.actualizarMandos();
-    // What a screen reader says on each step: the same as the text beside it.
-    anuncio.textContent = [contador.textContent, p.llamada, p.devuelve, p.alternativa]
-      .filter(function (t) {
-        return t !== "";
-      })
-      .join(". ");
+    // What a screen reader says on each step, once: the engine's words for
+    // it (the call, its result and the caption, a node named by its value).
+    pagina.llamadaDicha = p.llamadaDicha;
+    anuncio.textContent = contador.textContent + ". " + p.dicho;
     pagina.mostrado();
   }
 

@@ -314,12 +314,12 @@ function crearPredecir() {
       apagar(lineaSiguiente, l.j >= k && l.n >= ultimo());
       anuncio.textContent = [
         contadorLineas.textContent,
-        $("linea-actual").textContent,
+        pagina.lineaDicha,
         $("alternativa-linea").textContent,
       ].join(". ");
     }
     if (escondido) {
-      anuncio.textContent = [$("contador").textContent, $("llamada").textContent, anuncio.textContent].join(". ");
+      anuncio.textContent = [$("contador").textContent, pagina.llamadaDicha, anuncio.textContent].join(". ");
     }
   }
 

@@ -197,7 +197,7 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     assert.equal(await contador(pagina), "paso 4 de 7");
     const enPantalla = (j) => laParadaEs(pagina, paradas, j);
     await enPantalla(0);
-    assert.match(await pagina.texto("#alternativa-linea"), /raiz apunta al nodo \[3\|\*\]/);
+    assert.match(await pagina.texto("#alternativa-linea"), /raiz apunta al nodo que guarda 3 \(posición 1\)/);
     assert.ok(await pagina.desactivado("#linea-anterior"));
     for (let j = 1; j < paradas.length; j++) {
       await pagina.clic("#linea-siguiente");
@@ -431,22 +431,23 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
     const frase = conReuso.textos.find((t) => t.startsWith("esa memoria"));
     assert.ok(frase, JSON.stringify(conReuso.textos));
     assert.match(frase, /\[5\|\*\] \(posición 1\)/);
-    assert.match(await pagina.texto("#alternativa"), /esa memoria guarda ahora/);
+    assert.match(await pagina.texto("#alternativa"), /esa memoria es ahora la del nodo que guarda 5 \(posición 1\)/);
     await sinErrores(pagina);
   });
 
-  test("the drawing has a Spanish text alternative saying where raiz and q point", async () => {
+  test("the drawing's Spanish text alternative is its caption, saying where raiz and q point", async () => {
     const pagina = await abrir();
     await pagina.clic("#ultimo");
-    const nombre = await pagina.evaluar(() => {
+    const visto = await pagina.evaluar(() => {
       const svg = document.querySelector("#dibujo svg");
-      const ids = (svg.getAttribute("aria-labelledby") || "").split(" ").filter(Boolean);
-      const desde = ids.map((id) => document.getElementById(id)?.textContent || "").join(" ");
-      return { rol: svg.getAttribute("role"), nombre: desde || svg.getAttribute("aria-label") };
+      const leyenda = svg.closest("figure").querySelector("figcaption");
+      return { oculto: svg.getAttribute("aria-hidden"), leyenda: leyenda.getClientRects().length ? leyenda.textContent : "" };
     });
-    assert.equal(nombre.rol, "img");
-    assert.match(nombre.nombre, /raiz apunta/);
-    assert.match(nombre.nombre, /\bq\b/);
+    // The caption is shown beside the drawing, so the drawing itself is left
+    // out of what a screen reader reads rather than named with it again.
+    assert.equal(visto.oculto, "true");
+    assert.match(visto.leyenda, /raiz apunta al nodo que guarda/);
+    assert.match(visto.leyenda, /\bq\b/);
     await sinErrores(pagina);
   });
 

@@ -488,23 +488,34 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
   });
 
   describe("accessibility", () => {
-    test("the live region says what the text alternative says, on each step and each stop", async () => {
+    test("the live region says each step once, in words, and the drawing's name does not say it again", async () => {
       const pagina = await abrir();
       assert.equal(await pagina.evaluar(() => [...document.querySelectorAll("[aria-live]")].map((e) => e.id).join()), "anuncio");
-      for (let i = 0; i < 4; i++) {
+      // The demonstration's steps 1 to 7: each holds at least one node, and
+      // step 7 returns one.
+      for (let i = 1; i <= 7; i++) {
         await pagina.clic("#siguiente");
         const dicho = await pagina.texto("#anuncio");
-        for (const id of ["#contador", "#llamada", "#devuelve", "#alternativa"]) {
-          const parte = await pagina.texto(id);
-          assert.ok(parte !== "" && dicho.includes(parte), `step ${i + 1}: the live region lacks ${id}: «${parte}»\nit says: «${dicho}»`);
+        const leyenda = await pagina.texto("#alternativa");
+        const cuantas = dicho.split(leyenda).length - 1;
+        assert.ok(dicho.startsWith(`${await contador(pagina)}. `) && cuantas === 1,
+          `step ${i}: expected the counter, then the caption «${leyenda}» once; the live region says «${dicho}»`);
+        assert.doesNotMatch(dicho, /[[|*]/, `step ${i}: the live region reads a box's symbols`);
+        assert.match(dicho, /raiz apunta al nodo que guarda -?\d+ \(posición 1\)/, `step ${i}: «${dicho}»`);
+        if (i === 7) assert.match(dicho, /Devuelve un puntero al nodo que guarda 1 \(posición 3\)/, dicho);
+        // Named as the engine computes it (its role for an svg of role img
+        // is «image» in all three): no image, group or figure says the caption.
+        for (const rol of ["image", "group", "figure"]) {
+          assert.equal(await pagina.contarPorRol(rol, leyenda), 0, `step ${i}: an element of role ${rol} is named «${leyenda}»`);
         }
       }
       await pagina.clic("#linea-siguiente");
       const dicho = await pagina.texto("#anuncio");
-      for (const id of ["#contador-lineas", "#linea-actual", "#alternativa-linea"]) {
-        const parte = await pagina.texto(id);
-        assert.ok(parte !== "" && dicho.includes(parte), `the stop: the live region lacks ${id}: «${parte}»\nit says: «${dicho}»`);
-      }
+      const leyenda = await pagina.texto("#alternativa-linea");
+      assert.ok(dicho.startsWith(`${await pagina.texto("#contador-lineas")}. línea `) && dicho.split(leyenda).length === 2,
+        `the stop: expected its counter, «línea N de …» and the caption «${leyenda}» once; it says «${dicho}»`);
+      assert.doesNotMatch(dicho, /\[-?\d+\|[*/]\]|\.cpp:\d+ \|/, `the stop is read with symbols: «${dicho}»`);
+      assert.equal(await pagina.contarPorRol("image", leyenda), 0, `an image is named «${leyenda}»`);
       await sinErrores(pagina);
     });
 

@@ -363,7 +363,7 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
           const r = e.getBoundingClientRect();
           return r.width + r.height > 0 && getComputedStyle(e).visibility !== "hidden";
         });
-        const leyenda = document.getElementById(svg.getAttribute("aria-labelledby"));
+        const leyenda = svg.closest("figure").querySelector("figcaption");
         return {
           vistas: vistas.length,
           flechas: vistas.filter((e) => /line/.test(e.tagName)).length,
