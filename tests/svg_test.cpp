@@ -253,34 +253,35 @@ const Caso casos[] = {
      "La lista está vacía. raiz es null. q es null."},
     {"the demonstration's step 6: q over 8 after appending 9",
      {{3, 2, 1, 7, 8, 9}, nodo(0), nodo(4), {}}, {{"raiz", "0"}, {"q", "4"}}, {}, {},
-     "La lista tiene 6 nodos: 3, 2, 1, 7, 8, 9. raiz apunta al nodo que guarda 3 (posición 1). "
-     "q apunta al nodo que guarda 8 (posición 5)."},
+     "La lista tiene 6 nodos: 3, 2, 1, 7, 8, 9. raiz apunta al nodo que guarda 3 (posición 1). q "
+     "apunta al nodo que guarda 8 (posición 5)."},
     {"three labels on one node are joined", {{4}, nodo(0), nodo(0), nodo(0)},
      {{"raiz q resultado", "0"}}, {}, {},
-     "La lista tiene 1 nodo: 4. raiz apunta al nodo que guarda 4 (posición 1). q apunta al nodo que guarda 4 "
-     "(posición 1). resultado apunta al nodo que guarda 4 (posición 1)."},
+     "La lista tiene 1 nodo: 4. raiz apunta al nodo que guarda 4 (posición 1). q apunta al nodo "
+     "que guarda 4 (posición 1). resultado apunta al nodo que guarda 4 (posición 1)."},
     {"a null result beside the chain, q null too", {{1, 2, 3}, nodo(0), Donde{}, Donde{}},
      {{"raiz", "0"}}, {"q", "resultado"}, {},
      "La lista tiene 3 nodos: 1, 2, 3. raiz apunta al nodo que guarda 1 (posición 1). q es null. "
      "resultado es null."},
     {"a long label next to another rises above it", {{7, 4, 7}, nodo(0), nodo(1), nodo(0)},
      {{"raiz resultado", "0"}, {"q", "1"}}, {}, {},
-     "La lista tiene 3 nodos: 7, 4, 7. raiz apunta al nodo que guarda 7 (posición 1). q apunta al nodo "
-     "que guarda 4 (posición 2). resultado apunta al nodo que guarda 7 (posición 1)."},
+     "La lista tiene 3 nodos: 7, 4, 7. raiz apunta al nodo que guarda 7 (posición 1). q apunta "
+     "al nodo que guarda 4 (posición 2). resultado apunta al nodo que guarda 7 (posición 1)."},
     {"q released after removing the first node, its address not reused",
      {{2}, nodo(0), liberado(), nodo(0)}, {{"raiz resultado", "0"}, {"q", "liberado"}}, {}, {-1},
-     "La lista tiene 1 nodo: 2. raiz apunta al nodo que guarda 2 (posición 1). q es un puntero colgante: "
-     "apunta a un nodo que ya se liberó. resultado apunta al nodo que guarda 2 (posición 1)."},
+     "La lista tiene 1 nodo: 2. raiz apunta al nodo que guarda 2 (posición 1). q es un puntero "
+     "colgante: apunta a un nodo que ya se liberó. resultado apunta al nodo que guarda 2 "
+     "(posición 1)."},
     {"q released, its address now the first node's", {{5, 2}, nodo(0), reusada(0), {}},
      {{"raiz", "0"}, {"q", "liberado"}}, {}, {0},
-     "La lista tiene 2 nodos: 5, 2. raiz apunta al nodo que guarda 5 (posición 1). q es un puntero "
-     "colgante: apunta a un nodo que ya se liberó; esa memoria es ahora la del nodo que guarda 5 "
-     "(posición 1)."},
+     "La lista tiene 2 nodos: 5, 2. raiz apunta al nodo que guarda 5 (posición 1). q es un "
+     "puntero colgante: apunta a un nodo que ya se liberó; esa memoria es ahora la del nodo que "
+     "guarda 5 (posición 1)."},
     {"q released, its address now the last node's", {{5, 2, 9}, nodo(0), reusada(2), nodo(1)},
      {{"raiz", "0"}, {"resultado", "1"}, {"q", "liberado"}}, {}, {2},
-     "La lista tiene 3 nodos: 5, 2, 9. raiz apunta al nodo que guarda 5 (posición 1). q es un puntero "
-     "colgante: apunta a un nodo que ya se liberó; esa memoria es ahora la del nodo que guarda 9 "
-     "(posición 3). resultado apunta al nodo que guarda 2 (posición 2)."},
+     "La lista tiene 3 nodos: 5, 2, 9. raiz apunta al nodo que guarda 5 (posición 1). q es un "
+     "puntero colgante: apunta a un nodo que ya se liberó; esa memoria es ahora la del nodo que "
+     "guarda 9 (posición 3). resultado apunta al nodo que guarda 2 (posición 2)."},
     {"after borrLista: raiz null beside nothing, q released", {{}, Donde{}, liberado(), {}},
      {{"q", "liberado"}}, {"raiz"}, {-1},
      "La lista está vacía. raiz es null. q es un puntero colgante: apunta a un nodo que ya se "
@@ -288,25 +289,25 @@ const Caso casos[] = {
     {"q and p on one released node: one box, both names on it",
      {{2}, nodo(0), liberado(), {}, {{"p", liberado()}}},
      {{"raiz", "0"}, {"q p", "liberado"}}, {}, {-1},
-     "La lista tiene 1 nodo: 2. raiz apunta al nodo que guarda 2 (posición 1). q es un puntero colgante: "
-     "apunta a un nodo que ya se liberó. p es un puntero colgante: apunta a un nodo que ya se "
-     "liberó."},
+     "La lista tiene 1 nodo: 2. raiz apunta al nodo que guarda 2 (posición 1). q es un puntero "
+     "colgante: apunta a un nodo que ya se liberó. p es un puntero colgante: apunta a un nodo "
+     "que ya se liberó."},
     {"raiz and q on two released nodes: a box each", {{}, liberado(3), liberado(2), {}, {{"p", Donde{}}}},
      {{"raiz", "liberado"}, {"q", "liberado"}}, {"p"}, {-1, -1},
-     "La lista está vacía. raiz es un puntero colgante: apunta a un nodo que ya se liberó. q es un "
-     "puntero colgante: apunta a un nodo que ya se liberó. p es null."},
+     "La lista está vacía. raiz es un puntero colgante: apunta a un nodo que ya se liberó. q es "
+     "un puntero colgante: apunta a un nodo que ya se liberó. p es null."},
     {"two long labels on the last nodes of a row",
      {{1, 2, 3, 4, 5, 6, 7}, nodo(5), nodo(6), nodo(5), {{"p", nodo(6)}}},
      {{"raiz resultado", "5"}, {"q p", "6"}}, {}, {},
-     "La lista tiene 7 nodos: 1, 2, 3, 4, 5, 6, 7. raiz apunta al nodo que guarda 6 (posición 6). "
-     "q apunta al nodo que guarda 7 (posición 7). p apunta al nodo que guarda 7 (posición 7). resultado apunta "
-     "al nodo que guarda 6 (posición 6)."},
+     "La lista tiene 7 nodos: 1, 2, 3, 4, 5, 6, 7. raiz apunta al nodo que guarda 6 (posición "
+     "6). q apunta al nodo que guarda 7 (posición 7). p apunta al nodo que guarda 7 (posición "
+     "7). resultado apunta al nodo que guarda 6 (posición 6)."},
     {"a long chain wraps, its labels on later rows",
      {veinte, nodo(0), nodo(13), nodo(19)},
      {{"raiz", "0"}, {"q", "13"}, {"resultado", "19"}}, {}, {},
      "La lista tiene 20 nodos: -32768, 1, 2, 3, 4, 5, 6, 7, 8, 9 y 10 más. raiz apunta al nodo "
-     "que guarda -32768 (posición 1). q apunta al nodo que guarda 13 (posición 14). resultado apunta al nodo "
-     "que guarda 32767 (posición 20)."},
+     "que guarda -32768 (posición 1). q apunta al nodo que guarda 13 (posición 14). resultado "
+     "apunta al nodo que guarda 32767 (posición 20)."},
 };
 // clang-format on
 
