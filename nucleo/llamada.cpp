@@ -123,10 +123,14 @@ public:
         miembros(foto, nodos);
         if (devuelto) {
             foto.resultado = donde(*devuelto, nodos);
+            // A pointer off the chain after the call is one to a released node
+            // (a student's edit can return it): never to be told as null.
             efecto.devuelve =
                 foto.resultado->estado == Donde::nodo
                     ? "devuelve un puntero al " + nodoEn(foto, foto.resultado->posicion)
-                    : "devuelve null";
+                : foto.resultado->estado == Donde::nulo
+                    ? "devuelve null"
+                    : "devuelve un puntero a un nodo ya liberado";
         }
         return efecto;
     }

@@ -4,7 +4,7 @@ to a scratch copy of the tree, traza is built there and run on a short
 script, and its text and SVG must show the added members, read from the
 program's own declarations: a Nodo* over its node or «liberado» when it was
 left on a released node, an integer with its value, and a note when only one
-program has it. The patches hold the programs' text, so this does too.
+program has it; and a call's result off the chain is named as released. The patches hold the programs' text, so this does too.
 
     miembros_test.py FUENTES C++ [C]
 """
@@ -42,6 +42,11 @@ CASOS = [
     ("tests/ediciones/contador.patch", "enlacepr/enlacepr.cpp", [
         "[5|*]-->[3|/]   cuantos = 2\n(cuantos solo está en enlacepr)\n",
     ], ["(cuantos solo está en enlacepr)"]),
+    # a result off the chain is a released node, never null
+    ("tests/ediciones/devuelve-el-liberado.patch", None, [
+        "3. loBorramos(4, lista);   list.loBorramos(4);\n"
+        "devuelve un puntero a un nodo ya liberado\n",
+    ], []),
 ]
 
 
