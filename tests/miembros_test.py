@@ -4,7 +4,10 @@ to a scratch copy of the tree, traza is built there and run on a short
 script, and its text and SVG must show the added members, read from the
 program's own declarations: a Nodo* over its node or «liberado» when it was
 left on a released node, an integer with its value, and a note when only one
-program has it. The patches hold the programs' text, so this does too.
+program has it. At the stops of --lineas too, inside called functions, with
+the running function's Nodo** saying what it points at; where gdb is
+installed, its stops must read the same, byte for byte. The patches hold the
+programs' text, so this does too.
 
     miembros_test.py FUENTES C++ [C]
 """
@@ -45,6 +48,38 @@ CASOS = [
 ]
 
 
+# At the stops of traza --lineas: (patch, script, what its output must hold).
+# Each stop is its header line and the drawing under it.
+LINEAS = [
+    ("tests/ejercicios/4-ultimo-en-el-ultimo-quitado.patch", GUION, [
+        # the node ultimo held is released in the call...
+        "enlacepr.cpp:97 |     return lista.q;\n raiz,q\n |\n v\n[3|/]\n"
+        "ultimo,p = liberado: puntero colgante, apunta a un nodo que ya se liberó\n",
+        # ...and ultimo stays released when the next call's node takes that address
+        "enlacecl.cpp:57 |     if (ultimo == nullptr) {\n raiz    q\n |       |\n v       v\n"
+        "[5|*]-->[3|/]\nultimo = liberado: puntero colgante, apunta a un nodo que ya se liberó;\n"
+        "    esa memoria guarda ahora el nodo [5|*] (posición 1)\n",
+    ]),
+    ("tests/ejercicios/4-correcta.patch", GUION, [
+        # by its plain name inside a function the traced call called
+        "enlacecl.cpp:19 |     void setProx(Nodo* p) { prox = p; }\n raiz,ultimo\n |\n v\n"
+        "[3|/]   q = null\n",
+        "enlacepr.cpp:51 |     if (lista.ultimo == nullptr) {\n raiz    q,ultimo\n",
+    ]),
+    ("tests/ediciones/contador.patch", GUION, [
+        "enlacepr.cpp:34 | void setProx(Nodo* p, Lista lista) { lista.q->prox = p; }\n raiz,q\n"
+        " |\n v\n[3|/]   cuantos = 1\n",
+        "enlacepr.cpp:69 | }\n raiz,q\n |\n v\n[3|*]-->[4|/]   p = null   cuantos = 2\n",
+    ]),
+    ("tests/ejercicios/5-correcta.patch", "insUltimo 3\ninsUltimo 4\nloBorramos 4\n", [
+        "enlacepr.cpp:82 |         lista.q = *enlace;\n raiz,q\n |\n v\n[3|*]-->[4|/]\n"
+        "enlace = &raiz\n",
+        "enlacepr.cpp:89 |     *enlace = getProx(p);\n raiz,q  p\n |       |\n v       v\n"
+        "[3|*]-->[4|/]\nenlace = &prox del nodo [3|*] (posición 1)\n",
+    ]),
+]
+
+
 def correr(orden, carpeta, entrada=None):
     return subprocess.run(orden, cwd=carpeta, input=entrada, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT, text=True)
@@ -65,7 +100,9 @@ def main():
         hecho = correr(orden, arbol)
         if hecho.returncode != 0:
             sys.exit("cmake falló:\n" + hecho.stdout[-2000:])
-        for parche, solo, textos, svgs in CASOS:
+        casos = [(p, s, t, v, None) for p, s, t, v in CASOS] + \
+            [(p, None, t, None, g) for p, g, t in LINEAS]
+        for parche, solo, textos, svgs, lineas in casos:
             for ruta, bytes_ in originales.items():
                 with open(os.path.join(arbol, ruta), "wb") as f:
                     f.write(bytes_)
@@ -76,15 +113,31 @@ def main():
             if hecho.returncode != 0:
                 fallos.append("%s: no se aplica:\n%s" % (caso, hecho.stdout))
                 continue
-            hecho = correr(["cmake", "--build", "build", "--target", "traza", "--parallel", "4"],
+            objetivos = ["traza"] + (["traza-objetivo"] if lineas and shutil.which("gdb") else [])
+            hecho = correr(["cmake", "--build", "build", "--target", *objetivos, "--parallel", "4"],
                            arbol)
             if hecho.returncode != 0:
                 fallos.append("%s: no compila:\n%s" % (caso, hecho.stdout[-2000:]))
                 continue
+            traza = os.path.join(arbol, "build", "traza")
+            if lineas is not None:
+                caso += " (--lineas)"
+                texto = correr([traza, "--lineas", "-"], arbol, lineas).stdout
+                falta = [e for e in textos if e not in texto]
+                if falta:
+                    fallos.append("%s: traza --lineas no escribe\n%s\nsino:\n%s" % (caso, falta[0], texto))
+                if shutil.which("gdb"):
+                    gdb = correr([traza, "--lineas", "--depurador", "gdb", "-"], arbol, lineas).stdout
+                    if gdb != texto:
+                        linea = next(i for i, (a, b) in enumerate(
+                            zip(texto.splitlines() + [""], gdb.splitlines() + [""])) if a != b)
+                        fallos.append("%s: con gdb, la línea %d de la salida es\n%s\ny con las sondas\n%s"
+                                      % (caso, linea + 1, (gdb.splitlines() + [""])[linea],
+                                         (texto.splitlines() + [""])[linea]))
+                continue
             carpeta = os.path.join(tmp, "svg")
             shutil.rmtree(carpeta, ignore_errors=True)
             os.mkdir(carpeta)
-            traza = os.path.join(arbol, "build", "traza")
             texto = correr([traza, "-"], arbol, GUION).stdout
             correr([traza, "--svg", carpeta, "-"], arbol, GUION)
             with open(os.path.join(carpeta, "paso-4.svg"), encoding="utf-8") as f:
@@ -97,7 +150,7 @@ def main():
                 fallos.append("%s: paso-4.svg no tiene %r" % (caso, falta[0]))
     if fallos:
         sys.exit("\n\n".join(fallos))
-    print("%d ediciones dibujadas como se esperaba" % len(CASOS))
+    print("%d ediciones dibujadas como se esperaba" % len(casos))
 
 
 if __name__ == "__main__":
