@@ -1,7 +1,8 @@
 # traza --lineas: gdb runs traza-objetivo (traza's core built -O0 -g) under
 # this script, which stops before every line that the programs' own functions
-# run inside each traced call and writes, for each stop, where it is and where
-# the list's pointers and the function's node pointers point.
+# run inside each traced call and writes, for each stop, where it is, where
+# the list's pointers and the function's node pointers point, the list's own
+# integers, and what the function's Nodo** point at.
 #
 # The records, and the TRAZA_LINEAS_* variables that traza passes in the
 # environment (an argument would be split at its spaces by gdb), are stated

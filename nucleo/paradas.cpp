@@ -279,7 +279,8 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
             const std::vector<std::string> c = campos(linea, 3);
             Foto& foto = paradas.back().foto;
             Destino destino;
-            bien = c.size() == 3 && !c[1].empty() && leerDestino(c[2], foto.valores.size(), destino);
+            bien =
+                c.size() == 3 && !c[1].empty() && leerDestino(c[2], foto.valores.size(), destino);
             if (bien) {
                 foto.enlaces.emplace_back(c[1], destino);
             }

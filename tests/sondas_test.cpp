@@ -134,8 +134,9 @@ TEST(Paradas, ReadsTheListsOwnMembersAndWhereEachNodoDoblePoints) {
     const traza::Foto& foto = paradas[0].foto;
     using Miembros = std::vector<std::pair<std::string, Donde>>;
     EXPECT_EQ(foto.miembros, (Miembros{{"ultimo", liberado}, {"primero", Donde{Donde::nodo, 1}}}));
-    EXPECT_EQ(foto.enteros, (std::vector<std::pair<std::string, long long>>{
-                                {"cuantos", std::numeric_limits<long long>::min()}, {"cambios", 7}}));
+    EXPECT_EQ(foto.enteros,
+              (std::vector<std::pair<std::string, long long>>{
+                  {"cuantos", std::numeric_limits<long long>::min()}, {"cambios", 7}}));
     EXPECT_EQ(foto.locales, (Miembros{{"p", Donde{Donde::nodo, 1}}}));
     ASSERT_EQ(foto.enlaces.size(), std::size(enlaces));
     for (std::size_t i = 0; i < std::size(enlaces); i++) {

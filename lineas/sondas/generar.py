@@ -26,9 +26,13 @@ the file itself. What the probes copy from g++ and gdb:
   declares also stops at its body's closing brace, at the end of each turn;
 - the functions that gdb skips (the accessors, the constructors) get no
   probes; vacia stops only when it is the traced call;
-- a function's node pointers are shown once their declaration's line has had
-  a stop and execution moved on, and only where they are in scope; at the
-  closing brace only the function's own; none at ~Lista's (gdb reads none).
+- a function's node pointers (and Nodo**) are shown once their declaration's
+  line has had a stop and execution moved on, and only where they are in
+  scope; at the closing brace only the function's own; none at ~Lista's (gdb
+  reads none);
+- Lista's own members are read at every stop, through the table written at
+  the copy's end (TrazaMiembros), whose sondas the traced call's frame is
+  given with the list.
 A file with CRLF line ends or a byte order mark is read as gdb reads it. A
 construct whose stops it does not know (goto, try, a lambda, a range for) or
 a program that does not compile is refused with the file and line: the copy

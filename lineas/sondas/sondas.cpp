@@ -109,8 +109,8 @@ void Marco::entrar(Clase clase, const void* raiz, const void* q, const Lector& l
         // The members that held a released node when the call began, as the
         // core knows them from the call before.
         for (std::size_t i = 0; i < Miembros::kMas; i++) {
-            e.pegados[i] = {i < llamadaEnCurso.cuantosMiembros ? llamadaEnCurso.miembros[i] : nullptr,
-                            0};
+            e.pegados[i] = {
+                i < llamadaEnCurso.cuantosMiembros ? llamadaEnCurso.miembros[i] : nullptr, 0};
         }
     } else if (clase == kSoloTrazada) {
         return;
@@ -195,7 +195,8 @@ bool anotarMiembros() {
     e.leerMiembros(e.lista, m);
     bool bien = true;
     for (std::size_t i = 0; i < m.cuantosPunteros && bien; i++) {
-        bien = e.propios.poner({m.nombres[i], false, dondeDelMiembro(i, e.puntero(m.campos[i])), 0});
+        bien =
+            e.propios.poner({m.nombres[i], false, dondeDelMiembro(i, e.puntero(m.campos[i])), 0});
     }
     for (std::size_t i = 0; i < m.cuantosEnteros && bien; i++) {
         bien = e.propios.poner({m.nombresDeEnteros[i], true, Donde{}, m.enteros[i]});
@@ -292,8 +293,9 @@ void anotarLocal(const Marco& marco, const Local& local) {
         return;  // its declaration has not run yet: gdb would read the stack's garbage
     }
     // A called function's pointers are named with it: «p (de setProx)».
-    LocalApuntado anotado{local.nombre, marco.anidado ? marco.funcion : nullptr, Donde{}, false,
-                          Destino::nulo, 0, nullptr};
+    LocalApuntado anotado{
+        local.nombre, marco.anidado ? marco.funcion : nullptr, Donde{}, false, Destino::nulo, 0,
+        nullptr};
     if (local.doble) {
         anotado.doble = true;
         destinoDe(*static_cast<const void* const*>(local.variable), anotado);

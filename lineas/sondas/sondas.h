@@ -117,8 +117,8 @@ struct Tira {
 };
 
 // One stop as the probes note it: the line, its chain (nodos values from
-// valores[desde]), raiz and q, and its locals (from locales[primerLocal] to
-// the next stop's first).
+// valores[desde]), raiz and q, its locals (from locales[primerLocal] to the
+// next stop's first) and the list's own members (the same, from propios).
 struct Apunte {
     int paso;
     const Archivo* archivo;
@@ -128,7 +128,7 @@ struct Apunte {
     Donde raiz;
     Donde q;
     std::size_t primerLocal;
-    std::size_t primerPropio;  // its members, from propios[primerPropio] to the next stop's first
+    std::size_t primerPropio;
 };
 
 // One node pointer of the running function at a stop; funcion names the
