@@ -216,7 +216,11 @@ def es_doble(tipo):
 
 
 def es_entero(tipo):
-    return tipo.strip_typedefs().code in (gdb.TYPE_CODE_INT, gdb.TYPE_CODE_CHAR)
+    """An integer member, as the probes' generator takes them: no bool, enum
+    or wide character."""
+    tipo = tipo.strip_typedefs()
+    return tipo.code == gdb.TYPE_CODE_INT and tipo.name not in (
+        "wchar_t", "char8_t", "char16_t", "char32_t")
 
 
 FORMATOS = {(1, True): "b", (1, False): "B", (2, True): "h", (2, False): "H", (4, True): "i",
