@@ -85,6 +85,41 @@ def correr(orden, carpeta, entrada=None):
                           stderr=subprocess.STDOUT, text=True)
 
 
+def plano(caso, traza, arbol, carpeta, textos, svgs):
+    """What the plain trace and its SVG lack of what they must hold."""
+    shutil.rmtree(carpeta, ignore_errors=True)
+    os.mkdir(carpeta)
+    texto = correr([traza, "-"], arbol, GUION).stdout
+    correr([traza, "--svg", carpeta, "-"], arbol, GUION)
+    with open(os.path.join(carpeta, "paso-4.svg"), encoding="utf-8") as f:
+        svg = f.read()
+    fallos = []
+    falta = [e for e in textos if e not in texto]
+    if falta:
+        fallos.append("%s: traza no escribe\n%s\nsino:\n%s" % (caso, falta[0], texto))
+    falta = [e for e in svgs if e not in svg]
+    if falta:
+        fallos.append("%s: paso-4.svg no tiene %r" % (caso, falta[0]))
+    return fallos
+
+
+def lineas(caso, traza, arbol, guion, textos, con_gdb):
+    """What traza --lineas lacks, and where gdb's stops read otherwise."""
+    texto = correr([traza, "--lineas", "-"], arbol, guion).stdout
+    fallos = []
+    falta = [e for e in textos if e not in texto]
+    if falta:
+        fallos.append("%s: traza --lineas no escribe\n%s\nsino:\n%s" % (caso, falta[0], texto))
+    if con_gdb:
+        gdb = correr([traza, "--lineas", "--depurador", "gdb", "-"], arbol, guion).stdout
+        if gdb != texto:
+            a, b = texto.splitlines() + [""], gdb.splitlines() + [""]
+            i = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)) - 1)
+            fallos.append("%s: con gdb, la línea %d de la salida es\n%s\ny con las sondas\n%s"
+                          % (caso, i + 1, b[i], a[i]))
+    return fallos
+
+
 def main():
     fallos = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -100,9 +135,14 @@ def main():
         hecho = correr(orden, arbol)
         if hecho.returncode != 0:
             sys.exit("cmake falló:\n" + hecho.stdout[-2000:])
-        casos = [(p, s, t, v, None) for p, s, t, v in CASOS] + \
-            [(p, None, t, None, g) for p, g, t in LINEAS]
-        for parche, solo, textos, svgs, lineas in casos:
+        # One build for each patch (and files of it): its plain checks, then
+        # those of --lineas.
+        construcciones = {}
+        for parche, solo, textos, svgs in CASOS:
+            construcciones.setdefault((parche, solo), []).append((None, textos, svgs))
+        for parche, guion, textos in LINEAS:
+            construcciones.setdefault((parche, None), []).append((guion, textos, None))
+        for (parche, solo), comprobaciones in construcciones.items():
             for ruta, bytes_ in originales.items():
                 with open(os.path.join(arbol, ruta), "wb") as f:
                     f.write(bytes_)
@@ -113,44 +153,22 @@ def main():
             if hecho.returncode != 0:
                 fallos.append("%s: no se aplica:\n%s" % (caso, hecho.stdout))
                 continue
-            objetivos = ["traza"] + (["traza-objetivo"] if lineas and shutil.which("gdb") else [])
+            con_gdb = shutil.which("gdb") and any(g for g, _, _ in comprobaciones)
+            objetivos = ["traza"] + (["traza-objetivo"] if con_gdb else [])
             hecho = correr(["cmake", "--build", "build", "--target", *objetivos, "--parallel", "4"],
                            arbol)
             if hecho.returncode != 0:
                 fallos.append("%s: no compila:\n%s" % (caso, hecho.stdout[-2000:]))
                 continue
             traza = os.path.join(arbol, "build", "traza")
-            if lineas is not None:
-                caso += " (--lineas)"
-                texto = correr([traza, "--lineas", "-"], arbol, lineas).stdout
-                falta = [e for e in textos if e not in texto]
-                if falta:
-                    fallos.append("%s: traza --lineas no escribe\n%s\nsino:\n%s" % (caso, falta[0], texto))
-                if shutil.which("gdb"):
-                    gdb = correr([traza, "--lineas", "--depurador", "gdb", "-"], arbol, lineas).stdout
-                    if gdb != texto:
-                        linea = next(i for i, (a, b) in enumerate(
-                            zip(texto.splitlines() + [""], gdb.splitlines() + [""])) if a != b)
-                        fallos.append("%s: con gdb, la línea %d de la salida es\n%s\ny con las sondas\n%s"
-                                      % (caso, linea + 1, (gdb.splitlines() + [""])[linea],
-                                         (texto.splitlines() + [""])[linea]))
-                continue
-            carpeta = os.path.join(tmp, "svg")
-            shutil.rmtree(carpeta, ignore_errors=True)
-            os.mkdir(carpeta)
-            texto = correr([traza, "-"], arbol, GUION).stdout
-            correr([traza, "--svg", carpeta, "-"], arbol, GUION)
-            with open(os.path.join(carpeta, "paso-4.svg"), encoding="utf-8") as f:
-                svg = f.read()
-            falta = [e for e in textos if e not in texto]
-            if falta:
-                fallos.append("%s: traza no escribe\n%s\nsino:\n%s" % (caso, falta[0], texto))
-            falta = [e for e in svgs if e not in svg]
-            if falta:
-                fallos.append("%s: paso-4.svg no tiene %r" % (caso, falta[0]))
+            for guion, textos, svgs in comprobaciones:
+                if guion is None:
+                    fallos += plano(caso, traza, arbol, os.path.join(tmp, "svg"), textos, svgs)
+                else:
+                    fallos += lineas(caso + " (--lineas)", traza, arbol, guion, textos, con_gdb)
     if fallos:
         sys.exit("\n\n".join(fallos))
-    print("%d ediciones dibujadas como se esperaba" % len(casos))
+    print("%d ediciones dibujadas como se esperaba" % (len(CASOS) + len(LINEAS)))
 
 
 if __name__ == "__main__":
