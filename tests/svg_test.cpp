@@ -551,10 +551,12 @@ TEST(Svg, EachNodoDobleIsWrittenBesideTheChainAndInTheAlternative) {
         d.posicion = posicion;
         return d;
     };
-    Foto dos{{3, 4}, nodo(0), Donde{}};
+    Foto dos;
+    dos.valores = {3, 4};
+    dos.raiz = nodo(0);
     dos.enlaces = {{"enlace", destino(traza::Destino::prox, 0)},
                    {"e (de f)", destino(traza::Destino::raiz)}};
-    Foto vacia{{}, Donde{}, Donde{}};
+    Foto vacia;
     vacia.enlaces = {{"enlace", destino(traza::Destino::nulo)}};
     const struct {
         const char* caso;
