@@ -5,6 +5,7 @@
 // runs the programs themselves and has no probes; it says so, and gdb remains.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../nucleo/paradas.h"
@@ -59,15 +60,34 @@ public:
         foto.raiz = a.raiz;
         foto.q = a.q;
         std::size_t cuantos = 0;
-        const sondas::LocalApuntado* locales = grabacion.locales(i, cuantos);
-        foto.locales.resize(cuantos);
+        const sondas::Propio* propios = grabacion.propios(i, cuantos);
+        foto.miembros.clear();
+        foto.enteros.clear();
         for (std::size_t j = 0; j < cuantos; j++) {
-            std::string& nombre = foto.locales[j].first;
-            nombre = locales[j].nombre;
-            if (locales[j].funcion != nullptr) {
-                nombre.append(" (de ").append(locales[j].funcion).append(")");
+            if (propios[j].entero) {
+                foto.enteros.emplace_back(propios[j].nombre, propios[j].valor);
+            } else {
+                foto.miembros.emplace_back(propios[j].nombre, propios[j].donde);
             }
-            foto.locales[j].second = locales[j].donde;
+        }
+        const sondas::LocalApuntado* locales = grabacion.locales(i, cuantos);
+        foto.locales.clear();
+        foto.enlaces.clear();
+        for (std::size_t j = 0; j < cuantos; j++) {
+            const sondas::LocalApuntado& l = locales[j];
+            std::string nombre = l.nombre;
+            if (l.funcion != nullptr) {
+                nombre.append(" (de ").append(l.funcion).append(")");
+            }
+            if (l.doble) {
+                Destino destino;
+                destino.estado = l.destino;
+                destino.posicion = l.posicion;
+                destino.nombre = l.miembro != nullptr ? l.miembro : "";
+                foto.enlaces.emplace_back(std::move(nombre), std::move(destino));
+            } else {
+                foto.locales.emplace_back(std::move(nombre), l.donde);
+            }
         }
         return actual;
     }

@@ -1,7 +1,8 @@
 # traza --lineas: gdb runs traza-objetivo (traza's core built -O0 -g) under
 # this script, which stops before every line that the programs' own functions
-# run inside each traced call and writes, for each stop, where it is and where
-# the list's pointers and the function's node pointers point.
+# run inside each traced call and writes, for each stop, where it is, where
+# the list's pointers and the function's node pointers point, the list's own
+# integers, and what the function's Nodo** point at.
 #
 # The records, and the TRAZA_LINEAS_* variables that traza passes in the
 # environment (an argument would be split at its spaces by gdb), are stated
@@ -24,6 +25,10 @@ PROGRAMAS = ("enlacepr.cpp", "enlacecl.cpp")
 MAS_NODOS = 100000  # a chain longer than this is cut: it can only be a fault
 
 salida = open(os.environ["TRAZA_LINEAS_SALIDA"], "w", encoding="utf-8")
+# For each program, Lista's other node pointers that held a released node's
+# address when its last call began: traza-objetivo's core has no table of
+# members, so the driver keeps what traza's core works out after each call.
+colgantes_de = {}
 TOPE = int(os.environ.get("TRAZA_LINEAS_TOPE", "0")) or None
 fuentes = {}
 paradas = 0
@@ -204,13 +209,33 @@ def es_nodo(tipo):
     return apuntado.code == gdb.TYPE_CODE_STRUCT and apuntado.name in ("pr::Nodo", "cl::Nodo")
 
 
-FORMATOS = {(2, True): "h", (4, True): "i", (8, True): "q", (4, False): "I", (8, False): "Q"}
+def es_doble(tipo):
+    """A Nodo** (exercise 5's enlace)."""
+    tipo = tipo.strip_typedefs()
+    return tipo.code == gdb.TYPE_CODE_PTR and es_nodo(tipo.target())
+
+
+def es_entero(tipo):
+    """An integer member, as the probes' generator takes them: no bool, enum
+    or wide character."""
+    tipo = tipo.strip_typedefs()
+    return tipo.code == gdb.TYPE_CODE_INT and tipo.name not in (
+        "wchar_t", "char8_t", "char16_t", "char32_t")
+
+
+FORMATOS = {(1, True): "b", (1, False): "B", (2, True): "h", (2, False): "H", (4, True): "i",
+            (8, True): "q", (4, False): "I", (8, False): "Q"}
+
+
+def campos_de(tipo):
+    """A struct's data members, in declaration order (static ones have no bitpos)."""
+    return [c for c in tipo.fields() if hasattr(c, "bitpos") and c.name and not c.is_base_class]
 
 
 def disposicion(tipo, *nombres):
     """Unpacks the named fields of a struct's bytes, named in the order
     they lie in memory."""
-    campos = {c.name: c for c in tipo.fields() if hasattr(c, "bitpos")}
+    campos = {c.name: c for c in campos_de(tipo)}
     formato, donde = "<" if sys.byteorder == "little" else ">", 0
     for nombre in nombres:
         campo = campos[nombre]
@@ -242,18 +267,37 @@ class Memoria:
         self.inferior = gdb.selected_inferior()
         self.lista = int(lista.address)
         self.tam_lista = tipo.sizeof
-        self.raiz_y_q_de = disposicion(tipo, "raiz", "q").unpack_from
+        # Lista's fields read from its type: raiz and q, and the student's own
+        # (every other node pointer, then every integer, in declaration order).
+        campos = campos_de(tipo)
+        propios = [c for c in campos if c.name not in ("raiz", "q")]
+        self.punteros = [c.name for c in propios if es_nodo(c.type)]
+        self.enteros = [c.name for c in propios if es_entero(c.type)]
+        # Where each node pointer field lies, for what a Nodo** points at.
+        self.campo = {c.name: c.bitpos // 8 for c in campos if es_nodo(c.type)}
+        leidos = sorted(["raiz", "q"] + self.punteros + self.enteros,
+                        key=lambda n: next(c.bitpos for c in campos if c.name == n))
+        self.sin_signo = {c.name: 1 << (8 * c.type.sizeof) for c in propios if es_entero(c.type)
+                          and c.type.sizeof == 8 and not c.type.strip_typedefs().is_signed}
+        self.orden = leidos
+        self.lista_de = disposicion(tipo, *leidos).unpack_from
         nodo = tipo["raiz"].type.strip_typedefs().target().strip_typedefs()
         self.tam = nodo.sizeof
         self.nodo_de = disposicion(nodo, "info", "prox").unpack_from
+        self.prox = next(c.bitpos // 8 for c in campos_de(nodo) if c.name == "prox")
         self.zona = None  # (start, end) of the chain's nodes at the last stop
         self.ultima = None  # (raiz, start, bytes, chain) of the last chain read whole from them
 
     def leer(self, direccion, tam):
         return self.inferior.read_memory(direccion, tam).tobytes()
 
-    def raiz_y_q(self):
-        return self.raiz_y_q_de(self.leer(self.lista, self.tam_lista))
+    def campos(self):
+        """Each of the list's fields read (raiz, q and the student's own), by name."""
+        valores = dict(zip(self.orden, self.lista_de(self.leer(self.lista, self.tam_lista))))
+        for nombre, modulo in self.sin_signo.items():
+            if valores[nombre] >= modulo // 2:
+                valores[nombre] -= modulo  # as the probes' long long holds it
+        return valores
 
     def nodo(self, direccion):
         """A node's info and prox; gdb.MemoryError where it cannot be read."""
@@ -294,15 +338,16 @@ bloques = {}
 
 def punteros_de(bloque):
     """From a block out to its function's: each block and its node
-    pointers (the symbol, and whether it is an argument), in gdb's order.
-    The same for every stop in the block, so worked out once."""
+    pointers and Nodo** (the symbol, whether it is an argument, whether it is
+    a Nodo**), in gdb's order. The same for every stop in the block, so
+    worked out once."""
     clave = (bloque.start, bloque.end)
     if clave not in bloques:
         cadena = []
         while bloque is not None:
-            cadena.append((bloque, [(s, s.is_argument) for s in bloque
+            cadena.append((bloque, [(s, s.is_argument, es_doble(s.type)) for s in bloque
                                     if s.name != "this" and (s.is_argument or s.is_variable)
-                                    and es_nodo(s.type)]))
+                                    and (es_nodo(s.type) or es_doble(s.type))]))
             if bloque.function is not None:
                 break
             bloque = bloque.superblock
@@ -331,6 +376,18 @@ class Llamada:
         self.anterior = int(llamada["colgante"])
         self.liberados = {}  # address: its release's number in the call, from 1
         self.bajas = 0
+        # As traza's core decides after each call: a member still dangles if
+        # it dangled and holds the same address, or if it holds a node that is
+        # not in the chain. Such a member is released, even once a new node
+        # takes its address, until the program writes it: name: (address,
+        # its release's number, 0 before the call).
+        campos = self.memoria.campos()
+        cadena = self.memoria.cadena(campos["raiz"])[0] if campos["raiz"] else {}
+        antes = colgantes_de.get(self.programa, {})
+        colgantes_de[self.programa] = {
+            n: campos[n] for n in self.memoria.punteros
+            if campos[n] and (antes.get(n) == campos[n] or campos[n] not in cadena)}
+        self.pegados = {n: (d, 0) for n, d in colgantes_de[self.programa].items()}
         self.marcos = []  # [frame, lines run, last stop line, last line gdb stopped at]
 
     def marco(self, frame):
@@ -365,17 +422,43 @@ class Llamada:
         paradas += 1
         escribir("parada", self.paso, archivo_de(frame), linea, texto_de(frame, linea))
 
-        raiz, q = self.memoria.raiz_y_q()
+        campos = self.memoria.campos()
+        raiz, q = campos["raiz"], campos["q"]
         self.direcciones, registro = {}, "valores"
         if raiz and not self.es_liberado(raiz):
             self.direcciones, registro = self.memoria.cadena(raiz)
         salida.write(registro + "\n")
         escribir("puntero", "raiz", self.donde(raiz))
         escribir("puntero", "q", self.donde(q))
+        for nombre in self.memoria.punteros:
+            escribir("miembro", nombre, self.donde_del_miembro(nombre, campos[nombre]))
+        for nombre in self.memoria.enteros:
+            escribir("entero", nombre, campos[nombre])
         # A called function's pointers are named with it: «p (de setProx)».
         de = "" if frame == self.base else " (de %s)" % nombre_de(frame).split("(")[0].split("::")[-1]
-        for nombre, direccion in self.locales(frame, marco[1]):
-            escribir("puntero", nombre + de, self.donde(direccion))
+        for nombre, direccion, doble in self.locales(frame, marco[1]):
+            if doble:
+                escribir("enlace", nombre + de, self.destino(direccion))
+            else:
+                escribir("puntero", nombre + de, self.donde(direccion))
+
+    def donde_del_miembro(self, nombre, direccion):
+        pegado = self.pegados.get(nombre)
+        if pegado is not None and direccion == pegado[0]:
+            i = self.direcciones.get(direccion)
+            return "liberado %d" % pegado[1] + ("" if i is None else " nodo %d" % i)
+        self.pegados.pop(nombre, None)  # the program wrote it
+        return self.donde(direccion)
+
+    def destino(self, direccion):
+        """What a Nodo** holding direccion points at: a DESTINO of the records."""
+        if direccion == 0:
+            return "nulo"
+        for nombre, desde in self.memoria.campo.items():
+            if direccion == self.memoria.lista + desde:
+                return nombre if nombre in ("raiz", "q") else "miembro " + nombre
+        i = self.direcciones.get(direccion - self.memoria.prox)
+        return "otro" if i is None else "prox %d" % i
 
     def es_liberado(self, direccion):
         return direccion in self.liberados or (self.marca is not None and direccion == self.marca)
@@ -407,13 +490,14 @@ class Llamada:
         reads whatever the stack held."""
         encontrados = []
         for bloque, simbolos in punteros_de(frame.block()):
-            for simbolo, argumento in simbolos:
+            for simbolo, argumento, doble in simbolos:
                 linea = fuente(frame)[1].get(simbolo.line, simbolo.line)
                 if not argumento and linea not in ejecutadas:
                     continue
                 if simbolo.name not in (e[0] for e in encontrados):
                     try:
-                        encontrados.append((simbolo.name, int(frame.read_var(simbolo, bloque))))
+                        encontrados.append((simbolo.name, int(frame.read_var(simbolo, bloque)),
+                                            doble))
                     except gdb.error:
                         pass  # at a destructor's closing brace, its locals are gone
         return encontrados
@@ -430,7 +514,14 @@ class Llamada:
             gdb.execute("finish", to_string=True)
         else:
             gdb.execute("finish", to_string=True)
-            self.liberados.pop(int(gdb.history(0)), None)
+            dada = int(gdb.history(0))
+            numero = self.liberados.pop(dada, None)
+            if numero is not None:
+                # A member still on that released node stays released.
+                campos = self.memoria.campos()
+                for nombre in self.memoria.punteros:
+                    if campos[nombre] == dada:
+                        self.pegados[nombre] = (dada, numero)
 
 
 def seguir(llamada):

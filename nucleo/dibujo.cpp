@@ -116,6 +116,10 @@ void dibujarEn(std::string& dibujo, const Foto& foto) {
         }
         debajo += "\n";
     }
+    // Each Nodo** on its line: what it points at may be a long phrase.
+    for (const auto& enlace : foto.enlaces) {
+        debajo += enlace.first + " = " + destinoEnTexto(foto, enlace.second) + "\n";
+    }
 
     // The chain, in rows of at most kAncho columns, labels included; a row
     // is made in fila, as long as a row and one more box can be.

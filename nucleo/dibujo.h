@@ -39,6 +39,19 @@ struct Donde {
     bool operator!=(const Donde& otro) const { return !(*this == otro); }
 };
 
+// Where a Nodo** points: at raiz, at q, at one of Lista's other node
+// pointers, at the prox of the chain's node posicion, or at none of those.
+struct Destino {
+    enum Estado { nulo, raiz, q, miembro, prox, otro };
+    Estado estado = nulo;
+    std::size_t posicion = 0;  // prox: the node's index in the chain
+    std::string nombre{};      // miembro: its name
+
+    bool operator==(const Destino& otro) const {
+        return estado == otro.estado && posicion == otro.posicion && nombre == otro.nombre;
+    }
+};
+
 // A list as it stands after one call.
 struct Foto {
     std::vector<std::int16_t> valores;  // in chain order, from raiz
@@ -53,6 +66,9 @@ struct Foto {
     // their values beside the chain.
     std::vector<std::pair<std::string, Donde>> miembros{};
     std::vector<std::pair<std::string, long long>> enteros{};
+    // At a stop, the running function's Nodo** (exercise 5's enlace), by
+    // name: which node pointer each points at.
+    std::vector<std::pair<std::string, Destino>> enlaces{};
 };
 
 // Node i as the diagram draws it: [info|*], or [info|/] for the last node.
@@ -77,6 +93,10 @@ std::string fueraDeLaCadena(const Foto& foto, const Donde& donde);
 
 // What every drawing says of a released node, and of the live node that now
 // holds its address.
+// What a Nodo** points at, as the drawings write it after its name and " = ":
+// "&raiz", "&ultimo", "&prox del nodo [3|*] (posición 1)", "null".
+std::string destinoEnTexto(const Foto& foto, const Destino& destino);
+
 constexpr const char* kYaLiberado = "apunta a un nodo que ya se liberó";
 std::string memoriaReusada(const Foto& foto, std::size_t ocupante);
 

@@ -11,6 +11,12 @@ struct LlamadaEnCurso {
     const char* programa = nullptr;  // "enlacepr" or "enlacecl" while its call runs
     const void* marca = nullptr;     // a dangling q is parked here for the call, or null
     const void* colgante = nullptr;  // the address that dangling q held
+    // For each of Lista's other node pointers (exercise 4's ultimo), in
+    // declaration order: the released node's address it still held when the
+    // call began, else null. Read by the probes only: traza-objetivo, which
+    // gdb steps, has no table of members, and its driver works this out.
+    const void* const* miembros = nullptr;
+    unsigned long cuantosMiembros = 0;
 };
 extern LlamadaEnCurso llamadaEnCurso;
 

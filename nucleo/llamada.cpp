@@ -59,6 +59,14 @@ public:
         llamadaEnCurso.programa = programa;
         llamadaEnCurso.marca = qColgante ? marca() : nullptr;
         llamadaEnCurso.colgante = colgante;
+        enCurso.clear();
+        for (const auto& m : lista.punteros()) {
+            const auto c = std::find_if(colgantes.begin(), colgantes.end(),
+                                        [&](const auto& c) { return c.first == m.first; });
+            enCurso.push_back(c != colgantes.end() ? c->second : nullptr);
+        }
+        llamadaEnCurso.miembros = enCurso.data();
+        llamadaEnCurso.cuantosMiembros = enCurso.size();
         if (orden.operacion == Operacion::imprimir) {
             Captura captura;
             lista.imprimir();
@@ -89,6 +97,8 @@ public:
             }
         }
         llamadaEnCurso.programa = nullptr;
+        llamadaEnCurso.miembros = nullptr;
+        llamadaEnCurso.cuantosMiembros = 0;
 
         Efecto efecto;
         efecto.devuelve = "no devuelve nada";
@@ -151,6 +161,7 @@ private:
     // holds. Such a member stays released until the program writes it: a
     // later node at that address does not make it point there.
     std::vector<std::pair<std::string, const void*>> colgantes;
+    std::vector<const void*> enCurso;  // the same by place, for llamadaEnCurso
 
     // Lista's members besides raiz and q, as the program declares them.
     void miembros(Foto& foto, const std::vector<Nodo*>& nodos) {

@@ -98,6 +98,50 @@ bool leerDonde(const std::string& texto, std::size_t nodos, Donde& donde) {
     return true;
 }
 
+bool leerDestino(const std::string& texto, std::size_t nodos, Destino& destino) {
+    std::istringstream palabras(texto);
+    std::vector<std::string> p;
+    for (std::string palabra; palabras >> palabra;) {
+        p.push_back(palabra);
+    }
+    long i = 0;
+    destino = Destino{};
+    if (p.size() == 1 && (p[0] == "nulo" || p[0] == "raiz" || p[0] == "q" || p[0] == "otro")) {
+        destino.estado = p[0] == "nulo"   ? Destino::nulo
+                         : p[0] == "raiz" ? Destino::raiz
+                         : p[0] == "q"    ? Destino::q
+                                          : Destino::otro;
+    } else if (p.size() == 2 && p[0] == "miembro") {
+        destino.estado = Destino::miembro;
+        destino.nombre = p[1];
+    } else if (p.size() == 2 && p[0] == "prox" && numero(p[1], i) && i >= 0 &&
+               static_cast<std::size_t>(i) < nodos) {
+        destino.estado = Destino::prox;
+        destino.posicion = static_cast<std::size_t>(i);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string escritoDe(const Destino& destino) {
+    switch (destino.estado) {
+        case Destino::nulo:
+            return "nulo";
+        case Destino::raiz:
+            return "raiz";
+        case Destino::q:
+            return "q";
+        case Destino::miembro:
+            return "miembro " + destino.nombre;
+        case Destino::prox:
+            return "prox " + std::to_string(destino.posicion);
+        case Destino::otro:
+            return "otro";
+    }
+    return "";
+}
+
 // The inverse of leerDonde.
 std::string escritoDe(const Donde& donde) {
     switch (donde.estado) {
@@ -214,6 +258,32 @@ bool leerParadas(std::istream& registros, std::vector<Parada>& paradas, std::str
             } else {
                 foto.locales.emplace_back(c[1], donde);
             }
+        } else if (!paradas.empty() && tipo == "miembro") {
+            const std::vector<std::string> c = campos(linea, 3);
+            Foto& foto = paradas.back().foto;
+            Donde donde;
+            bien = c.size() == 3 && !c[1].empty() && leerDonde(c[2], foto.valores.size(), donde);
+            if (bien) {
+                foto.miembros.emplace_back(c[1], donde);
+            }
+        } else if (!paradas.empty() && tipo == "entero") {
+            const std::vector<std::string> c = campos(linea, 3);
+            char* fin = nullptr;
+            errno = 0;
+            const long long valor = c.size() == 3 ? std::strtoll(c[2].c_str(), &fin, 10) : 0;
+            bien = c.size() == 3 && !c[1].empty() && !c[2].empty() && errno == 0 && *fin == '\0';
+            if (bien) {
+                paradas.back().foto.enteros.emplace_back(c[1], valor);
+            }
+        } else if (!paradas.empty() && tipo == "enlace") {
+            const std::vector<std::string> c = campos(linea, 3);
+            Foto& foto = paradas.back().foto;
+            Destino destino;
+            bien =
+                c.size() == 3 && !c[1].empty() && leerDestino(c[2], foto.valores.size(), destino);
+            if (bien) {
+                foto.enlaces.emplace_back(c[1], destino);
+            }
         }
         if (!bien) {
             error = "registro " + std::to_string(n) + " mal formado";
@@ -243,11 +313,31 @@ void escribirEnGrabacion(std::string& json, const Parada& p, bool primera) {
     }
     json.append("], \"punteros\": [[\"raiz\", ").append(enJson(escritoDe(foto.raiz)));
     json.append("], [\"q\", ").append(enJson(escritoDe(foto.q))).append("]");
-    for (const auto& local : foto.locales) {
-        json.append(", [").append(enJson(local.first)).append(", ");
-        json.append(enJson(escritoDe(local.second))).append("]");
+    for (const auto* punteros : {&foto.miembros, &foto.locales}) {
+        for (const auto& p : *punteros) {
+            json.append(", [").append(enJson(p.first)).append(", ");
+            json.append(enJson(escritoDe(p.second))).append("]");
+        }
     }
-    json.append("],\n   \"dibujo\": ").append(enJson(dibujar(foto))).append("}");
+    json.append("]");
+    // Only a program that has them: the shipped ones' recordings stay as they were.
+    if (!foto.enteros.empty()) {
+        json.append(", \"enteros\": [");
+        for (std::size_t j = 0; j < foto.enteros.size(); j++) {
+            json.append(j == 0 ? "[" : ", [").append(enJson(foto.enteros[j].first)).append(", ");
+            json.append(std::to_string(foto.enteros[j].second)).append("]");
+        }
+        json.append("]");
+    }
+    if (!foto.enlaces.empty()) {
+        json.append(", \"enlaces\": [");
+        for (std::size_t j = 0; j < foto.enlaces.size(); j++) {
+            json.append(j == 0 ? "[" : ", [").append(enJson(foto.enlaces[j].first)).append(", ");
+            json.append(enJson(escritoDe(foto.enlaces[j].second))).append("]");
+        }
+        json.append("]");
+    }
+    json.append(",\n   \"dibujo\": ").append(enJson(dibujar(foto))).append("}");
 }
 
 std::string grabacion(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas) {

@@ -72,6 +72,11 @@ constexpr const char* kPieDeGrabacion = "\n]}\n";
 // Where one pointer points, as traza-lineas.py writes it and leerDonde reads it.
 std::string escritoDe(const Donde& donde);
 
+// What a Nodo** points at, a DESTINO of the stop records: nulo, raiz, q,
+// miembro NAME, prox I (I below nodos), otro; and its inverse.
+bool leerDestino(const std::string& texto, std::size_t nodos, Destino& destino);
+std::string escritoDe(const Destino& destino);
+
 // What the engine knows of one drawing (a step's or a stop's), for the page
 // that asks where a pointer will point and grades the answer with the record
 // of the drawing that follows.

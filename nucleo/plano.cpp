@@ -47,6 +47,27 @@ std::string memoriaReusada(const Foto& foto, std::size_t ocupante) {
     return "esa memoria guarda ahora el " + nodoEn(foto, ocupante);
 }
 
+std::string destinoEnTexto(const Foto& foto, const Destino& destino) {
+    switch (destino.estado) {
+        case Destino::nulo:
+            return "null";
+        case Destino::raiz:
+            return "&raiz";
+        case Destino::q:
+            return "&q";
+        case Destino::miembro:
+            return "&" + destino.nombre;
+        case Destino::prox:
+            if (destino.posicion < foto.valores.size()) {
+                return "&prox del " + nodoEn(foto, destino.posicion);
+            }
+            break;
+        case Destino::otro:
+            break;
+    }
+    return "apunta a un puntero que no es raiz, q ni el prox de un nodo de la cadena";
+}
+
 std::vector<Puntero> punterosDe(const Foto& foto) {
     std::vector<Puntero> punteros = {{"raiz", &foto.raiz}, {"q", &foto.q}};
     for (const auto& miembro : foto.miembros) {

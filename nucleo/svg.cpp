@@ -19,7 +19,8 @@
 // class="fuera" data-punteros="p" data-valor="V">, its prox a <line
 // class="enlace" data-hacia="I"> (or "fuera") or a <line class="fin">; a null
 // pointer is <text class="nulo" data-punteros="q">, and the sentence about a
-// pointer outside the chain <text class="fuera" data-punteros="p">.
+// pointer outside the chain <text class="fuera" data-punteros="p">; a Nodo**
+// at a stop <text class="doble" data-doble="enlace">.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -392,7 +393,8 @@ std::string dibujarNulos(const Foto& foto, std::size_t cuantos, const Plano& pla
     std::string cuerpo;
     int xNulo = cuantos == 0 ? kMargen : r.xDe(cuantos - 1) + kAnchoCaja + 18;
     int yNulo = r.yCaja.back() + kAltoCaja / 2 + 6;
-    // The null pointers, then Lista's integers with their values.
+    // The null pointers, then Lista's integers with their values, then (at a
+    // stop) what each Nodo** points at.
     std::vector<std::pair<std::string, std::string>> alLado;  // (attributes, text)
     for (const char* nombre : plano.nulos) {
         alLado.emplace_back("class=\"nulo\" data-punteros=\"" + std::string(nombre) + "\"",
@@ -401,6 +403,10 @@ std::string dibujarNulos(const Foto& foto, std::size_t cuantos, const Plano& pla
     for (const auto& entero : foto.enteros) {
         alLado.emplace_back("class=\"entero\" data-entero=\"" + entero.first + "\"",
                             entero.first + " = " + std::to_string(entero.second));
+    }
+    for (const auto& enlace : foto.enlaces) {
+        alLado.emplace_back("class=\"doble\" data-doble=\"" + escaparXml(enlace.first) + "\"",
+                            enlace.first + " = " + destinoEnTexto(foto, enlace.second));
     }
     for (const auto& [atributos, nulo] : alLado) {
         if (xNulo + anchoDe(nulo) > r.tope + kMargen / 2 && xNulo > kMargen) {
@@ -451,7 +457,7 @@ std::string dibujarSvg(const Foto& foto, const std::string& nota, int anchoDado)
     std::string cuerpo = dibujarCadena(foto, plano, r, ancho);
     cuerpo += dibujarEtiquetas(etiquetas, r, ancho);
     cuerpo += dibujarNulos(foto, cuantos, plano, r, y, ancho);
-    if (cuantos == 0 && plano.nulos.empty() && foto.enteros.empty()) {
+    if (cuantos == 0 && plano.nulos.empty() && foto.enteros.empty() && foto.enlaces.empty()) {
         y = kMargen + kAltoCaja + kEntreFilas;
     }
     cuerpo += dibujarApartes(foto, plano, r, y, ancho);
@@ -517,6 +523,15 @@ std::string alternativa(const Foto& foto, const std::string& nota) {
     }
     for (const auto& entero : foto.enteros) {
         frase += " " + entero.first + " vale " + std::to_string(entero.second) + ".";
+    }
+    for (const auto& enlace : foto.enlaces) {
+        const Destino& d = enlace.second;
+        frase +=
+            " " + enlace.first +
+            (d.estado == Destino::nulo   ? " es null."
+             : d.estado == Destino::otro ? " " + destinoEnTexto(foto, d) + "."
+             : d.estado == Destino::prox ? " apunta al " + destinoEnTexto(foto, d).substr(1) + "."
+                                         : " apunta a " + destinoEnTexto(foto, d).substr(1) + ".");
     }
     if (!nota.empty()) {
         // "en list, q es…" starts a sentence; a member's name is kept as written.

@@ -2,7 +2,8 @@
 // broken or hostile gdb run could leave them; what it accepts is then written
 // as traza --lineas prints it, drawn as SVG and recorded as JSON. Any crash
 // or sanitizer report is a finding, and so is a run the reader accepts with
-// a stop whose pointers name a node that its chain does not have.
+// a stop whose pointers (the list's own members and the Nodo** too) name a
+// node that its chain does not have.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,8 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     for (const traza::Parada& parada : paradas) {
         const std::size_t n = parada.foto.valores.size();
         bool bien = enLaCadena(parada.foto.raiz, n) && enLaCadena(parada.foto.q, n);
-        for (const auto& local : parada.foto.locales) {
-            bien = bien && enLaCadena(local.second, n);
+        for (const auto* punteros : {&parada.foto.locales, &parada.foto.miembros}) {
+            for (const auto& p : *punteros) {
+                bien = bien && enLaCadena(p.second, n);
+            }
+        }
+        for (const auto& enlace : parada.foto.enlaces) {
+            bien = bien &&
+                   (enlace.second.estado != traza::Destino::prox || enlace.second.posicion < n);
         }
         if (!bien) {
             std::abort();

@@ -84,8 +84,10 @@ def comparar(traza, archivo, texto):
         return None
     ps, pg = json.loads(s)["paradas"], json.loads(g)["paradas"]
     i = next((i for i, (a, b) in enumerate(zip(ps, pg)) if a != b), min(len(ps), len(pg)))
-    ver = lambda p: "(ninguna)" if p is None else "paso %d %s:%d %s %s" % (
-        p["paso"], p["archivo"], p["linea"], p["valores"], p["punteros"])
+    # A stop's members that are integers, and its Nodo**, where it has them.
+    ver = lambda p: "(ninguna)" if p is None else "paso %d %s:%d %s %s%s" % (
+        p["paso"], p["archivo"], p["linea"], p["valores"], p["punteros"],
+        "".join(" %s %s" % (k, p[k]) for k in ("enteros", "enlaces") if k in p))
     if i < len(ps) and i < len(pg):
         # Beyond what ver shows: the line's text (the drawing follows the rest).
         if ps[i]["texto"] != pg[i]["texto"]:

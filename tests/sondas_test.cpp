@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,57 @@ TEST(Paradas, ReadsEveryPlaceAPointerCanBe) {
     }
 }
 
+// Lista's own members and the function's Nodo**, after raiz and q: each kind
+// in its own list of the picture, in the records' order.
+TEST(Paradas, ReadsTheListsOwnMembersAndWhereEachNodoDoblePoints) {
+    Donde liberado{Donde::liberado};
+    liberado.liberacion = 2;
+    liberado.reusada = true;
+    liberado.ocupante = 0;
+    const auto destino = [](traza::Destino::Estado estado, std::size_t posicion = 0,
+                            const std::string& nombre = "") {
+        traza::Destino d;
+        d.estado = estado;
+        d.posicion = posicion;
+        d.nombre = nombre;
+        return d;
+    };
+    const struct {
+        const char* escrito;
+        traza::Destino destino;
+    } enlaces[] = {
+        {"nulo", destino(traza::Destino::nulo)},
+        {"raiz", destino(traza::Destino::raiz)},
+        {"q", destino(traza::Destino::q)},
+        {"miembro ultimo", destino(traza::Destino::miembro, 0, "ultimo")},
+        {"prox 1", destino(traza::Destino::prox, 1)},
+        {"otro", destino(traza::Destino::otro)},
+    };
+    std::string registros =
+        "parada\t1\tenlacepr.cpp\t80\tx\nvalores\t3\t4\npuntero\traiz\tnodo 0\n"
+        "puntero\tq\tnulo\nmiembro\tultimo\tliberado 2 nodo 0\nmiembro\tprimero\tnodo 1\n"
+        "entero\tcuantos\t-9223372036854775808\nentero\tcambios\t7\npuntero\tp\tnodo 1\n";
+    for (const auto& caso : enlaces) {
+        registros += std::string("enlace\tenlace\t") + caso.escrito + "\n";
+    }
+    std::vector<Parada> paradas;
+    std::string error;
+    ASSERT_TRUE(leer(registros + "fin\n", paradas, error)) << error;
+    ASSERT_EQ(paradas.size(), 1u);
+    const traza::Foto& foto = paradas[0].foto;
+    using Miembros = std::vector<std::pair<std::string, Donde>>;
+    EXPECT_EQ(foto.miembros, (Miembros{{"ultimo", liberado}, {"primero", Donde{Donde::nodo, 1}}}));
+    EXPECT_EQ(foto.enteros,
+              (std::vector<std::pair<std::string, long long>>{
+                  {"cuantos", std::numeric_limits<long long>::min()}, {"cambios", 7}}));
+    EXPECT_EQ(foto.locales, (Miembros{{"p", Donde{Donde::nodo, 1}}}));
+    ASSERT_EQ(foto.enlaces.size(), std::size(enlaces));
+    for (std::size_t i = 0; i < std::size(enlaces); i++) {
+        EXPECT_EQ(foto.enlaces[i].second, enlaces[i].destino) << enlaces[i].escrito;
+        EXPECT_EQ(traza::escritoDe(foto.enlaces[i].second), enlaces[i].escrito);
+    }
+}
+
 TEST(Paradas, EachMalformedRecordIsNamedInTheError) {
     const std::string parada = "parada\t1\tenlacepr.cpp\t47\tx\n";
     const std::string bien = parada + "valores\t1\npuntero\traiz\tnodo 0\n";
@@ -129,6 +181,18 @@ TEST(Paradas, EachMalformedRecordIsNamedInTheError) {
         // fields (the paradas fuzzer found this one read out of bounds)
         {bien + "puntero\n", "registro 4 mal formado"},
         {bien + "otra\tcosa\nfin\n", "registro 4 mal formado"},
+        {"miembro\tultimo\tnulo\nfin\n", "registro 1 mal formado"},
+        {bien + "miembro\tultimo\tnodo 1\nfin\n", "registro 4 mal formado"},
+        {bien + "miembro\t\tnulo\nfin\n", "registro 4 mal formado"},
+        {bien + "miembro\tultimo\nfin\n", "registro 4 mal formado"},
+        {bien + "entero\tcuantos\t3x\nfin\n", "registro 4 mal formado"},
+        {bien + "entero\tcuantos\t\nfin\n", "registro 4 mal formado"},
+        {bien + "entero\tcuantos\t9223372036854775808\nfin\n", "registro 4 mal formado"},
+        {bien + "entero\tcuantos\nfin\n", "registro 4 mal formado"},
+        {bien + "enlace\tenlace\tprox 1\nfin\n", "registro 4 mal formado"},
+        {bien + "enlace\tenlace\tmiembro\nfin\n", "registro 4 mal formado"},
+        {bien + "enlace\tenlace\tnodo 0\nfin\n", "registro 4 mal formado"},
+        {bien + "enlace\tenlace\nfin\n", "registro 4 mal formado"},
     };
     for (const auto& caso : casos) {
         std::vector<Parada> paradas;
@@ -152,6 +216,9 @@ TEST(Paradas, TheRecordingReadsBackAsJson) {
     parada.foto.q = Donde{Donde::liberado, 0, true, 1};
     parada.foto.q.liberacion = 2;
     parada.foto.locales = {{"p", fueraCon(5, Donde::aNodo, 1)}};
+    parada.foto.miembros = {{"ultimo", Donde{Donde::nodo, 1}}};
+    parada.foto.enteros = {{"cuantos", -2}};
+    parada.foto.enlaces = {{"enlace", traza::Destino{traza::Destino::prox, 0, ""}}};
     const std::string json = traza::grabacion({"insPrimero 7", "# \"ñ\""}, {parada, parada});
     char ruta[] = "/tmp/sondas_test-XXXXXX";
     const int descriptor = mkstemp(ruta);
@@ -160,14 +227,16 @@ TEST(Paradas, TheRecordingReadsBackAsJson) {
     std::ofstream(ruta) << json;
     const Salida leida = salidaDe(
         "python3 -c 'import json, sys; g = json.load(open(sys.argv[1])); p = g[\"paradas\"]; "
-        "sys.stdout.write(\"%d|%s|%s|%s|%s|%s|%s\" % (len(p), g[\"operaciones\"], p[1][\"texto\"], "
-        "p[1][\"valores\"], p[1][\"punteros\"], p[1][\"paso\"], p[1][\"dibujo\"]))' " +
+        "sys.stdout.write(\"%d|%s|%s|%s|%s|%s|%s|%s|%s\" % (len(p), g[\"operaciones\"], "
+        "p[1][\"texto\"], p[1][\"valores\"], p[1][\"punteros\"], p[1][\"enteros\"], "
+        "p[1][\"enlaces\"], p[1][\"paso\"], p[1][\"dibujo\"]))' " +
         std::string(ruta));
     std::remove(ruta);
     ASSERT_EQ(estadoDe(leida), 0) << "Python could not read the JSON:\n" << json;
     EXPECT_EQ(leida.texto, "2|insPrimero 7\n# \"ñ\"\n|" + texto +
                                "|[7, -1]|[['raiz', 'nodo 0'], ['q', 'liberado 2 nodo 1'], "
-                               "['p', 'fuera 5 nodo 1']]|2|" +
+                               "['ultimo', 'nodo 1'], ['p', 'fuera 5 nodo 1']]|[['cuantos', -2]]|"
+                               "[['enlace', 'prox 0']]|2|" +
                                traza::dibujar(parada.foto));
 }
 

@@ -543,6 +543,52 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
         }
 }
 
+// At a stop, each Nodo** is written beside the chain, within the drawing
+// (alone when the chain is empty), and its text alternative says it too.
+TEST(Svg, EachNodoDobleIsWrittenBesideTheChainAndInTheAlternative) {
+    const auto destino = [](traza::Destino::Estado estado, std::size_t posicion = 0) {
+        traza::Destino d;
+        d.estado = estado;
+        d.posicion = posicion;
+        return d;
+    };
+    Foto dos;
+    dos.valores = {3, 4};
+    dos.raiz = nodo(0);
+    dos.enlaces = {{"enlace", destino(traza::Destino::prox, 0)},
+                   {"e (de f)", destino(traza::Destino::raiz)}};
+    Foto vacia;
+    vacia.enlaces = {{"enlace", destino(traza::Destino::nulo)}};
+    const struct {
+        const char* caso;
+        const Foto& foto;
+        std::vector<std::string> textos;  // the doble texts, in order
+        std::string frases;               // the alternative's end
+    } casos[] = {
+        {"a chain of two",
+         dos,
+         {"enlace = &prox del nodo [3|*] (posición 1)", "e (de f) = &raiz"},
+         " enlace apunta al prox del nodo [3|*] (posición 1). e (de f) apunta a raiz."},
+        {"an empty chain", vacia, {"enlace = null"}, " enlace es null."},
+    };
+    for (const int anchoDado : {0, 294})
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(c.caso) + ", width " + std::to_string(anchoDado));
+            const Dibujo d(traza::dibujarSvg(c.foto, "", anchoDado));
+            std::vector<std::string> textos;
+            for (const int t : d.todos("text", "doble")) {
+                textos.push_back(d[t].texto);
+            }
+            EXPECT_EQ(textos, c.textos);
+            dentroDelLienzo(d);
+            const std::string alternativa = traza::alternativa(c.foto, "");
+            EXPECT_TRUE(alternativa.size() >= c.frases.size() &&
+                        alternativa.compare(alternativa.size() - c.frases.size(), c.frases.size(),
+                                            c.frases) == 0)
+                << "the alternative ends «" << alternativa << "», not «" << c.frases << "»";
+        }
+}
+
 // Two different nodes outside the chain are two boxes, each under its own
 // pointer, with its own value.
 TEST(Svg, TwoNodesOutsideTheChainAreTwoBoxes) {

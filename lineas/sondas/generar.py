@@ -26,9 +26,13 @@ the file itself. What the probes copy from g++ and gdb:
   declares also stops at its body's closing brace, at the end of each turn;
 - the functions that gdb skips (the accessors, the constructors) get no
   probes; vacia stops only when it is the traced call;
-- a function's node pointers are shown once their declaration's line has had
-  a stop and execution moved on, and only where they are in scope; at the
-  closing brace only the function's own; none at ~Lista's (gdb reads none).
+- a function's node pointers (and Nodo**) are shown once their declaration's
+  line has had a stop and execution moved on, and only where they are in
+  scope; at the closing brace only the function's own; none at ~Lista's (gdb
+  reads none);
+- Lista's own members are read at every stop, through the table written at
+  the copy's end (TrazaMiembros), whose sondas the traced call's frame is
+  given with the list.
 A file with CRLF line ends or a byte order mark is read as gdb reads it. A
 construct whose stops it does not know (goto, try, a lambda, a range for) or
 a program that does not compile is refused with the file and line: the copy
@@ -69,6 +73,8 @@ def leer_tabla(ruta):
 
 
 NODO = "Nodo *"
+DOBLE = "Nodo **"  # exercise 5's enlace: shown as what it points at
+PUNTEROS = (NODO, DOBLE)
 # What a refusal calls the constructs it meets most.
 NOMBRES = {"GotoStmt": "un goto", "LabelStmt": "una etiqueta", "CXXTryStmt": "un try",
            "LambdaExpr": "una lambda",
@@ -155,24 +161,25 @@ class Funcion:
         self.cierre = self.cuerpo["range"]["end"]["offset"]
         self.lineaCierre = copia.linea(self.cierre)
         self.destructor = decl["kind"] == "CXXDestructorDecl"
-        # The node pointers in scope, innermost block last: (name, line of
-        # its declaration, 0 for an argument).
-        self.ambitos = [[(p["name"], 0) for p in decl["inner"]
-                         if p["kind"] == "ParmVarDecl" and p.get("type", {}).get("qualType") == NODO
-                         and "name" in p]]
+        # The node pointers (and Nodo**) in scope, innermost block last:
+        # (name, line of its declaration, 0 for an argument, its type).
+        self.ambitos = [[(p["name"], 0, p["type"]["qualType"]) for p in decl["inner"]
+                         if p["kind"] == "ParmVarDecl" and
+                         p.get("type", {}).get("qualType") in PUNTEROS and "name" in p]]
 
     def locales(self, solo_de_la_funcion=False):
         vistos, lista = set(), []
         ambitos = self.ambitos[:2] if solo_de_la_funcion else self.ambitos
         for ambito in reversed(ambitos):
-            for nombre, linea in ambito:
+            for nombre, linea, tipo in ambito:
                 if nombre not in vistos:
                     vistos.add(nombre)
-                    lista.append((nombre, linea))
+                    lista.append((nombre, linea, tipo))
         return lista
 
     def sonda(self, linea, locales):
-        args = "".join(', %slocal("%s", &%s, %d)' % (R, n, n, l) for n, l in locales)
+        args = "".join(', %s%s("%s", &%s, %d)' % (R, "doble" if t == DOBLE else "local", n, n, l)
+                       for n, l, t in locales)
         return "%sparada(sondaMarco, %d%s)" % (R, linea, args)
 
     def sonda_en(self, nodo):
@@ -189,8 +196,10 @@ class Funcion:
         if self.lista is None:
             marco = '%sMarco sondaMarco(sondaArchivo, "%s", %s);' % (R, corto, self.clase)
         else:
-            marco = '%sMarco sondaMarco(sondaArchivo, "%s", %s, &%sraiz, &%sq);' % (
-                R, corto, self.clase, self.lista, self.lista)
+            # The list itself too, for its own members (sondaMiembros).
+            marco = '%sMarco sondaMarco(sondaArchivo, "%s", %s, &%sraiz, &%sq, %s, &sondaMiembros);' % (
+                R, corto, self.clase, self.lista, self.lista,
+                "this" if self.lista == "this->" else "&" + self.lista[:-1])
         c.poner(abre, " " + marco)
         self.bloque(self.cuerpo, funcion=True)
 
@@ -243,8 +252,8 @@ class Funcion:
 
     def declarar(self, decls, linea):
         for d in decls:
-            if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") == NODO:
-                self.ambitos[-1].append((d["name"], linea))
+            if d["kind"] == "VarDecl" and d.get("type", {}).get("qualType") in PUNTEROS:
+                self.ambitos[-1].append((d["name"], linea, d["type"]["qualType"]))
 
     def con_declaracion(self, n, partes, linea):
         """The parts of an if, while or switch before its body: an init
@@ -287,7 +296,7 @@ class Funcion:
             decls = n.get("inner", [])
             primera = decls[0] if decls else {}
             if (len(decls) == 1 and primera.get("kind") == "VarDecl" and
-                    primera.get("init") == "c" and primera.get("type", {}).get("qualType") == NODO):
+                    primera.get("init") == "c" and primera.get("type", {}).get("qualType") in PUNTEROS):
                 # A node pointer declared in a loop's body: from the second
                 # turn on, gdb shows it at its declaration's line as the turn
                 # before left it, so the stop goes in its value, where it is
@@ -467,14 +476,17 @@ def generar(ruta, clang, entradas, saltadas):
         if texto.startswith(bom) else [l[:-1] if l.endswith(b"\r") else l for l in texto.split(b"\n")]
     tabla = ",\n".join('    "%s"' % literal(l) for l in lineas)
     cabecera = ("// Written by lineas/sondas/generar.py from %s: edit that file, not this.\n"
-                "extern const %sArchivo sondaArchivo;\n#line 1 \"%s\"\n" %
-                (copia.ruta, R, os.path.abspath(ruta)))
+                "extern const %sArchivo sondaArchivo;\n"
+                "static void sondaMiembros(const void* lista, %sMiembros& miembros);\n"
+                "#line 1 \"%s\"\n" %
+                (copia.ruta, R, R, os.path.abspath(ruta)))
     pie = ("\nconst char* const sondaLineas[] = {\n%s};\n"
            "const %sArchivo sondaArchivo = {\"%s\", sondaLineas, %d};\n"
            "static const %sOrigen sondaOrigen(\"%s\", %dULL, %dULL);\n" %
            (tabla, R, copia.ruta, len(lineas), R,
             literal(os.path.abspath(ruta).encode("utf-8")), len(texto), fnv1a(texto)))
-    return cabecera.encode("utf-8") + escrito + pie.encode("utf-8") + tabla_de_miembros(miembros)
+    return (cabecera.encode("utf-8") + escrito + pie.encode("utf-8") +
+            tabla_de_miembros(miembros, sondas=True))
 
 
 # The integer types a member may have to be shown with its value.
@@ -505,10 +517,11 @@ def miembros_de(lista):
     return miembros
 
 
-def tabla_de_miembros(miembros):
+def tabla_de_miembros(miembros, sondas=False):
     """The table the core reads of Lista's members: node pointers first, then
     integers, each in declaration order. Its own friend lets it read a class's
-    private members."""
+    private members. With the probes, also what they read of them at a stop
+    (sondaMiembros)."""
     punteros = ", ".join('{"%s", l.%s}' % (n, n) for n, k in miembros if k == "puntero")
     enteros = ", ".join('{"%s", static_cast<long long>(l.%s)}' % (n, n)
                         for n, k in miembros if k == "entero")
@@ -516,8 +529,21 @@ def tabla_de_miembros(miembros):
             "    static std::vector<std::pair<const char*, Nodo*>> punteros(const Lista& l) {\n"
             "        (void)l;\n        return {%s};\n    }\n"
             "    static std::vector<std::pair<const char*, long long>> enteros(const Lista& l) {\n"
-            "        (void)l;\n        return {%s};\n    }\n"
-            "};\n" % (punteros, enteros)).encode("utf-8")
+            "        (void)l;\n        return {%s};\n    }\n%s"
+            "};\n%s" % (punteros, enteros, de_las_sondas(miembros) if sondas else "",
+                         "static void sondaMiembros(const void* lista, %sMiembros& miembros) {\n"
+                         "    TrazaMiembros::sondas(lista, miembros);\n}\n" % R if sondas else "")
+            ).encode("utf-8")
+
+
+def de_las_sondas(miembros):
+    """TrazaMiembros::sondas: the members' fields and values, for a stop."""
+    leidos = "".join("        m.%s(\"%s\", %sl.%s);\n" % ("puntero" if k == "puntero" else "entero", n,
+                                                        "&" if k == "puntero" else "", n)
+                     for n, k in sorted(miembros, key=lambda m: m[1] != "puntero"))
+    return ("    static void sondas(const void* p, %sMiembros& m) {\n"
+            "        const Lista& l = *static_cast<const Lista*>(p);\n"
+            "        (void)l;\n        (void)m;\n%s    }\n" % (R, leidos))
 
 
 def sin_sondas(ruta, motivo):

@@ -101,8 +101,17 @@ void Marco::entrar(Clase clase, const void* raiz, const void* q, const Lector& l
         e.puntero = lector.puntero;
         e.info = lector.info;
         e.prox = lector.prox;
+        e.campoProx = lector.campoProx;
+        e.lista = lector.lista;
+        e.leerMiembros = lector.leerMiembros;
         e.liberados.cuantos = 0;
         e.bajas = 0;
+        // The members that held a released node when the call began, as the
+        // core knows them from the call before.
+        for (std::size_t i = 0; i < Miembros::kMas; i++) {
+            e.pegados[i] = {
+                i < llamadaEnCurso.cuantosMiembros ? llamadaEnCurso.miembros[i] : nullptr, 0};
+        }
     } else if (clase == kSoloTrazada) {
         return;
     }
@@ -158,6 +167,45 @@ bool anotarCadena(Apunte& apunte) {
 
 }  // namespace
 
+namespace {
+
+// Where Lista's i-th other node pointer, holding p, points: released while it
+// still holds the address it held when its node was released.
+Donde dondeDelMiembro(std::size_t i, const void* p) {
+    Estado::Pegado& pegado = estado().pegados[i];
+    if (pegado.direccion != nullptr && p == pegado.direccion) {
+        Donde donde{Donde::liberado};
+        donde.liberacion = static_cast<std::size_t>(pegado.numero);
+        const std::size_t j = posicion(p);
+        donde.reusada = j < estado().direcciones.cuantos;
+        donde.ocupante = donde.reusada ? j : 0;
+        return donde;
+    }
+    pegado.direccion = nullptr;  // the program wrote it
+    return dondeDe(p);
+}
+
+// The members at a stop; false when there is no room for them.
+bool anotarMiembros() {
+    Estado& e = estado();
+    if (e.leerMiembros == nullptr) {
+        return true;
+    }
+    Miembros m;
+    e.leerMiembros(e.lista, m);
+    bool bien = true;
+    for (std::size_t i = 0; i < m.cuantosPunteros && bien; i++) {
+        bien =
+            e.propios.poner({m.nombres[i], false, dondeDelMiembro(i, e.puntero(m.campos[i])), 0});
+    }
+    for (std::size_t i = 0; i < m.cuantosEnteros && bien; i++) {
+        bien = e.propios.poner({m.nombresDeEnteros[i], true, Donde{}, m.enteros[i]});
+    }
+    return bien;
+}
+
+}  // namespace
+
 bool Marco::parar(long linea) {
     if (ultima != 0 && !vista(ultima) && cuantasVistas < kLineas) {
         vistas[cuantasVistas++] = ultima;
@@ -192,7 +240,8 @@ bool Marco::parar(long linea) {
     apunte.raiz = dondeDe(raiz);
     apunte.q = dondeDe(e.puntero(e.q));
     apunte.primerLocal = e.locales.cuantos;
-    bien = bien && e.paradas.poner(apunte);
+    apunte.primerPropio = e.propios.cuantos;
+    bien = bien && anotarMiembros() && e.paradas.poner(apunte);
     e.hayPrevia = bien;
     if (!bien) {
         e.sinMemoria = true;
@@ -202,13 +251,57 @@ bool Marco::parar(long linea) {
     return true;
 }
 
+namespace {
+
+// What a Nodo** holding campo points at: raiz, q, a member, a prox of the
+// chain (the one gdb's driver finds by the same addresses).
+void destinoDe(const void* campo, LocalApuntado& anotado) {
+    Estado& e = estado();
+    anotado.destino = Destino::otro;
+    if (campo == nullptr) {
+        anotado.destino = Destino::nulo;
+    } else if (campo == e.raiz) {
+        anotado.destino = Destino::raiz;
+    } else if (campo == e.q) {
+        anotado.destino = Destino::q;
+    } else {
+        Miembros m;
+        if (e.leerMiembros != nullptr) {
+            e.leerMiembros(e.lista, m);
+        }
+        for (std::size_t i = 0; i < m.cuantosPunteros; i++) {
+            if (m.campos[i] == campo) {
+                anotado.destino = Destino::miembro;
+                anotado.miembro = m.nombres[i];
+                return;
+            }
+        }
+        for (std::size_t i = 0; i < e.direcciones.cuantos; i++) {
+            if (e.campoProx(e.direcciones.datos[i]) == campo) {
+                anotado.destino = Destino::prox;
+                anotado.posicion = i;
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void anotarLocal(const Marco& marco, const Local& local) {
     if (local.linea != 0 && !marco.vista(local.linea)) {
         return;  // its declaration has not run yet: gdb would read the stack's garbage
     }
     // A called function's pointers are named with it: «p (de setProx)».
-    const LocalApuntado anotado{local.nombre, marco.anidado ? marco.funcion : nullptr,
-                                dondeDe(estado().puntero(local.variable))};
+    LocalApuntado anotado{
+        local.nombre, marco.anidado ? marco.funcion : nullptr, Donde{}, false, Destino::nulo, 0,
+        nullptr};
+    if (local.doble) {
+        anotado.doble = true;
+        destinoDe(*static_cast<const void* const*>(local.variable), anotado);
+    } else {
+        anotado.donde = dondeDe(estado().puntero(local.variable));
+    }
     if (!estado().locales.poner(anotado)) {
         estado().sinMemoria = true;
     }
@@ -221,6 +314,16 @@ void notarNuevo(const void* p) {
     }
     for (std::size_t i = 0; i < e.liberados.cuantos; i++) {
         if (e.liberados.datos[i].direccion == p) {
+            // A member still on that released node stays released.
+            if (e.leerMiembros != nullptr) {
+                Miembros m;
+                e.leerMiembros(e.lista, m);
+                for (std::size_t j = 0; j < m.cuantosPunteros; j++) {
+                    if (e.puntero(m.campos[j]) == p) {
+                        e.pegados[j] = {p, e.liberados.datos[i].numero};
+                    }
+                }
+            }
             e.liberados.datos[i] = e.liberados.datos[--e.liberados.cuantos];
             return;
         }
@@ -297,6 +400,7 @@ Grabacion::~Grabacion() {
     e.paradas.soltar();
     e.valores.soltar();
     e.locales.soltar();
+    e.propios.soltar();
     e = Estado{};
 }
 
@@ -309,8 +413,18 @@ const LocalApuntado* Grabacion::locales(std::size_t i, std::size_t& cuantos) con
     return e.locales.datos + desde;
 }
 
+const Propio* Grabacion::propios(std::size_t i, std::size_t& cuantos) const {
+    const Estado& e = estado();
+    const std::size_t desde = e.paradas.datos[i].primerPropio;
+    const std::size_t hasta =
+        i + 1 < e.paradas.cuantos ? e.paradas.datos[i + 1].primerPropio : e.propios.cuantos;
+    cuantos = hasta - desde;
+    return e.propios.datos + desde;
+}
+
 void Grabacion::vaciar() {
     Estado& e = estado();
+    e.propios.cuantos = 0;
     e.paradas.cuantos = 0;
     e.valores.cuantos = 0;
     e.locales.cuantos = 0;

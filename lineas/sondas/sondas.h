@@ -43,7 +43,40 @@ struct Acceso {
     static const void* prox(const Nodo* p) {
         return p->prox;
     }
+    template <class Nodo>
+    static const void* campoProx(const Nodo* p) {
+        return &p->prox;
+    }
 };
+
+// Lista's members besides raiz and q, as a copy's table (its TrazaMiembros,
+// written from Lista's declarations) reads them at a stop: each node
+// pointer's field, then each integer's value, in declaration order.
+class Miembros {
+public:
+    static constexpr std::size_t kMas = 32;  // more are left out
+    template <class Nodo>
+    void puntero(const char* nombre, Nodo* const* campo) {
+        if (cuantosPunteros < kMas) {
+            nombres[cuantosPunteros] = nombre;
+            campos[cuantosPunteros++] = campo;
+        }
+    }
+    template <class T>
+    void entero(const char* nombre, const T& valor) {
+        if (cuantosEnteros < kMas) {
+            nombresDeEnteros[cuantosEnteros] = nombre;
+            enteros[cuantosEnteros++] = static_cast<long long>(valor);
+        }
+    }
+    const char* nombres[kMas];
+    const void* campos[kMas];  // each a Nodo* const*
+    std::size_t cuantosPunteros = 0;
+    const char* nombresDeEnteros[kMas];
+    long long enteros[kMas];
+    std::size_t cuantosEnteros = 0;
+};
+using LeerMiembros = void (*)(const void* lista, Miembros& miembros);
 
 // Room that grows by malloc's realloc, never by operator new: for the
 // probes' records, of trivially copyable T. A push that finds no memory
@@ -84,8 +117,8 @@ struct Tira {
 };
 
 // One stop as the probes note it: the line, its chain (nodos values from
-// valores[desde]), raiz and q, and its locals (from locales[primerLocal] to
-// the next stop's first).
+// valores[desde]), raiz and q, its locals (from locales[primerLocal] to the
+// next stop's first) and the list's own members (the same, from propios).
 struct Apunte {
     int paso;
     const Archivo* archivo;
@@ -95,6 +128,7 @@ struct Apunte {
     Donde raiz;
     Donde q;
     std::size_t primerLocal;
+    std::size_t primerPropio;
 };
 
 // One node pointer of the running function at a stop; funcion names the
@@ -103,6 +137,19 @@ struct LocalApuntado {
     const char* nombre;
     const char* funcion;
     Donde donde;
+    // A Nodo**: what it points at (its miembro, when it is a member, by name).
+    bool doble;
+    Destino::Estado destino;
+    std::size_t posicion;
+    const char* miembro;
+};
+
+// One of Lista's own members at a stop: a node pointer, or an integer.
+struct Propio {
+    const char* nombre;
+    bool entero;
+    Donde donde;
+    long long valor;
 };
 
 // What the probes know of the traced call and where they note its stops.
@@ -114,6 +161,19 @@ struct Estado {
     const void* (*puntero)(const void*) = nullptr;  // reads raiz or q, for that Nodo
     std::int16_t (*info)(const void*) = nullptr;    // a node's fields
     const void* (*prox)(const void*) = nullptr;
+    const void* (*campoProx)(const void*) = nullptr;  // a node's prox field
+    const void* lista = nullptr;                      // the traced list, for leerMiembros
+    LeerMiembros leerMiembros = nullptr;
+
+    // The members left on a released node, by place among the node pointers:
+    // the address and its release's number (0 before the call). Such a member
+    // is still released, even once a new node takes that address, until the
+    // program writes it.
+    struct Pegado {
+        const void* direccion;
+        long numero;
+    };
+    Pegado pegados[Miembros::kMas] = {};
 
     // The chain at the current stop, and at the one before, whose values a
     // stop shares when its chain is the same or a tail of it (most stops).
@@ -137,6 +197,7 @@ struct Estado {
     Tira<Apunte> paradas;
     Tira<std::int16_t> valores;
     Tira<LocalApuntado> locales;
+    Tira<Propio> propios;
     std::size_t tope = 0;
     std::size_t anotadas = 0;
     bool lleno = false;
@@ -150,9 +211,11 @@ class Marco {
 public:
     template <class Nodo>
     Marco(const Archivo& archivo, const char* funcion, Clase clase, Nodo* const* raiz,
-          Nodo* const* q)
+          Nodo* const* q, const void* lista = nullptr, LeerMiembros leer = nullptr)
         : archivo(archivo), funcion(funcion) {
-        entrar(clase, raiz, q, Lector{&leerPuntero<Nodo>, &leerInfo<Nodo>, &leerProx<Nodo>});
+        entrar(clase, raiz, q,
+               Lector{&leerPuntero<Nodo>, &leerInfo<Nodo>, &leerProx<Nodo>, &leerCampoProx<Nodo>,
+                      lista, leer});
     }
     Marco(const Archivo& archivo, const char* funcion, Clase clase)
         : archivo(archivo), funcion(funcion) {
@@ -184,6 +247,9 @@ private:
         const void* (*puntero)(const void*) = nullptr;
         std::int16_t (*info)(const void*) = nullptr;
         const void* (*prox)(const void*) = nullptr;
+        const void* (*campoProx)(const void*) = nullptr;
+        const void* lista = nullptr;
+        LeerMiembros leerMiembros = nullptr;
     };
     template <class Nodo>
     static const void* leerPuntero(const void* campo) {
@@ -197,20 +263,30 @@ private:
     static const void* leerProx(const void* p) {
         return Acceso::prox(static_cast<const Nodo*>(p));
     }
+    template <class Nodo>
+    static const void* leerCampoProx(const void* p) {
+        return Acceso::campoProx(static_cast<const Nodo*>(p));
+    }
     void entrar(Clase clase, const void* raiz, const void* q, const Lector& lector);
 };
 
 // One of the running function's node pointers: its name, the variable (a
 // Nodo* const*, read as gdb reads it: a released node's address is only
 // compared), and the line of its declaration (0 for an argument).
+// A Nodo** (doble) is the same, its variable a Nodo** const*.
 struct Local {
     const char* nombre;
     const void* variable;
     long linea;
+    bool doble;
 };
 template <class Nodo>
 Local local(const char* nombre, Nodo* const* variable, long linea) {
-    return Local{nombre, variable, linea};
+    return Local{nombre, variable, linea, false};
+}
+template <class Nodo>
+Local doble(const char* nombre, Nodo** const* variable, long linea) {
+    return Local{nombre, variable, linea, true};
 }
 
 void anotarLocal(const Marco& marco, const Local& local);
@@ -224,7 +300,7 @@ void parada(Marco& marco, long linea, const Locales&... locales) {
     if (!marco.parar(linea)) {
         return;
     }
-    const Local todos[] = {Local{nullptr, nullptr, 0}, locales...};
+    const Local todos[] = {Local{nullptr, nullptr, 0, false}, locales...};
     for (const Local& l : todos) {
         if (l.nombre != nullptr) {
             anotarLocal(marco, l);
@@ -281,6 +357,7 @@ public:
     const Apunte& apunte(std::size_t i) const { return estado().paradas.datos[i]; }
     const std::int16_t* valores() const { return estado().valores.datos; }
     const LocalApuntado* locales(std::size_t i, std::size_t& cuantos) const;
+    const Propio* propios(std::size_t i, std::size_t& cuantos) const;
     void vaciar();
     bool sinMemoria() const { return estado().sinMemoria; }
 };

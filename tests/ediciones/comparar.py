@@ -45,6 +45,16 @@ CAEN = {"4-insPrimero-sin-ultimo.patch", "5-sin-reenlazar.patch",
         "4-libera-tambien-ultimo.patch", "5-libera-el-siguiente.patch"}
 
 
+# What the probes must record on some script for an edit that adds members
+# or a Nodo**, so that the comparison with gdb covered them.
+REGISTRAN = {
+    "contador.patch": '"enteros": [["cuantos", ',
+    "4-correcta.patch": '["ultimo", "nodo ',
+    "4-ultimo-en-el-ultimo-quitado.patch": '["ultimo", "liberado ',
+    "5-correcta.patch": '"enlaces": [["enlace", "prox ',
+}
+
+
 def parches_por_defecto():
     ejercicios = sorted(glob.glob(os.path.join(RAIZ, "tests", "ejercicios", "[45]-*.patch")))
     return sorted(glob.glob(os.path.join(AQUI, "*.patch"))) + [
@@ -119,6 +129,10 @@ class Trabajador:
                 for diferencia in hilos.map(lambda c: comparacion.comparar(traza, *c), casos):
                     if diferencia:
                         return "%s: las sondas y gdb no paran igual en %s" % (nombre, diferencia)
+            if nombre in REGISTRAN and not any(
+                    REGISTRAN[nombre] in comparacion.grabar(traza, archivo, False)[1]
+                    for archivo, _ in casos):
+                return "%s: ninguna parada de sus guiones registra %s" % (nombre, REGISTRAN[nombre])
             if pruebas and not os.path.basename(parche)[0].isdigit():
                 return self.pruebas(nombre)
             return None
