@@ -526,12 +526,12 @@ std::string alternativa(const Foto& foto, const std::string& nota) {
     }
     for (const auto& enlace : foto.enlaces) {
         const Destino& d = enlace.second;
-        frase +=
-            " " + enlace.first +
-            (d.estado == Destino::nulo   ? " es null."
-             : d.estado == Destino::otro ? " " + destinoEnTexto(foto, d) + "."
-             : d.estado == Destino::prox ? " apunta al " + destinoEnTexto(foto, d).substr(1) + "."
-                                         : " apunta a " + destinoEnTexto(foto, d).substr(1) + ".");
+        frase += " " + enlace.first +
+                 (d.estado == Destino::nulo   ? " es null."
+                  : d.estado == Destino::otro ? " " + destinoEnTexto(foto, d) + "."
+                  : d.estado == Destino::prox
+                      ? " apunta al prox del " + nodoDicho(foto, d.posicion) + "."
+                      : " apunta a " + destinoEnTexto(foto, d).substr(1) + ".");
     }
     if (!nota.empty()) {
         // "en list, q es…" starts a sentence; a member's name is kept as written.

@@ -568,7 +568,7 @@ TEST(Svg, EachNodoDobleIsWrittenBesideTheChainAndInTheAlternative) {
         {"a chain of two",
          dos,
          {"enlace = &prox del nodo [3|*] (posición 1)", "e (de f) = &raiz"},
-         " enlace apunta al prox del nodo [3|*] (posición 1). e (de f) apunta a raiz."},
+         " enlace apunta al prox del nodo que guarda 3 (posición 1). e (de f) apunta a raiz."},
         {"an empty chain", vacia, {"enlace = null"}, " enlace es null."},
     };
     for (const int anchoDado : {0, 294})
