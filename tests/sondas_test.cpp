@@ -50,6 +50,29 @@ bool leer(const std::string& registros, std::vector<Parada>& paradas, std::strin
     return traza::leerParadas(entrada, paradas, error);
 }
 
+// A file of its own under /tmp holding texto: its path, or an empty one when
+// it could not be made. The caller removes it.
+std::string archivoCon(const std::string& texto) {
+    char ruta[] = "/tmp/sondas_test-XXXXXX";
+    const int descriptor = mkstemp(ruta);
+    if (descriptor < 0) {
+        return "";
+    }
+    close(descriptor);
+    std::ofstream(ruta) << texto;
+    return ruta;
+}
+
+// nodos values put in at the front, then a search for one none holds: a walk
+// down the whole list, with a stop at every node.
+std::string unaCaminata(int nodos) {
+    std::string guion;
+    for (int i = 0; i < nodos; i++) {
+        guion += "insPrimero " + std::to_string(i) + "\n";
+    }
+    return guion + "loEncuentro -1\n";
+}
+
 // Every WHERE that a record may say, on a chain of two nodes.
 TEST(Paradas, ReadsEveryPlaceAPointerCanBe) {
     Donde antes{Donde::liberado};
@@ -155,17 +178,14 @@ TEST(Paradas, TheRecordingReadsBackAsJson) {
     parada.foto.q.liberacion = 2;
     parada.foto.locales = {{"p", fueraCon(5, Donde::aNodo, 1)}};
     const std::string json = traza::grabacion({"insPrimero 7", "# \"ñ\""}, {parada, parada});
-    char ruta[] = "/tmp/sondas_test-XXXXXX";
-    const int descriptor = mkstemp(ruta);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    std::ofstream(ruta) << json;
+    const std::string ruta = archivoCon(json);
+    ASSERT_FALSE(ruta.empty());
     const Salida leida = salidaDe(
         "python3 -c 'import json, sys; g = json.load(open(sys.argv[1])); p = g[\"paradas\"]; "
         "sys.stdout.write(\"%d|%s|%s|%s|%s|%s|%s\" % (len(p), g[\"operaciones\"], p[1][\"texto\"], "
         "p[1][\"valores\"], p[1][\"punteros\"], p[1][\"paso\"], p[1][\"dibujo\"]))' " +
-        std::string(ruta));
-    std::remove(ruta);
+        ruta);
+    std::remove(ruta.c_str());
     ASSERT_EQ(estadoDe(leida), 0) << "Python could not read the JSON:\n" << json;
     EXPECT_EQ(leida.texto, "2|insPrimero 7\n# \"ñ\"\n|" + texto +
                                "|[7, -1]|[['raiz', 'nodo 0'], ['q', 'liberado 2 nodo 1'], "
@@ -442,20 +462,15 @@ TEST_F(Sondas, TheCapReachedAtAStepsEndCutsOnlyWhenMoreStopsFollow) {
 // never run, not even to find that step's line (which once ran the whole
 // input again: here, 300,000 appends, minutes of walking the list).
 TEST_F(Sondas, TheCapEndsTheTraceWithoutRunningTheRest) {
-    char ruta[] = "/tmp/sondas_test-XXXXXX";
-    const int descriptor = mkstemp(ruta);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    {
-        std::ofstream guion(ruta);
-        guion << "insPrimero 1\ninsPrimero 2\n";
-        for (int i = 0; i < 300000; i++) {
-            guion << "insUltimo 3\n";
-        }
+    std::string guion = "insPrimero 1\ninsPrimero 2\n";
+    for (int i = 0; i < 300000; i++) {
+        guion += "insUltimo 3\n";
     }
+    const std::string ruta = archivoCon(guion);
+    ASSERT_FALSE(ruta.empty());
     const Salida salida = salidaDe("TRAZA_LINEAS_TOPE=3 timeout 60 '" ENLACE_TRAZA "' --lineas '" +
-                                   std::string(ruta) + "' 2>&1 >/dev/null");
-    std::remove(ruta);
+                                   ruta + "' 2>&1 >/dev/null");
+    std::remove(ruta.c_str());
     EXPECT_EQ(estadoDe(salida), 2) << "124 is timeout's: the rest of the input was run";
     EXPECT_EQ(salida.texto,
               "traza: --lineas muestra como mucho 3 paradas, y esta traza tiene más: se detuvo en "
@@ -511,17 +526,9 @@ TEST_F(Sondas, TheirMemoryDoesNotGrowWithTheList) {
 #ifdef ENLACE_CON_ASAN
     GTEST_SKIP() << "AddressSanitizer keeps freed memory aside: the figure would be its own";
 #endif
-    char ruta[] = "/tmp/sondas_test-XXXXXX";
-    const int descriptor = mkstemp(ruta);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    {
-        std::ofstream guion(ruta);
-        for (int i = 0; i < 1500; i++) {
-            guion << "insPrimero " << i << "\n";
-        }
-        guion << "loEncuentro -1\n";
-    }
+    const std::string guion = archivoCon(unaCaminata(1500));
+    ASSERT_FALSE(guion.empty());
+    const char* const ruta = guion.c_str();
     for (const char* json : {static_cast<const char*>(nullptr), "--json"}) {
         SCOPED_TRACE(json == nullptr ? "the trace" : "its JSON");
         const pid_t hijo = fork();
@@ -551,21 +558,11 @@ TEST_F(Sondas, TheirMemoryDoesNotGrowWithTheList) {
 // order, from the first step to the last. 300 nodes and a walk down them
 // make some 3,000 stops and several megabytes.
 TEST_F(Sondas, AJsonPastAMegabyteHoldsEveryStop) {
-    char ruta[] = "/tmp/sondas_test-XXXXXX";
-    const int descriptor = mkstemp(ruta);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    {
-        std::ofstream guion(ruta);
-        for (int i = 0; i < 300; i++) {
-            guion << "insPrimero " << i << "\n";
-        }
-        guion << "loEncuentro -1\n";
-    }
-    const std::string grabada = std::string(ruta) + ".json";
-    const Salida texto = salidaDe("'" ENLACE_TRAZA "' --lineas " + std::string(ruta));
-    const Salida json =
-        salidaDe("'" ENLACE_TRAZA "' --lineas --json " + std::string(ruta) + " >" + grabada);
+    const std::string ruta = archivoCon(unaCaminata(300));
+    ASSERT_FALSE(ruta.empty());
+    const std::string grabada = ruta + ".json";
+    const Salida texto = salidaDe("'" ENLACE_TRAZA "' --lineas " + ruta);
+    const Salida json = salidaDe("'" ENLACE_TRAZA "' --lineas --json " + ruta + " >" + grabada);
     const Salida leida = salidaDe(
         "python3 -c 'import json, sys; g = json.load(open(sys.argv[1])); p = g[\"paradas\"]; "
         "pasos = [x[\"paso\"] for x in p]; "
@@ -574,7 +571,7 @@ TEST_F(Sondas, AJsonPastAMegabyteHoldsEveryStop) {
         grabada);
     std::ifstream archivo(grabada, std::ios::binary | std::ios::ate);
     const long long bytes = archivo ? static_cast<long long>(archivo.tellg()) : -1;
-    std::remove(ruta);
+    std::remove(ruta.c_str());
     std::remove(grabada.c_str());
     ASSERT_EQ(estadoDe(texto), 0);
     ASSERT_EQ(estadoDe(json), 0);
