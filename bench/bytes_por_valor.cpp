@@ -1,6 +1,6 @@
 // What one value costs in memory in each list: the bytes a node asks operator
 // new for, and the bytes the heap really grows by per node, measured over many
-// nodes. Prints a Markdown table and a sentence for the README.
+// nodes. Prints a Markdown table and a sentence for bench/README.md.
 #include <malloc.h>
 
 #include <cmath>

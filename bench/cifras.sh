@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Rebuilds the README's cost figures: runs the benchmark and the memory
-# measurement, redraws the plot, and rewrites everything between the README's
-# "cost figures" markers, with the machine they were measured on.
+# Rebuilds the cost figures of bench/README.md: runs the benchmark and the
+# memory measurement, redraws the plot, and rewrites everything between the
+# page's "cost figures" markers, with the machine they were measured on.
 #
-#   bench/cifras.sh [--short] [README [PLOT_DIR]]
+#   bench/cifras.sh [--short] [PAGE [PLOT_DIR]]   (default: bench/README.md bench)
 #
 # --short gives each case a millisecond, to prove the script works, not to
 # measure. Needs the default preset's build tools, jq and gnuplot
@@ -19,8 +19,8 @@ if [ "${1:-}" = --short ]; then
     tiempo=(--benchmark_min_time=0.001)
     shift
 fi
-readme=${1:-README.md}
-graficos=${2:-docs}
+readme=${1:-bench/README.md}
+graficos=${2:-bench}
 grafico="$graficos/cost-per-value.svg"
 inicio='<!-- cost figures: begin -->'
 fin='<!-- cost figures: end -->'

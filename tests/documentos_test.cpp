@@ -1,8 +1,9 @@
 // Every output block and picture of the guides is what its command prints. In
-// README.md, LEEME.md and PROFESOR.md, a line "<!-- output of: COMMAND -->" stands before a
-// fenced block, and "<!-- picture made by: COMMAND -->" before an image line
-// "![...](FILE)"; in the printable worksheet, web/hoja.html, the marker stands
-// before a line "<pre>" and the block ends at a line "</pre>", its text
+// README.md, docs/traza.md, LEEME.md and PROFESOR.md, a line
+// "<!-- output of: COMMAND -->" stands before a fenced block, and
+// "<!-- picture made by: COMMAND -->" before an image line "![...](FILE)", FILE
+// from the document's folder; in the printable worksheet, web/hoja.html, the
+// marker stands before a line "<pre>" and the block ends at a line "</pre>", its text
 // escaped as HTML. COMMAND runs through the shell in the source tree, with
 // this build's programs first on the PATH, and must print the block, or
 // FILE's contents, exactly.
@@ -70,7 +71,11 @@ std::vector<Bloque> bloquesDe(const std::string& documento) {
                 linea.rfind("![", 0) == 0 && abre != std::string::npos && linea.back() == ')';
             EXPECT_TRUE(imagen) << documento << ":" << numero << ": no image follows";
             if (imagen) {
-                bloque.texto = contenidoDe(linea.substr(abre + 2, linea.size() - abre - 3));
+                const std::size_t barra = documento.rfind('/');
+                const std::string carpeta =
+                    barra == std::string::npos ? "" : documento.substr(0, barra + 1);
+                bloque.texto =
+                    contenidoDe(carpeta + linea.substr(abre + 2, linea.size() - abre - 3));
             }
             bloques.push_back(bloque);
             continue;
@@ -122,7 +127,8 @@ TEST_P(Documento, CadaBloqueEsLoQueImprimeSuOrden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Guias, Documento,
-                         testing::Values("README.md", "LEEME.md", "PROFESOR.md", "web/hoja.html"),
+                         testing::Values("README.md", "docs/traza.md", "LEEME.md", "PROFESOR.md",
+                                         "web/hoja.html"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string nombre = info.param;
                              nombre = nombre.substr(nombre.rfind('/') + 1);

@@ -2,7 +2,9 @@
 # Runs every command that README.md, LEEME.md and PROFESOR.md show, as a
 # reader would: each guide in a fresh clone of this checkout's HEAD, its ```sh
 # blocks in the order they stand, each line on its own from the top of the
-# tree, with no input.
+# tree, with no input. The Markdown pages under docs/ and bench/ that a guide
+# links to are part of it: their blocks run after the guide's own, in the
+# order the guide first links them, in the same clone.
 #
 # A line must end with status 0, unless the block is preceded by one of:
 #   <!-- status: N -->       the block's last line ends with status N
@@ -43,6 +45,12 @@ bloques() {
     ' "$1"
 }
 
+# The pages under docs/ and bench/ that a guide links to, in the order it
+# first links them.
+paginas() {
+    grep -oE '\]\((docs|bench)/[^)#]*\.md' "$1" | cut -c3- | awk '!visto[$0]++'
+}
+
 # Every package an install line names must be installed here.
 paquetes_instalados() {
     local falta=0 paquete
@@ -57,17 +65,17 @@ paquetes_instalados() {
 
 # Runs one guide's commands in a fresh clone; prints a summary line.
 probar() {
-    local guia=$1 clon salida corridas=0 saltadas=0 fallos=0 tipo estado linea real
+    local guia=$1 clon salida corridas=0 saltadas=0 fallos=0 tipo estado linea real pagina
     local desde=$SECONDS
     clon=$(mktemp -d)
     salida="$clon.salida"
     git clone -q "$fuentes" "$clon/enlace"
     mkdir -p "$clon/home"
-    while IFS='|' read -r tipo estado linea; do
+    while IFS='|' read -r pagina tipo estado linea; do
         if [ "$tipo" = skip ]; then
             saltadas=$((saltadas + 1))
             if [[ "$linea" == *"apt-get install"* ]] && ! paquetes_instalados "$linea"; then
-                echo "$guia: packages missing for: $linea"
+                echo "$pagina: packages missing for: $linea"
                 fallos=$((fallos + 1))
             fi
             continue
@@ -77,11 +85,13 @@ probar() {
         (cd "$clon/enlace" && HOME="$clon/home" timeout 1800 bash -c "$linea") \
             </dev/null >"$salida" 2>&1 || real=$?
         if [ "$real" != "$estado" ]; then
-            echo "$guia: \`$linea\` ended with status $real, the guide announces $estado; its output:"
+            echo "$pagina: \`$linea\` ended with status $real, the guide announces $estado; its output:"
             tail -n 30 "$salida" | sed 's/^/    /'
             fallos=$((fallos + 1))
         fi
-    done < <(bloques "$guia")
+    done < <(for pagina in "$guia" $(paginas "$guia"); do
+        bloques "$pagina" | sed "s|^|$pagina\||"
+    done)
     rm -rf "$clon" "$salida"
     echo "$guia: $corridas commands run, $fallos failed; $saltadas not run; $((SECONDS - desde)) s"
     [ "$fallos" = 0 ]

@@ -3,7 +3,9 @@
 // probes giving, with no gdb on the PATH, what gdb recorded in docs/lineas/,
 // and the same trace as gdb; a one-line call's one stop in each program; 0,
 // -32768 and 32767 recorded in and outside the chain; a chain longer than the
-// probes' first room recorded whole. The proof on 1,000 random scripts is
+// probes' first room recorded whole; the cap, the note at ~Lista's brace, a
+// recording past a megabyte read back whole, a program edited after the
+// build named, and memory that stays flat. The proof on 1,000 random scripts is
 // tests/sondas_contra_gdb.py, which .ci/run runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -47,6 +49,29 @@ std::string leido(const std::string& ruta) {
 bool leer(const std::string& registros, std::vector<Parada>& paradas, std::string& error) {
     std::istringstream entrada(registros);
     return traza::leerParadas(entrada, paradas, error);
+}
+
+// A file of its own under /tmp holding texto: its path, or an empty one when
+// it could not be made. The caller removes it.
+std::string archivoCon(const std::string& texto) {
+    char ruta[] = "/tmp/sondas_test-XXXXXX";
+    const int descriptor = mkstemp(ruta);
+    if (descriptor < 0) {
+        return "";
+    }
+    close(descriptor);
+    std::ofstream(ruta) << texto;
+    return ruta;
+}
+
+// nodos values put in at the front, then a search for one none holds: a walk
+// down the whole list, with a stop at every node.
+std::string unaCaminata(int nodos) {
+    std::string guion;
+    for (int i = 0; i < nodos; i++) {
+        guion += "insPrimero " + std::to_string(i) + "\n";
+    }
+    return guion + "loEncuentro -1\n";
 }
 
 // Every WHERE that a record may say, on a chain of two nodes.
@@ -220,18 +245,15 @@ TEST(Paradas, TheRecordingReadsBackAsJson) {
     parada.foto.enteros = {{"cuantos", -2}};
     parada.foto.enlaces = {{"enlace", traza::Destino{traza::Destino::prox, 0, ""}}};
     const std::string json = traza::grabacion({"insPrimero 7", "# \"ñ\""}, {parada, parada});
-    char ruta[] = "/tmp/sondas_test-XXXXXX";
-    const int descriptor = mkstemp(ruta);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    std::ofstream(ruta) << json;
+    const std::string ruta = archivoCon(json);
+    ASSERT_FALSE(ruta.empty());
     const Salida leida = salidaDe(
         "python3 -c 'import json, sys; g = json.load(open(sys.argv[1])); p = g[\"paradas\"]; "
         "sys.stdout.write(\"%d|%s|%s|%s|%s|%s|%s|%s|%s\" % (len(p), g[\"operaciones\"], "
         "p[1][\"texto\"], p[1][\"valores\"], p[1][\"punteros\"], p[1][\"enteros\"], "
         "p[1][\"enlaces\"], p[1][\"paso\"], p[1][\"dibujo\"]))' " +
-        std::string(ruta));
-    std::remove(ruta);
+        ruta);
+    std::remove(ruta.c_str());
     ASSERT_EQ(estadoDe(leida), 0) << "Python could not read the JSON:\n" << json;
     EXPECT_EQ(leida.texto, "2|insPrimero 7\n# \"ñ\"\n|" + texto +
                                "|[7, -1]|[['raiz', 'nodo 0'], ['q', 'liberado 2 nodo 1'], "
@@ -509,20 +531,15 @@ TEST_F(Sondas, TheCapReachedAtAStepsEndCutsOnlyWhenMoreStopsFollow) {
 // never run, not even to find that step's line (which once ran the whole
 // input again: here, 300,000 appends, minutes of walking the list).
 TEST_F(Sondas, TheCapEndsTheTraceWithoutRunningTheRest) {
-    char ruta[] = "/tmp/sondas_test-XXXXXX";
-    const int descriptor = mkstemp(ruta);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    {
-        std::ofstream guion(ruta);
-        guion << "insPrimero 1\ninsPrimero 2\n";
-        for (int i = 0; i < 300000; i++) {
-            guion << "insUltimo 3\n";
-        }
+    std::string guion = "insPrimero 1\ninsPrimero 2\n";
+    for (int i = 0; i < 300000; i++) {
+        guion += "insUltimo 3\n";
     }
+    const std::string ruta = archivoCon(guion);
+    ASSERT_FALSE(ruta.empty());
     const Salida salida = salidaDe("TRAZA_LINEAS_TOPE=3 timeout 60 '" ENLACE_TRAZA "' --lineas '" +
-                                   std::string(ruta) + "' 2>&1 >/dev/null");
-    std::remove(ruta);
+                                   ruta + "' 2>&1 >/dev/null");
+    std::remove(ruta.c_str());
     EXPECT_EQ(estadoDe(salida), 2) << "124 is timeout's: the rest of the input was run";
     EXPECT_EQ(salida.texto,
               "traza: --lineas muestra como mucho 3 paradas, y esta traza tiene más: se detuvo en "
@@ -531,7 +548,8 @@ TEST_F(Sondas, TheCapEndsTheTraceWithoutRunningTheRest) {
 
 // Below ~Lista's last stop, at its closing brace, a note says why p is not
 // shown there: once, in borrLista's step only (insUltimo's calls end at a
-// closing brace too), right after that stop's drawing.
+// closing brace too), right after that stop's drawing; and not at all when
+// the cap cuts the trace one stop short of that brace.
 TEST_F(Sondas, TheNoteAtListasClosingBraceFollowsItsStop) {
     const std::string nota = "(en la } de ~Lista ya no se ve p; en la de borrLista, p es null)\n";
     for (const std::string& depurador : depuradores()) {
@@ -554,6 +572,17 @@ TEST_F(Sondas, TheNoteAtListasClosingBraceFollowsItsStop) {
                   con.texto.rfind("\n2. ", donde));
         EXPECT_EQ(con.texto.compare(donde + nota.size(), 18, "\nno devuelve nada\n"), 0)
             << con.texto.substr(donde, 200);
+
+        const std::size_t todas =
+            vecesEn(con.texto, "\nenlacepr.cpp:") + vecesEn(con.texto, "\nenlacecl.cpp:");
+        const Salida corta = salidaDe(
+            "export TRAZA_LINEAS_TOPE=" + std::to_string(todas - 1) + "; " +
+            traza("--lineas " + depurador + "- 2>&1", "", "insUltimo 1\ninsUltimo 2\nborrLista\n"));
+        EXPECT_EQ(estadoDe(corta), 2) << corta.texto;
+        EXPECT_NE(corta.texto.find("se detuvo en el paso 3."), std::string::npos) << corta.texto;
+        EXPECT_EQ(vecesEn(corta.texto, nota), 0u)
+            << "the note stands with the brace's stop cut off:\n"
+            << corta.texto.substr(corta.texto.size() > 600 ? corta.texto.size() - 600 : 0);
     }
 }
 
@@ -566,17 +595,9 @@ TEST_F(Sondas, TheirMemoryDoesNotGrowWithTheList) {
 #ifdef ENLACE_CON_ASAN
     GTEST_SKIP() << "AddressSanitizer keeps freed memory aside: the figure would be its own";
 #endif
-    char ruta[] = "/tmp/sondas_test-XXXXXX";
-    const int descriptor = mkstemp(ruta);
-    ASSERT_GE(descriptor, 0);
-    close(descriptor);
-    {
-        std::ofstream guion(ruta);
-        for (int i = 0; i < 1500; i++) {
-            guion << "insPrimero " << i << "\n";
-        }
-        guion << "loEncuentro -1\n";
-    }
+    const std::string guion = archivoCon(unaCaminata(1500));
+    ASSERT_FALSE(guion.empty());
+    const char* const ruta = guion.c_str();
     for (const char* json : {static_cast<const char*>(nullptr), "--json"}) {
         SCOPED_TRACE(json == nullptr ? "the trace" : "its JSON");
         const pid_t hijo = fork();
@@ -599,6 +620,69 @@ TEST_F(Sondas, TheirMemoryDoesNotGrowWithTheList) {
         EXPECT_LT(uso.ru_maxrss, 64 * 1024) << "KiB at the most, for a trace of 1,500 nodes";
     }
     std::remove(ruta);
+}
+
+// Past a megabyte, --json's stops wait for the end in a temporary file: read
+// back by Python, the recording holds every stop the text trace shows, in
+// order, from the first step to the last. 300 nodes and a walk down them
+// make some 3,000 stops and several megabytes.
+TEST_F(Sondas, AJsonPastAMegabyteHoldsEveryStop) {
+    const std::string ruta = archivoCon(unaCaminata(300));
+    ASSERT_FALSE(ruta.empty());
+    const std::string grabada = ruta + ".json";
+    const Salida texto = salidaDe("'" ENLACE_TRAZA "' --lineas " + ruta);
+    const Salida json = salidaDe("'" ENLACE_TRAZA "' --lineas --json " + ruta + " >" + grabada);
+    const Salida leida = salidaDe(
+        "python3 -c 'import json, sys; g = json.load(open(sys.argv[1])); p = g[\"paradas\"]; "
+        "pasos = [x[\"paso\"] for x in p]; "
+        "print(len(p), pasos[0], pasos[-1], pasos == sorted(pasos), "
+        "len(g[\"operaciones\"].splitlines()))' " +
+        grabada);
+    std::ifstream archivo(grabada, std::ios::binary | std::ios::ate);
+    const long long bytes = archivo ? static_cast<long long>(archivo.tellg()) : -1;
+    std::remove(ruta.c_str());
+    std::remove(grabada.c_str());
+    ASSERT_EQ(estadoDe(texto), 0);
+    ASSERT_EQ(estadoDe(json), 0);
+    ASSERT_EQ(estadoDe(leida), 0) << "Python could not read the recording of " << bytes
+                                  << " bytes:\n"
+                                  << leida.texto;
+    EXPECT_GT(bytes, 1 << 20) << "the recording fits in memory: the file is not tried";
+    const std::size_t paradas =
+        vecesEn(texto.texto, "\nenlacepr.cpp:") + vecesEn(texto.texto, "\nenlacecl.cpp:");
+    EXPECT_EQ(leida.texto, std::to_string(paradas) + " 1 301 True 301\n")
+        << "expected: the text's stops, steps 1 to 301 in order, 301 operations";
+}
+
+// A program file edited since the build gets a warning that names it (the
+// probes run the program as it was built), and the trace goes on. The edit
+// is played by mounting an edited copy over enlacecl.cpp in a mount
+// namespace of the test's own, which leaves the tree untouched.
+TEST_F(Sondas, AProgramEditedAfterTheBuildIsNamed) {
+    if (std::system("unshare -m true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "no mount namespace here (it needs root) to edit a program unseen";
+    }
+    char carpeta[] = "/tmp/sondas_test-XXXXXX";
+    ASSERT_NE(mkdtemp(carpeta), nullptr);
+    const std::string fuentes = ENLACE_FUENTES;
+    const std::string copia = std::string(carpeta) + "/enlacecl.cpp";
+    ASSERT_EQ(std::system(("{ cat '" + fuentes +
+                           "/enlacecl/enlacecl.cpp'; echo '// editado'; } >'" + copia + "'")
+                              .c_str()),
+              0);
+    const Salida salida = salidaDe("unshare -m sh -c \"mount --bind '" + copia + "' '" + fuentes +
+                                   "/enlacecl/enlacecl.cpp' && '" ENLACE_TRAZA "' --lineas\" 2>&1");
+    std::system(("rm -r '" + std::string(carpeta) + "'").c_str());
+    EXPECT_EQ(estadoDe(salida), 0) << salida.texto.substr(0, 600);
+    const std::string aviso = "traza: aviso: " + fuentes +
+                              "/enlacecl/enlacecl.cpp cambió después de compilar traza, y las "
+                              "líneas que se muestran pueden no ser las que corren";
+    EXPECT_EQ(vecesEn(salida.texto, aviso), 1u) << salida.texto.substr(0, 600);
+    EXPECT_EQ(salida.texto.find("/enlacepr/enlacepr.cpp cambió"), std::string::npos)
+        << "the unedited program is named too:\n"
+        << salida.texto.substr(0, 600);
+    EXPECT_NE(salida.texto.find("\nenlacecl.cpp:"), std::string::npos)
+        << "no stops after the warning";
 }
 
 }  // namespace

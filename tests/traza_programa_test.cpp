@@ -366,7 +366,8 @@ TEST(Opciones, LineasJsonSeDetieneEnUnaLineaMala) {
     EXPECT_EQ(json.find("\"paso\": 2,"), std::string::npos) << json;
 }
 
-// A write that fails is never a success: a full disk, a closed standard
+// A write that fails is never a success: a full disk (under --lineas too,
+// where the trace stops there and reads no further line), a closed standard
 // output, a pipe closed while SIGPIPE is ignored (the trace stops there, not
 // after 200,000 lines), a drawing that cannot be written. Each says so once
 // and ends with status 5.
@@ -384,6 +385,9 @@ TEST(Salida, UnaEscrituraFallidaTieneSuMensajeYSuEstado) {
         {"a full disk", "TRAZA 2>&1 >/dev/full",
          "traza: no se pudo escribir la salida: no queda espacio en el disco\n", traza::kSalidaMala},
         {"--help to a full disk", "TRAZA --help 2>&1 >/dev/full",
+         "traza: no se pudo escribir la salida: no queda espacio en el disco\n", traza::kSalidaMala},
+        {"--lineas to a full disk stops there, before a bad line",
+         "printf 'insPrimero 1\\nmalo\\n' | TRAZA --lineas - 2>&1 >/dev/full",
          "traza: no se pudo escribir la salida: no queda espacio en el disco\n", traza::kSalidaMala},
         {"a closed standard output", "TRAZA 2>&1 >&-",
          "traza: no se pudo escribir la salida: está cerrada\n", traza::kSalidaMala},
