@@ -30,13 +30,12 @@ bool enLaLlave(const Parada& parada) {
     return llave != std::string::npos && parada.texto.compare(llave, std::string::npos, "}") == 0;
 }
 
-// The stops of a whole trace, already recorded (gdb's, or given), handed
-// over a step at a time. With completas, a step without a stop of each
-// program is gdb's fault, unless the cap cut it.
+// The stops of a whole trace, already recorded by gdb, handed over a step at
+// a time. A step without a stop of each program is gdb's fault, unless the
+// cap cut it.
 class Guardadas : public FuenteDeParadas {
 public:
-    Guardadas(const std::vector<Parada>& paradas, bool completas)
-        : paradas(paradas), completas(completas) {}
+    explicit Guardadas(const std::vector<Parada>& paradas) : paradas(paradas) {}
 
     bool abrirPaso(const Paso& paso, std::size_t& cuantas, std::string& error) override {
         while (siguiente < paradas.size() && paradas[siguiente].paso < paso.numero) {
@@ -51,7 +50,7 @@ public:
         }
         cuantas = siguiente - desde;
         const bool cortada = paradas.size() > topeDeParadas() && siguiente == paradas.size();
-        if (completas && !(pr && cl) && !(cortada && pr)) {
+        if (!(pr && cl) && !(cortada && pr)) {
             error = "traza: gdb no dio las líneas del paso " + std::to_string(paso.numero) +
                     " (línea " + std::to_string(paso.linea) +
                     " de las operaciones): --lineas no muestra una traza incompleta.\n";
@@ -64,7 +63,6 @@ public:
 
 private:
     const std::vector<Parada>& paradas;
-    bool completas;
     std::size_t siguiente = 0;
     std::size_t desde = 0;
 };
@@ -259,18 +257,8 @@ std::unique_ptr<FuenteDeParadas> fuenteDe(const std::vector<std::string>& ordene
     if (estado != kBien) {
         return nullptr;
     }
-    return std::make_unique<Guardadas>(guardadas, true);
+    return std::make_unique<Guardadas>(guardadas);
 }
-
-}  // namespace
-
-int trazarConParadas(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas,
-                     std::ostream& salida, std::ostream& errores) {
-    Guardadas fuente(paradas, false);
-    return unaPasada(ordenes, fuente, Modo::texto, salida, errores, nullptr);
-}
-
-namespace {
 
 // The one pass over ordenes written as modo says, from depurador's stops.
 int trazarComo(Modo modo, const std::vector<std::string>& ordenes, const std::string& programa,

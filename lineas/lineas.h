@@ -56,10 +56,6 @@ int paradasConSondas(const std::vector<std::string>& ordenes, std::vector<Parada
 // One at a time: the probes' records are the process's own.
 std::unique_ptr<FuenteDeParadas> conSondas(std::size_t tope, std::ostream& errores);
 
-// The trace with stops, given the stops: what trazarLineas prints.
-int trazarConParadas(const std::vector<std::string>& ordenes, const std::vector<Parada>& paradas,
-                     std::ostream& salida, std::ostream& errores);
-
 }  // namespace traza
 
 #endif
