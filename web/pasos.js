@@ -113,7 +113,9 @@
   // piece of markup, and only the pieces not already on show are parsed.
   // The SVG is the engine's own, with no script or handler in it. Its
   // <title> goes: the figcaption names the image, and one name is said once.
-  var kPieza = /<g\b[^>]*>(?:(?!<g\b)[\s\S])*?<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>/g;
+  // A piece after the white space before it (sticky: each from where the
+  // one before ended).
+  var kPieza = /\s*(<g\b[^>]*>(?:(?!<g\b)[\s\S])*?<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>)/y;
   var kSvgNs = "http://www.w3.org/2000/svg";
   var molde = document.createElement("template");
 
@@ -122,8 +124,18 @@
   function trocear(svgTexto) {
     var m = /^(?:<\?[^>]*\?>\s*)?(<svg\b[^>]*>)\s*<title>[^<]*<\/title>\s*(<defs>[\s\S]*?<\/defs>)\s*(<g\b[^>]*>)([\s\S]*)<\/g>\s*<\/svg>\s*$/.exec(svgTexto);
     if (!m) return null;
-    var piezas = m[4].match(kPieza) || [];
-    if (piezas.join("") !== m[4].replace(/>\s+</g, "><").trim()) return null;
+    // Piece by piece, so that no copy of the whole drawing is made to check
+    // that the pieces are all of it.
+    var cuerpo = m[4];
+    var piezas = [];
+    var fin = 0;
+    var p;
+    kPieza.lastIndex = 0;
+    while ((p = kPieza.exec(cuerpo))) {
+      piezas.push(p[1]);
+      fin = kPieza.lastIndex;
+    }
+    if (!/^\s*$/.test(cuerpo.slice(fin))) return null;
     return { raiz: m[1], defs: m[2], grupo: m[3], piezas: piezas };
   }
 

@@ -11,13 +11,14 @@ import { copiarPagina, motores, pestanasEn } from "./comun.mjs";
 import { recorrerParadas, recorrerPasos } from "./recorrido.mjs";
 
 // In MiB, resident. Chromium and Firefox hold 290 to 330 after the walk
-// (Firefox kept every drawing it parsed, near 900, until the pieces were
-// reused). WebKitGTK's web process holds 225 to 250 with a bare page (160 of
-// them shared libraries: Mesa's LLVM, WebKit's and JavaScriptCore's own) and
-// 350 to 550 more after the walk, garbage its collector keeps: its bound is
-// the bare page's memory and that much.
+// (Firefox kept every drawing it parsed, near 900, until a moved node's
+// element was reused). WebKitGTK's web process holds 225 to 250 with a bare
+// page (160 of them shared libraries: Mesa's LLVM, WebKit's and
+// JavaScriptCore's own) and 350 to 530 more after the walk, as its heaps
+// grew and keep: its bound is the bare page's memory and 600 (parsing every
+// moved node anew, the page reached 835 to 1,100).
 const kTope = 400;
-const kEncimaDeLaVacia = { webkit: 550 };
+const kEncimaDeLaVacia = { webkit: 600 };
 
 let copia;
 before(() => {
