@@ -5,7 +5,7 @@
 export async function recorrerPasos(p, cuantos) {
   await p.evaluar(() => pagina.mostrar(0));
   for (let hechos = 0; hechos < cuantos; ) {
-    // In rounds of 50, so that no script run outlasts the driver's patience.
+    // In rounds of 20, so that no script run outlasts the driver's 30 s, even on a slow machine.
     hechos += await p.evaluar(async (n) => {
       const boton = document.getElementById("siguiente");
       let k = 0;
@@ -14,7 +14,7 @@ export async function recorrerPasos(p, cuantos) {
         await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
       }
       return k || n;
-    }, Math.min(50, cuantos - hechos));
+    }, Math.min(20, cuantos - hechos));
   }
 }
 
@@ -44,7 +44,7 @@ export async function recorrerParadas(p, cuantas) {
         await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
       }
       return k;
-    }, Math.min(50, cuantas - hechas));
+    }, Math.min(25, cuantas - hechas));
     if (!k) break;
     hechas += k;
   }
