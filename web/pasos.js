@@ -113,7 +113,9 @@
   // piece of markup, and only the pieces not already on show are parsed.
   // The SVG is the engine's own, with no script or handler in it. Its
   // <title> goes: the figcaption names the image, and one name is said once.
-  var kPieza = /<g\b[^>]*>(?:(?!<g\b)[\s\S])*?<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>/g;
+  // A piece after the white space before it (sticky: each from where the
+  // one before ended).
+  var kPieza = /\s*(<g\b[^>]*>(?:(?!<g\b)[\s\S])*?<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>)/y;
   var kSvgNs = "http://www.w3.org/2000/svg";
   var molde = document.createElement("template");
 
@@ -122,17 +124,49 @@
   function trocear(svgTexto) {
     var m = /^(?:<\?[^>]*\?>\s*)?(<svg\b[^>]*>)\s*<title>[^<]*<\/title>\s*(<defs>[\s\S]*?<\/defs>)\s*(<g\b[^>]*>)([\s\S]*)<\/g>\s*<\/svg>\s*$/.exec(svgTexto);
     if (!m) return null;
-    var piezas = m[4].match(kPieza) || [];
-    if (piezas.join("") !== m[4].replace(/>\s+</g, "><").trim()) return null;
+    // Piece by piece, so that no copy of the whole drawing is made to check
+    // that the pieces are all of it.
+    var cuerpo = m[4];
+    var piezas = [];
+    var fin = 0;
+    var p;
+    kPieza.lastIndex = 0;
+    while ((p = kPieza.exec(cuerpo))) {
+      piezas.push(p[1]);
+      fin = kPieza.lastIndex;
+    }
+    if (!/^\s*$/.test(cuerpo.slice(fin))) return null;
     return { raiz: m[1], defs: m[2], grupo: m[3], piezas: piezas };
   }
 
   function atributos(etiqueta) {
     var lista = [];
-    var re = /([a-zA-Z:-]+)="([^"]*)"/g;
+    var re = /([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"/g;
     var a;
     while ((a = re.exec(etiqueta))) lista.push([a[1], a[2].replace(/&quot;/g, '"').replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&")]);
     return lista;
+  }
+
+  // A piece's shape: its markup with the numbers in its attributes blanked.
+  // A node moved along the chain (every coordinate new, as when one goes in
+  // at the front) keeps its shape, and its element is reused with its
+  // attributes set anew, rather than a new one parsed.
+  function forma(texto) {
+    return texto.replace(/="[^"]*"/g, function (valor) {
+      return valor.replace(/\d+/g, "#");
+    });
+  }
+
+  // The attributes of nodo and its elements set to those of texto, a piece
+  // of the same shape: the same tags in the same order.
+  function reformar(nodo, texto) {
+    var elementos = [nodo].concat([].slice.call(nodo.getElementsByTagName("*")));
+    texto.match(/<[a-z]+\b[^>]*>/g).forEach(function (etiqueta, k) {
+      var e = elementos[k];
+      atributos(etiqueta).forEach(function (par) {
+        if (e.getAttribute(par[0]) !== par[1]) e.setAttribute(par[0], par[1]);
+      });
+    });
   }
 
   function parsear(marcado) {
@@ -160,10 +194,31 @@
       previo.piezas.forEach(function (texto, i) {
         (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
       });
+      var distintas = [];
       trozos.piezas.forEach(function (texto, i) {
         var mismos = libres[texto];
         if (mismos && mismos.length) nuevos[i] = mismos.shift();
-        else faltan.push(i);
+        else distintas.push(i);
+      });
+      // The pieces left over, by shape, for the new ones of their shape.
+      var porForma = {};
+      Object.keys(libres).forEach(function (texto) {
+        var f = forma(texto);
+        porForma[f] = (porForma[f] || []).concat(libres[texto]);
+      });
+      libres = {};
+      distintas.forEach(function (i) {
+        var texto = trozos.piezas[i];
+        var parecidos = porForma[forma(texto)];
+        if (parecidos && parecidos.length) {
+          nuevos[i] = parecidos.shift();
+          reformar(nuevos[i], texto);
+        } else {
+          faltan.push(i);
+        }
+      });
+      Object.keys(porForma).forEach(function (f) {
+        libres[f] = porForma[f];
       });
       if (faltan.length > trozos.piezas.length / 2) libres = null;
     }

@@ -338,6 +338,43 @@ class PestanaWebDriver extends Pestana {
   async cerrar() {}
 }
 
+// The resident memory of an engine's content processes (the ones that run
+// pages: Chromium's renderers, Firefox's content processes, WebKit's web
+// processes), read from /proc under the process the driver started: one
+// {pid, kib} each, largest first. The tab's process is among them, so the
+// largest is at least the tab's memory, whichever process holds it.
+const kContenido = {
+  chromium: (c) => c.includes("--type=renderer"),
+  firefox: (c) => c.includes("-contentproc"),
+  webkit: (c) => /WebKitWebProcess/.test(c.split("\0")[0]),
+};
+export function memoriaDeContenido(motor, raizPid) {
+  const hijos = new Map();
+  for (const d of fs.readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const padre = Number(/^PPid:\s*(\d+)/m.exec(fs.readFileSync(`/proc/${d}/status`, "utf8"))[1]);
+      if (!hijos.has(padre)) hijos.set(padre, []);
+      hijos.get(padre).push(Number(d));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const procesos = [];
+  for (const pendientes = [raizPid]; pendientes.length; ) {
+    const pid = pendientes.pop();
+    pendientes.push(...(hijos.get(pid) || []));
+    try {
+      if (!kContenido[motor](fs.readFileSync(`/proc/${pid}/cmdline`, "utf8"))) continue;
+      const kib = Number(/^VmRSS:\s*(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/status`, "utf8"))[1]);
+      procesos.push({ pid, kib });
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return procesos.sort((a, b) => b.kib - a.kib);
+}
+
 function puertoLibre() {
   return new Promise((listo, falla) => {
     const s = net.createServer();
@@ -425,6 +462,7 @@ async function sesionWebKit(args) {
   const id = sesion.sessionId;
   return {
     version: sesion.capabilities.browserVersion,
+    pid: driver.pid,
     pedir: (m, ruta, c) => pedir(m, `/session/${id}${ruta}`, c),
     async cerrar() {
       await pedir("DELETE", `/session/${id}`).catch(() => {});
@@ -442,6 +480,7 @@ async function abrirWebKit() {
   return {
     nombre: "webkit",
     version: sesiones.claro.version,
+    memoria: () => memoriaDeContenido("webkit", sesiones.claro.pid),
     async abrir(direccion, ancho, alto, ajustes = {}) {
       for (const a of ["forzados", "javascript", "impresion"]) {
         if (a in ajustes) throw new Error(`webkit: ${limites.webkit[a]}`);
@@ -519,6 +558,7 @@ async function abrirPuppeteer(motor) {
   return {
     nombre: motor,
     version: await navegador.version(),
+    memoria: () => memoriaDeContenido(motor, navegador.process().pid),
     async abrir(direccion, ancho, alto, ajustes = {}) {
       let donde = navegador;
       if (motor === "firefox") {
