@@ -113,7 +113,10 @@
   // piece of markup, and only the pieces not already on show are parsed.
   // The SVG is the engine's own, with no script or handler in it. Its
   // <title> goes: the figcaption names the image, and one name is said once.
-  var kPieza = /<g\b[^>]*>(?:(?!<g\b)[\s\S])*?<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>/g;
+  // A group with no group inside, a text, or an empty element. The group's
+  // body is unrolled, a look ahead only at each "<": WebKit took 130 ms to
+  // cut a 2,000-node drawing with one at every character.
+  var kPieza = /<g\b[^>]*>[^<]*(?:<(?!g\b|\/g>)[^<]*)*<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>/g;
   var kSvgNs = "http://www.w3.org/2000/svg";
   var molde = document.createElement("template");
 
@@ -144,44 +147,73 @@
     return nodos;
   }
 
-  // Where most pieces are new (a step that moves every node), the whole
-  // drawing is parsed at once: moving thousands of nodes in one by one holds
-  // the page far longer than one parse.
-  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
-    leyenda.textContent = textoAlternativo;
+  // What a new drawing needs: reusing the pieces on show where the frame is
+  // the same and at most half the pieces are new (plan.faltan, parsed as
+  // plan.marcado), else the whole markup (plan.entero). Where most pieces
+  // are new (a step that moves every node), the whole drawing is parsed at
+  // once: moving thousands of nodes in one by one holds the page far longer
+  // than one parse.
+  function planear(svgTexto, donde) {
     var trozos = trocear(svgTexto);
     var viejo = donde.firstElementChild;
     var previo = donde.piezas;
-    var libres = null;
+    var entero = { entero: svgTexto, marcado: svgTexto, trozos: trozos };
+    if (!trozos || !viejo || !previo || previo.defs !== trozos.defs || previo.grupo !== trozos.grupo) return entero;
+    var libres = {};
     var nuevos = [];
     var faltan = [];
-    if (trozos && viejo && previo && previo.defs === trozos.defs && previo.grupo === trozos.grupo) {
-      libres = {};
-      previo.piezas.forEach(function (texto, i) {
-        (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
-      });
-      trozos.piezas.forEach(function (texto, i) {
-        var mismos = libres[texto];
-        if (mismos && mismos.length) nuevos[i] = mismos.shift();
-        else faltan.push(i);
-      });
-      if (faltan.length > trozos.piezas.length / 2) libres = null;
-    }
-    if (!libres) {
-      donde.piezas = null;
-      donde.innerHTML = svgTexto;
-      var svg = donde.firstElementChild;
-      while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
-      if (!svg) {
-        donde.textContent = "";
-        return;
+    previo.piezas.forEach(function (texto, i) {
+      (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
+    });
+    trozos.piezas.forEach(function (texto, i) {
+      var mismos = libres[texto];
+      if (mismos && mismos.length) nuevos[i] = mismos.shift();
+      else faltan.push(i);
+    });
+    if (faltan.length > trozos.piezas.length / 2) return entero;
+    var marcado = faltan
+      .map(function (i) {
+        return trozos.piezas[i];
+      })
+      .join("");
+    return { trozos: trozos, viejo: viejo, libres: libres, nuevos: nuevos, faltan: faltan, marcado: marcado };
+  }
+
+  // The plan's markup parsed, off the page: the whole drawing, its <title>
+  // gone and its name the figcaption's, or the new pieces.
+  function parsearPlan(plan, leyenda) {
+    if (plan.entero === undefined) {
+      if (plan.faltan.length) {
+        var hechos = parsear(plan.marcado);
+        plan.faltan.forEach(function (i, k) {
+          plan.nuevos[i] = hechos[k];
+        });
       }
-      var titulo = svg.querySelector("title");
-      if (titulo) titulo.parentNode.removeChild(titulo);
-      svg.setAttribute("role", "img");
-      svg.setAttribute("aria-labelledby", leyenda.id);
-      svg.setAttribute("focusable", "false");
-      var grupoNuevo = svg.lastElementChild;
+      return;
+    }
+    var hecho = document.createElement("template");
+    hecho.innerHTML = plan.entero;
+    var svg = hecho.content.firstElementChild;
+    while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
+    plan.contenido = svg ? hecho.content : null;
+    if (!svg) return;
+    var titulo = svg.querySelector("title");
+    if (titulo) titulo.parentNode.removeChild(titulo);
+    svg.setAttribute("role", "img");
+    svg.setAttribute("aria-labelledby", leyenda.id);
+    svg.setAttribute("focusable", "false");
+    plan.svg = svg;
+  }
+
+  // The parsed plan put in place of the drawing on show.
+  function aplicarPlan(plan, donde) {
+    var trozos = plan.trozos;
+    if (plan.entero !== undefined) {
+      donde.piezas = null;
+      donde.textContent = "";
+      if (!plan.svg) return;
+      donde.appendChild(plan.contenido);
+      var grupoNuevo = plan.svg.lastElementChild;
       if (trozos && grupoNuevo && grupoNuevo.children.length === trozos.piezas.length) {
         donde.piezas = {
           defs: trozos.defs,
@@ -194,35 +226,95 @@
     }
     // The same frame: the root's size and name, and the pieces, reused
     // where their markup is the same, parsed where it is new.
+    var viejo = plan.viejo;
     atributos(trozos.raiz).forEach(function (par) {
       if (par[0] !== "xmlns" && par[0] !== "role" && viejo.getAttribute(par[0]) !== par[1]) {
         viejo.setAttribute(par[0], par[1]);
       }
     });
     var grupo = viejo.lastElementChild;
-    if (faltan.length) {
-      var hechos = parsear(
-        faltan
-          .map(function (i) {
-            return trozos.piezas[i];
-          })
-          .join("")
-      );
-      faltan.forEach(function (i, k) {
-        nuevos[i] = hechos[k];
-      });
-    }
-    Object.keys(libres).forEach(function (texto) {
-      libres[texto].forEach(function (n) {
+    Object.keys(plan.libres).forEach(function (texto) {
+      plan.libres[texto].forEach(function (n) {
         grupo.removeChild(n);
       });
     });
     var siguiente = grupo.firstChild;
-    nuevos.forEach(function (n) {
+    plan.nuevos.forEach(function (n) {
       if (n === siguiente) siguiente = siguiente.nextSibling;
       else grupo.insertBefore(n, siguiente);
     });
-    donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: nuevos };
+    donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: plan.nuevos };
+  }
+
+  // A drawing with more new markup than this (about 400 nodes) is parsed in
+  // one task and put in its box in another, each after the page drew a
+  // frame: a 2,000-node list's drawing held the page a quarter of a second
+  // to half a second in one task, and a step draws two (the step's and its
+  // first stop's). Its box says aria-busy meanwhile; its caption is
+  // already the new one. A box has at most one drawing on its way: a newer
+  // one replaces it, so a held key or a dragged slider parses only the last.
+  var kDibujoGrande = 150000;
+  var enCamino = []; // {donde, etapas}: the boxes' drawings on their way, in the order asked
+
+  function despuesDeUnMarco(tarea) {
+    var hecha = false;
+    var una = function () {
+      if (hecha) return;
+      hecha = true;
+      setTimeout(tarea, 0);
+    };
+    requestAnimationFrame(una);
+    setTimeout(una, 100); // a hidden tab draws no frames
+  }
+
+  var andando = false; // a task of enCamino's is waiting for its frame
+  function seguirCamino() {
+    var t = enCamino[0];
+    andando = false;
+    if (!t) return;
+    var etapa = t.etapas.shift();
+    if (!t.etapas.length) {
+      enCamino.shift();
+      t.donde.removeAttribute("aria-busy");
+    }
+    try {
+      etapa();
+    } finally {
+      if (enCamino.length) {
+        andando = true;
+        despuesDeUnMarco(seguirCamino);
+      }
+    }
+  }
+
+  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
+    leyenda.textContent = textoAlternativo;
+    enCamino = enCamino.filter(function (t) {
+      return t.donde !== donde;
+    });
+    donde.removeAttribute("aria-busy");
+    var plan = planear(svgTexto, donde);
+    if (plan.marcado.length <= kDibujoGrande) {
+      parsearPlan(plan, leyenda);
+      aplicarPlan(plan, donde);
+      return;
+    }
+    donde.setAttribute("aria-busy", "true");
+    enCamino.push({
+      donde: donde,
+      etapas: [
+        function () {
+          parsearPlan(plan, leyenda);
+        },
+        function () {
+          aplicarPlan(plan, donde);
+        }
+      ]
+    });
+    if (!andando) {
+      andando = true;
+      despuesDeUnMarco(seguirCamino);
+    }
   }
 
   // The engine draws each picture to the width of the box it goes in,
