@@ -1,5 +1,5 @@
-// The page with a 2,000-node list, in Chromium, Firefox and WebKit from
-// file://: no jump holds it for more than 200 ms at a time. «Último», the
+// The page with a 2,000-node list, in Chromium and Firefox from file://
+// (WebKit says why not): no jump holds it for more than 200 ms at a time. «Último», the
 // «Paso» slider, «Anterior» from the end and a link that opens at the last
 // step, on insPrimero lines, where every step moves every node, so that each
 // step's drawing and its first stop's are new from end to end. What is held
@@ -14,7 +14,16 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
-import { copiarPagina, direccion, motores, pasosDe, pestanasEn, trazarEn, trazarNativo } from "./comun.mjs";
+import {
+  copiarPagina,
+  direccion,
+  motores,
+  noPuede,
+  pasosDe,
+  pestanasEn,
+  trazarEn,
+  trazarNativo,
+} from "./comun.mjs";
 import { leerSvg, leerTexto } from "./dibujo.mjs";
 
 const kNodos = 2000;
@@ -59,6 +68,21 @@ function listo(n) {
   return false;
 }
 
+// Waits for listo(n), or says what the page shows instead.
+async function esperarListo(pagina, n, tiempo) {
+  try {
+    await pagina.esperar(listo, n, tiempo);
+  } catch {
+    const visto = await pagina.evaluar(() => ({
+      contador: document.getElementById("contador").textContent,
+      ocupados: [...document.querySelectorAll('[aria-busy="true"]')].map((e) => e.id),
+      paso: document.querySelectorAll("#dibujo svg g.nodo").length,
+      parada: document.querySelectorAll("#dibujo-linea svg g.nodo").length,
+    }));
+    assert.fail(`step ${n} not whole on the page within ${tiempo / 1000} s: ${JSON.stringify(visto)}`);
+  }
+}
+
 for (const nombreMotor of motores) {
   describe(`a 2,000-node list in ${nombreMotor}`, () => {
     const pestanas = pestanasEn(nombreMotor);
@@ -70,7 +94,7 @@ for (const nombreMotor of motores) {
         window.__dibujado = window.__pidiendo = -1;
       });
       await accion();
-      await pagina.esperar(listo, n, 60000);
+      await esperarListo(pagina, n, 60000);
       return pagina.evaluar(() => window.__latido.mayor);
     }
 
@@ -91,7 +115,9 @@ for (const nombreMotor of motores) {
       assert.deepEqual(largas, [], `held the page longer than ${kLimite} ms in every try (${carga})`);
     }
 
-    test("«Último», the «Paso» slider and «Anterior» from the end", async (t) => {
+    const sinMedida = { skip: noPuede(nombreMotor, "dibujoGrande") };
+
+    test("«Último», the «Paso» slider and «Anterior» from the end", sinMedida, async (t) => {
       const pagina = await pestanas.abrir(copia, { ancho: 1366, alto: 768 });
       await trazarEn(pagina, guion, 120000);
       const medio = kNodos / 2;
@@ -127,17 +153,33 @@ for (const nombreMotor of motores) {
       assert.deepEqual(paso.destinos, esperado(medio).destinos, `step ${medio}'s arrows`);
       const parada = await leerSvg(pagina, "#dibujo-linea svg");
       assert.deepEqual(parada.valores, esperado(medio - 1).valores, `the first stop of step ${medio}`);
+      // «Primero» pressed while the last step's drawing is on its way: the
+      // start's drawing stays, the other never lands after it.
+      await pagina.evaluar(() => {
+        document.getElementById("ultimo").click();
+        document.getElementById("primero").click();
+      });
+      await pagina.esperar(
+        () =>
+          document.getElementById("contador").textContent.startsWith("paso 0 ") &&
+          !document.querySelector('[aria-busy="true"]'),
+        undefined,
+        60000,
+      );
+      await new Promise((r) => setTimeout(r, 500));
+      const tras = await pagina.evaluar(() => document.querySelectorAll("#dibujo svg g.nodo").length);
+      assert.equal(tras, 0, "nodes drawn at step 0, half a second after «Último» then «Primero»");
       assert.deepEqual(await pagina.errores(), []);
     });
 
-    test("a link that opens at the last step", async (t) => {
+    test("a link that opens at the last step", sinMedida, async (t) => {
       const enlace = `${direccion(copia)}#operaciones=${encodeURIComponent(guion)}&paso=${kNodos}`;
       await jugar(t, [
         [
           "opening the link",
           async () => {
             const pagina = await pestanas.abrir(copia, { ancho: 1366, alto: 768, direccion: enlace, esperar: false });
-            await pagina.esperar(listo, kNodos, 120000);
+            await esperarListo(pagina, kNodos, 120000);
             const mayor = await pagina.evaluar(() => window.__latido.mayor);
             assert.deepEqual(await pagina.errores(), []);
             await pestanas.abiertas.pop().cerrar();
