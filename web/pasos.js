@@ -180,8 +180,10 @@
   }
 
   // The plan's markup parsed, off the page: the whole drawing, its <title>
-  // gone and its name the figcaption's, or the new pieces.
-  function parsearPlan(plan, leyenda) {
+  // gone and its name the figcaption's, or the new pieces. In tandas, a
+  // whole drawing of many pieces keeps its first and its last ones (the
+  // pointers' labels) and leaves the rest in batches for later.
+  function parsearPlan(plan, leyenda, enTandas) {
     if (plan.entero === undefined) {
       if (plan.faltan.length) {
         var hechos = parsear(plan.marcado);
@@ -203,6 +205,32 @@
     svg.setAttribute("aria-labelledby", leyenda.id);
     svg.setAttribute("focusable", "false");
     plan.svg = svg;
+    var grupo = svg.lastElementChild;
+    if (!enTandas || !plan.trozos || !grupo || grupo.children.length !== plan.trozos.piezas.length) return;
+    var nodos = [].slice.call(grupo.children);
+    var hasta = nodos.length - kCola;
+    if (hasta <= kTanda) return;
+    plan.nodos = nodos;
+    plan.cola = nodos[hasta];
+    plan.tandas = [];
+    for (var i = kTanda; i < hasta; i += kTanda) {
+      var tanda = document.createDocumentFragment();
+      nodos.slice(i, Math.min(i + kTanda, hasta)).forEach(function (n) {
+        tanda.appendChild(n);
+      });
+      plan.tandas.push(tanda);
+    }
+  }
+
+  // Batch k of the plan's pieces into the drawing on show, before its last
+  // ones; with the last batch the drawing is whole.
+  function ponerTanda(plan, donde, k) {
+    if (!plan.tandas || !plan.tandas[k]) return;
+    plan.cola.parentNode.insertBefore(plan.tandas[k], plan.cola);
+    if (k === plan.tandas.length - 1) {
+      var trozos = plan.trozos;
+      donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: plan.nodos };
+    }
   }
 
   // The parsed plan put in place of the drawing on show.
@@ -214,6 +242,7 @@
       if (!plan.svg) return;
       donde.appendChild(plan.contenido);
       var grupoNuevo = plan.svg.lastElementChild;
+      if (plan.tandas) return; // its pieces' list once the last batch is in
       if (trozos && grupoNuevo && grupoNuevo.children.length === trozos.piezas.length) {
         donde.piezas = {
           defs: trozos.defs,
@@ -250,10 +279,15 @@
   // one task and put in its box in another, each after the page drew a
   // frame: a 2,000-node list's drawing held the page a quarter of a second
   // to half a second in one task, and a step draws two (the step's and its
-  // first stop's). Its box says aria-busy meanwhile; its caption is
-  // already the new one. A box has at most one drawing on its way: a newer
-  // one replaces it, so a held key or a dragged slider parses only the last.
+  // first stop's). A whole drawing goes in with its first kTanda pieces and
+  // its last kCola, the rest in batches of kTanda, a frame each: styling and
+  // laying out 10,000 SVG elements at once was 80-130 ms of one frame. Its
+  // box says aria-busy until it is whole; its caption is already the new
+  // one. A box has at most one drawing on its way: a newer one replaces it,
+  // so a held key or a dragged slider parses only the last.
   var kDibujoGrande = 150000;
+  var kTanda = 1000;
+  var kCola = 64;
   var enCamino = []; // {donde, etapas}: the boxes' drawings on their way, in the order asked
 
   function despuesDeUnMarco(tarea) {
@@ -300,17 +334,19 @@
       return;
     }
     donde.setAttribute("aria-busy", "true");
-    enCamino.push({
-      donde: donde,
-      etapas: [
-        function () {
-          parsearPlan(plan, leyenda);
-        },
-        function () {
-          aplicarPlan(plan, donde);
-        }
-      ]
-    });
+    var etapas = [
+      function () {
+        parsearPlan(plan, leyenda, true);
+      },
+      function () {
+        aplicarPlan(plan, donde);
+      }
+    ];
+    var piezas = plan.entero !== undefined && plan.trozos ? plan.trozos.piezas.length : 0;
+    for (var k = 0; (k + 1) * kTanda < piezas - kCola; k++) {
+      etapas.push(ponerTanda.bind(null, plan, donde, k));
+    }
+    enCamino.push({ donde: donde, etapas: etapas });
     if (!andando) {
       andando = true;
       despuesDeUnMarco(seguirCamino);

@@ -1,5 +1,5 @@
-// The page with a 2,000-node list, in Chromium and Firefox from file://
-// (WebKit says why not): no jump holds it for more than 200 ms at a time. «Último», the
+// The page with a 2,000-node list, in Chromium, Firefox and WebKit from
+// file://: no jump holds it for more than 200 ms at a time. «Último», the
 // «Paso» slider, «Anterior» from the end and a link that opens at the last
 // step, on insPrimero lines, where every step moves every node, so that each
 // step's drawing and its first stop's are new from end to end. What is held
@@ -18,7 +18,6 @@ import {
   copiarPagina,
   direccion,
   motores,
-  noPuede,
   pasosDe,
   pestanasEn,
   trazarEn,
@@ -115,9 +114,7 @@ for (const nombreMotor of motores) {
       assert.deepEqual(largas, [], `held the page longer than ${kLimite} ms in every try (${carga})`);
     }
 
-    const sinMedida = { skip: noPuede(nombreMotor, "dibujoGrande") };
-
-    test("«Último», the «Paso» slider and «Anterior» from the end", sinMedida, async (t) => {
+    test("«Último», the «Paso» slider and «Anterior» from the end", async (t) => {
       const pagina = await pestanas.abrir(copia, { ancho: 1366, alto: 768 });
       await trazarEn(pagina, guion, 120000);
       const medio = kNodos / 2;
@@ -172,7 +169,7 @@ for (const nombreMotor of motores) {
       assert.deepEqual(await pagina.errores(), []);
     });
 
-    test("a link that opens at the last step", sinMedida, async (t) => {
+    test("a link that opens at the last step", async (t) => {
       const enlace = `${direccion(copia)}#operaciones=${encodeURIComponent(guion)}&paso=${kNodos}`;
       await jugar(t, [
         [

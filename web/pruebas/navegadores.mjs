@@ -45,11 +45,6 @@ export const limites = {
       "MiniBrowser turns off JavaScript only with the driver's own scripts, or only the page's, and then shows no <noscript>",
     impresion: "WebKitWebDriver cannot emulate print media",
     pdf: "WebKitWebDriver has no Print command",
-    // lista-larga.test.mjs: one 2,000-node drawing (10,000 SVG elements) is
-    // 110-130 ms of WebKit's style and layout in one frame, and 30-45 ms to
-    // remove the one before it, so on a loaded machine a jump goes past 200 ms.
-    dibujoGrande:
-      "WebKit lays out one 2,000-node drawing in 110-130 ms and removes the one before in 30-45 ms: under load, over 200 ms",
   },
   firefox: {
     // network.standard-url.max-length: a longer address never reaches the page.
