@@ -42,7 +42,8 @@
 // The hook: pagina.alMostrar(fn) calls fn({paso, parada}) each time a step
 // or a stop has just been shown (parada is -1 for a step without stops), and
 // the same moment fires a "pagina:mostrado" event on document, its detail
-// {paso, parada}.
+// {paso, parada}. A long list's drawing may come a few frames later (its
+// caption is there at once): its box is aria-busy="true" until then.
 "use strict";
 
 var pagina = (function () {

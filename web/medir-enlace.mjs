@@ -1,8 +1,10 @@
 // Prints how long a link to a late step keeps the page's main thread busy at
 // a time, in Chromium: the page opened at #operaciones=...&paso=N on N-line
 // scripts, the longest task (PerformanceObserver "longtask") from the load
-// until the step and its first stop show. A script to read, not a timed test:
-// the figures depend on the machine. Goal: no task longer than 200 ms.
+// until the step and its first stop show, their drawings whole (no box
+// aria-busy). A script to read, not a timed test: the figures depend on the
+// machine. Goal: no task longer than 200 ms. web/pruebas/lista-larga.test.mjs
+// holds that goal in every engine.
 //
 //   node web/medir-enlace.mjs [LINES]
 //
@@ -11,7 +13,8 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
-import { buscarChromium, copiarPagina, direccion, raiz } from "./pruebas/comun.mjs";
+import { copiarPagina, direccion, raiz } from "./pruebas/comun.mjs";
+import { buscarChromium } from "./pruebas/navegadores.mjs";
 import { guionDeMedida } from "./medida.mjs";
 
 const n = Number(process.argv[2] || 2000);
@@ -43,11 +46,14 @@ try {
     await pagina.waitForFunction(
       (n) =>
         document.querySelector("#pasos")?.getAttribute("aria-busy") === "false" &&
+        !document.querySelector('[aria-busy="true"]') &&
         document.getElementById("contador").textContent.trim().startsWith(`paso ${n} `),
       { timeout: 300000, polling: 100 },
       n,
     );
     const total = Date.now() - inicio;
+    // The drawing's last frame, and the observer's report of it.
+    await new Promise((listo) => setTimeout(listo, 300));
     const r = await pagina.evaluate(() => ({
       peor: Math.max(0, ...window.tareasLargas),
       largas: window.tareasLargas.filter((d) => d > 200).length,

@@ -114,8 +114,11 @@
   // The SVG is the engine's own, with no script or handler in it. Its
   // <title> goes: the figcaption names the image, and one name is said once.
   // A piece after the white space before it (sticky: each from where the
-  // one before ended).
-  var kPieza = /\s*(<g\b[^>]*>(?:(?!<g\b)[\s\S])*?<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>)/y;
+  // one before ended): a group with no group inside, a text, or an empty
+  // element. The group's body is unrolled, a look ahead only at each "<":
+  // WebKit took 130 ms to cut a 2,000-node drawing with one at every
+  // character.
+  var kPieza = /\s*(<g\b[^>]*>[^<]*(?:<(?!g\b|\/g>)[^<]*)*<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>)/y;
   var kSvgNs = "http://www.w3.org/2000/svg";
   var molde = document.createElement("template");
 
@@ -178,68 +181,136 @@
     return nodos;
   }
 
-  // Where most pieces are new (a step that moves every node), the whole
-  // drawing is parsed at once: moving thousands of nodes in one by one holds
-  // the page far longer than one parse.
-  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
-    leyenda.textContent = textoAlternativo;
+  // What a new drawing needs: reusing the pieces on show where the frame is
+  // the same, each where its markup is the same or, failing that, where its
+  // shape is (plan.reformas, set anew when the plan is applied, so that a
+  // plan a newer one replaced changes nothing), and at most half the pieces
+  // are new (plan.faltan, parsed as plan.marcado), else the whole markup
+  // (plan.entero). Where most pieces
+  // are new (a step that moves every node), the whole drawing is parsed at
+  // once: moving thousands of nodes in one by one holds the page far longer
+  // than one parse.
+  function planear(svgTexto, donde) {
     var trozos = trocear(svgTexto);
     var viejo = donde.firstElementChild;
     var previo = donde.piezas;
-    var libres = null;
+    var entero = { entero: svgTexto, marcado: svgTexto, trozos: trozos };
+    if (!trozos || !viejo || !previo || previo.defs !== trozos.defs || previo.grupo !== trozos.grupo) return entero;
+    var libres = {};
     var nuevos = [];
     var faltan = [];
-    if (trozos && viejo && previo && previo.defs === trozos.defs && previo.grupo === trozos.grupo) {
-      libres = {};
-      previo.piezas.forEach(function (texto, i) {
-        (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
+    previo.piezas.forEach(function (texto, i) {
+      (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
+    });
+    var distintas = [];
+    trozos.piezas.forEach(function (texto, i) {
+      var mismos = libres[texto];
+      if (mismos && mismos.length) nuevos[i] = mismos.shift();
+      else distintas.push(i);
+    });
+    // The pieces left over, by shape, for the new ones of their shape.
+    var porForma = {};
+    Object.keys(libres).forEach(function (texto) {
+      var f = forma(texto);
+      var deEsa = (porForma[f] = porForma[f] || []);
+      libres[texto].forEach(function (n) {
+        deEsa.push(n);
       });
-      var distintas = [];
-      trozos.piezas.forEach(function (texto, i) {
-        var mismos = libres[texto];
-        if (mismos && mismos.length) nuevos[i] = mismos.shift();
-        else distintas.push(i);
-      });
-      // The pieces left over, by shape, for the new ones of their shape.
-      var porForma = {};
-      Object.keys(libres).forEach(function (texto) {
-        var f = forma(texto);
-        porForma[f] = (porForma[f] || []).concat(libres[texto]);
-      });
-      libres = {};
-      distintas.forEach(function (i) {
-        var texto = trozos.piezas[i];
-        var parecidos = porForma[forma(texto)];
-        if (parecidos && parecidos.length) {
-          nuevos[i] = parecidos.shift();
-          reformar(nuevos[i], texto);
-        } else {
-          faltan.push(i);
-        }
-      });
-      Object.keys(porForma).forEach(function (f) {
-        libres[f] = porForma[f];
-      });
-      if (faltan.length > trozos.piezas.length / 2) libres = null;
-    }
-    if (!libres) {
-      donde.piezas = null;
-      donde.innerHTML = svgTexto;
-      var svg = donde.firstElementChild;
-      while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
-      if (!svg) {
-        donde.textContent = "";
-        return;
+    });
+    var reformas = [];
+    distintas.forEach(function (i) {
+      var parecidos = porForma[forma(trozos.piezas[i])];
+      if (parecidos && parecidos.length) {
+        nuevos[i] = parecidos.shift();
+        reformas.push(i);
+      } else {
+        faltan.push(i);
       }
-      var titulo = svg.querySelector("title");
-      if (titulo) titulo.parentNode.removeChild(titulo);
-      // The caption beside it says the drawing in words, and the live region
-      // says it on each step: a name of its own would say it a second time.
-      svg.removeAttribute("role");
-      svg.removeAttribute("aria-label");
-      svg.setAttribute("aria-hidden", "true");
-      svg.setAttribute("focusable", "false");
-      var grupoNuevo = svg.lastElementChild;
+    });
+    if (faltan.length > trozos.piezas.length / 2) return entero;
+    var marcado = faltan
+      .map(function (i) {
+        return trozos.piezas[i];
+      })
+      .join("");
+    return {
+      trozos: trozos,
+      viejo: viejo,
+      libres: porForma,
+      nuevos: nuevos,
+      reformas: reformas,
+      faltan: faltan,
+      marcado: marcado
+    };
+  }
+
+  // The plan's markup parsed, off the page: the whole drawing, its <title>
+  // gone and hidden from screen readers (the caption beside it says the
+  // drawing in words, and the live region says it on each step: a name of
+  // its own would say it a second time), or the new pieces. In tandas, a
+  // whole drawing of many pieces keeps its first and its last ones (the
+  // pointers' labels) and leaves the rest in batches for later.
+  function parsearPlan(plan, enTandas) {
+    if (plan.entero === undefined) {
+      if (plan.faltan.length) {
+        var hechos = parsear(plan.marcado);
+        plan.faltan.forEach(function (i, k) {
+          plan.nuevos[i] = hechos[k];
+        });
+      }
+      return;
+    }
+    var hecho = document.createElement("template");
+    hecho.innerHTML = plan.entero;
+    var svg = hecho.content.firstElementChild;
+    while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
+    plan.contenido = svg ? hecho.content : null;
+    if (!svg) return;
+    var titulo = svg.querySelector("title");
+    if (titulo) titulo.parentNode.removeChild(titulo);
+    svg.removeAttribute("role");
+    svg.removeAttribute("aria-label");
+    svg.setAttribute("aria-hidden", "true");
+    svg.setAttribute("focusable", "false");
+    plan.svg = svg;
+    var grupo = svg.lastElementChild;
+    if (!enTandas || !plan.trozos || !grupo || grupo.children.length !== plan.trozos.piezas.length) return;
+    var nodos = [].slice.call(grupo.children);
+    var hasta = nodos.length - kCola;
+    if (hasta <= kTanda) return;
+    plan.nodos = nodos;
+    plan.cola = nodos[hasta];
+    plan.tandas = [];
+    for (var i = kTanda; i < hasta; i += kTanda) {
+      var tanda = document.createDocumentFragment();
+      nodos.slice(i, Math.min(i + kTanda, hasta)).forEach(function (n) {
+        tanda.appendChild(n);
+      });
+      plan.tandas.push(tanda);
+    }
+  }
+
+  // Batch k of the plan's pieces into the drawing on show, before its last
+  // ones; with the last batch the drawing is whole.
+  function ponerTanda(plan, donde, k) {
+    if (!plan.tandas || !plan.tandas[k]) return;
+    plan.cola.parentNode.insertBefore(plan.tandas[k], plan.cola);
+    if (k === plan.tandas.length - 1) {
+      var trozos = plan.trozos;
+      donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: plan.nodos };
+    }
+  }
+
+  // The parsed plan put in place of the drawing on show.
+  function aplicarPlan(plan, donde) {
+    var trozos = plan.trozos;
+    if (plan.entero !== undefined) {
+      donde.piezas = null;
+      donde.textContent = "";
+      if (!plan.svg) return;
+      donde.appendChild(plan.contenido);
+      var grupoNuevo = plan.svg.lastElementChild;
+      if (plan.tandas) return; // its pieces' list once the last batch is in
       if (trozos && grupoNuevo && grupoNuevo.children.length === trozos.piezas.length) {
         donde.piezas = {
           defs: trozos.defs,
@@ -252,35 +323,105 @@
     }
     // The same frame: the root's size and name, and the pieces, reused
     // where their markup is the same, parsed where it is new.
+    var viejo = plan.viejo;
     atributos(trozos.raiz).forEach(function (par) {
       if (!/^(xmlns|role|aria-label)$/.test(par[0]) && viejo.getAttribute(par[0]) !== par[1]) {
         viejo.setAttribute(par[0], par[1]);
       }
     });
     var grupo = viejo.lastElementChild;
-    if (faltan.length) {
-      var hechos = parsear(
-        faltan
-          .map(function (i) {
-            return trozos.piezas[i];
-          })
-          .join("")
-      );
-      faltan.forEach(function (i, k) {
-        nuevos[i] = hechos[k];
-      });
-    }
-    Object.keys(libres).forEach(function (texto) {
-      libres[texto].forEach(function (n) {
+    plan.reformas.forEach(function (i) {
+      reformar(plan.nuevos[i], trozos.piezas[i]);
+    });
+    Object.keys(plan.libres).forEach(function (texto) {
+      plan.libres[texto].forEach(function (n) {
         grupo.removeChild(n);
       });
     });
     var siguiente = grupo.firstChild;
-    nuevos.forEach(function (n) {
+    plan.nuevos.forEach(function (n) {
       if (n === siguiente) siguiente = siguiente.nextSibling;
       else grupo.insertBefore(n, siguiente);
     });
-    donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: nuevos };
+    donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: plan.nuevos };
+  }
+
+  // A drawing with more new markup than this (about 400 nodes) is parsed in
+  // one task and put in its box in another, each after the page drew a
+  // frame: a 2,000-node list's drawing held the page a quarter of a second
+  // to half a second in one task, and a step draws two (the step's and its
+  // first stop's). A whole drawing goes in with its first kTanda pieces and
+  // its last kCola, the rest in batches of kTanda, a frame each: styling and
+  // laying out 10,000 SVG elements at once was 80-130 ms of one frame. Its
+  // box says aria-busy until it is whole; its caption is already the new
+  // one. A box has at most one drawing on its way: a newer one replaces it,
+  // so a held key or a dragged slider parses only the last.
+  var kDibujoGrande = 150000;
+  var kTanda = 1000;
+  var kCola = 64;
+  var enCamino = []; // {donde, etapas}: the boxes' drawings on their way, in the order asked
+
+  function despuesDeUnMarco(tarea) {
+    var hecha = false;
+    var una = function () {
+      if (hecha) return;
+      hecha = true;
+      setTimeout(tarea, 0);
+    };
+    requestAnimationFrame(una);
+    setTimeout(una, 100); // a hidden tab draws no frames
+  }
+
+  var andando = false; // a task of enCamino's is waiting for its frame
+  function seguirCamino() {
+    var t = enCamino[0];
+    andando = false;
+    if (!t) return;
+    var etapa = t.etapas.shift();
+    if (!t.etapas.length) {
+      enCamino.shift();
+      t.donde.removeAttribute("aria-busy");
+    }
+    try {
+      etapa();
+    } finally {
+      if (enCamino.length) {
+        andando = true;
+        despuesDeUnMarco(seguirCamino);
+      }
+    }
+  }
+
+  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
+    leyenda.textContent = textoAlternativo;
+    enCamino = enCamino.filter(function (t) {
+      return t.donde !== donde;
+    });
+    donde.removeAttribute("aria-busy");
+    var plan = planear(svgTexto, donde);
+    if (plan.marcado.length <= kDibujoGrande) {
+      parsearPlan(plan);
+      aplicarPlan(plan, donde);
+      return;
+    }
+    donde.setAttribute("aria-busy", "true");
+    var etapas = [
+      function () {
+        parsearPlan(plan, true);
+      },
+      function () {
+        aplicarPlan(plan, donde);
+      }
+    ];
+    var piezas = plan.entero !== undefined && plan.trozos ? plan.trozos.piezas.length : 0;
+    for (var k = 0; (k + 1) * kTanda < piezas - kCola; k++) {
+      etapas.push(ponerTanda.bind(null, plan, donde, k));
+    }
+    enCamino.push({ donde: donde, etapas: etapas });
+    if (!andando) {
+      andando = true;
+      despuesDeUnMarco(seguirCamino);
+    }
   }
 
   // The engine draws each picture to the width of the box it goes in,

@@ -701,6 +701,8 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
         await trazarEn(pagina, script);
         if (paso === "#ultimo") await pagina.clic("#ultimo");
         else for (let i = 0; i < paso; i++) await pagina.clic("#siguiente");
+        // A long list's drawing lands a few frames after the click.
+        await pagina.esperar(() => !document.querySelector('[aria-busy="true"]'));
         if (donde === "#dibujo-linea") {
           const [, paradas] = (await pagina.texto("#contador-lineas")).match(/de (\d+)$/).map(Number);
           for (let j = 1; j < paradas / 2; j++) await pagina.clic("#linea-siguiente");
@@ -714,7 +716,7 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
             (d) => {
               const caja = document.querySelector(d);
               const svg = caja.querySelector("svg");
-              return svg && svg.getBoundingClientRect().width <= caja.clientWidth + 1;
+              return svg && !caja.hasAttribute("aria-busy") && svg.getBoundingClientRect().width <= caja.clientWidth + 1;
             },
             donde,
             5000,
