@@ -199,29 +199,36 @@
     var libres = {};
     var nuevos = [];
     var faltan = [];
-    previo.piezas.forEach(function (texto, i) {
-      (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
+    // By markup, the indices of the pieces on show.
+    previo.piezas.forEach(function (texto, j) {
+      (libres[texto] = libres[texto] || []).push(j);
     });
     var distintas = [];
     trozos.piezas.forEach(function (texto, i) {
       var mismos = libres[texto];
-      if (mismos && mismos.length) nuevos[i] = mismos.shift();
+      if (mismos && mismos.length) nuevos[i] = previo.nodos[mismos.shift()];
       else distintas.push(i);
     });
+    // Thousands of pieces set anew (a 2,000-node list's) held WebKit's page
+    // over 200 ms even a batch a frame: a long list's drawing is parsed
+    // whole, in batches, instead.
+    if (distintas.length > kReformasMaximas) return entero;
     // The pieces left over, by shape, for the new ones of their shape.
     var porForma = {};
     Object.keys(libres).forEach(function (texto) {
       var f = forma(texto);
       var deEsa = (porForma[f] = porForma[f] || []);
-      libres[texto].forEach(function (n) {
-        deEsa.push(n);
+      libres[texto].forEach(function (j) {
+        deEsa.push(j);
       });
     });
     var reformas = [];
+    var origen = []; // a piece set anew: the index on show of the one it reuses
     distintas.forEach(function (i) {
       var parecidos = porForma[forma(trozos.piezas[i])];
       if (parecidos && parecidos.length) {
-        nuevos[i] = parecidos.shift();
+        origen[i] = parecidos.shift();
+        nuevos[i] = previo.nodos[origen[i]];
         reformas.push(i);
       } else {
         faltan.push(i);
@@ -236,11 +243,14 @@
     return {
       trozos: trozos,
       viejo: viejo,
+      previo: previo,
+      origen: origen,
       libres: porForma,
       nuevos: nuevos,
       reformas: reformas,
       faltan: faltan,
-      marcado: marcado
+      marcado: marcado,
+      reformadas: 0
     };
   }
 
@@ -330,12 +340,10 @@
       }
     });
     var grupo = viejo.lastElementChild;
-    plan.reformas.forEach(function (i) {
-      reformar(plan.nuevos[i], trozos.piezas[i]);
-    });
+    reformarTanda(plan, donde, plan.reformas.length);
     Object.keys(plan.libres).forEach(function (texto) {
-      plan.libres[texto].forEach(function (n) {
-        grupo.removeChild(n);
+      plan.libres[texto].forEach(function (j) {
+        grupo.removeChild(plan.previo.nodos[j]);
       });
     });
     var siguiente = grupo.firstChild;
@@ -344,6 +352,19 @@
       else grupo.insertBefore(n, siguiente);
     });
     donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: plan.nuevos };
+  }
+
+  // The next cuantas of the plan's pieces reused by their shape set anew.
+  // The record of the drawing on show follows, so that a newer plan, made
+  // before this one is whole, reuses each piece by the markup it has now.
+  function reformarTanda(plan, donde, cuantas) {
+    var hasta = Math.min(plan.reformadas + cuantas, plan.reformas.length);
+    for (var k = plan.reformadas; k < hasta; k++) {
+      var i = plan.reformas[k];
+      reformar(plan.nuevos[i], plan.trozos.piezas[i]);
+      plan.previo.piezas[plan.origen[i]] = plan.trozos.piezas[i];
+    }
+    plan.reformadas = hasta;
   }
 
   // A drawing with more new markup than this (about 400 nodes) is parsed in
@@ -359,6 +380,8 @@
   var kDibujoGrande = 150000;
   var kTanda = 1000;
   var kCola = 64;
+  var kReformas = 500;
+  var kReformasMaximas = 1500; // pieces, about 500 nodes
   var enCamino = []; // {donde, etapas}: the boxes' drawings on their way, in the order asked
 
   function despuesDeUnMarco(tarea) {
@@ -399,20 +422,35 @@
     });
     donde.removeAttribute("aria-busy");
     var plan = planear(svgTexto, donde);
-    if (plan.marcado.length <= kDibujoGrande) {
+    var aReformar = plan.reformas ? plan.reformas.length : 0;
+    if (plan.marcado.length <= kDibujoGrande && aReformar <= kReformas) {
       parsearPlan(plan);
       aplicarPlan(plan, donde);
       return;
     }
     donde.setAttribute("aria-busy", "true");
-    var etapas = [
-      function () {
-        parsearPlan(plan, true);
-      },
-      function () {
-        aplicarPlan(plan, donde);
-      }
-    ];
+    // Pieces moved along the chain are set anew kReformas a frame (a
+    // thousand at once held the page 230-360 ms), before anything is
+    // parsed: a plan that a newer one replaces leaves them reusable, and
+    // no parsed piece unused.
+    var etapas = [];
+    for (var r = kReformas; r < aReformar; r += kReformas) {
+      etapas.push(reformarTanda.bind(null, plan, donde, kReformas));
+    }
+    var parsearlo = function () {
+      parsearPlan(plan, true);
+    };
+    var aplicarlo = function () {
+      aplicarPlan(plan, donde);
+    };
+    if (plan.marcado.length > kDibujoGrande) {
+      etapas.push(parsearlo, aplicarlo);
+    } else {
+      etapas.push(function () {
+        parsearlo();
+        aplicarlo();
+      });
+    }
     var piezas = plan.entero !== undefined && plan.trozos ? plan.trozos.piezas.length : 0;
     for (var k = 0; (k + 1) * kTanda < piezas - kCola; k++) {
       etapas.push(ponerTanda.bind(null, plan, donde, k));

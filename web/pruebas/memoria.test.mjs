@@ -71,6 +71,8 @@ for (const nombreMotor of motores) {
       await p.esperar(() => document.querySelector("#pasos").getAttribute("aria-busy") === "false", undefined, 120000);
       await recorrerPasos(p, 1000);
       assert.equal(await p.texto("#contador"), "paso 1000 de 1000");
+      // A long list's drawing lands a few frames after its step shows.
+      await p.esperar(() => !document.querySelector('[aria-busy="true"]'));
       assert.equal(await p.evaluar(comoElDelMotor), "");
       const tras = mib(bloque.motor);
       assert.equal(await recorrerParadas(p, 300), 300);
