@@ -37,7 +37,7 @@
     apagar(botones.siguiente, sin || pagina.actual >= m);
     apagar(botones.ultimo, sin || pagina.actual >= m);
     apagar(botonCopiar, sin);
-    apagar(botonReproducir, sin || (pagina.actual >= m && !reproduciendo));
+    apagar(botonReproducir, sin || (!reproduciendo && !pagina.reproducir.queda()));
     deslizador.max = String(m);
     deslizador.value = String(pagina.actual);
     deslizador.disabled = sin || m === 0;
@@ -52,6 +52,19 @@
   var velocidad = $("velocidad");
   var deslizador = $("deslizador");
   var reproduciendo = null; // the timer while playing
+  var avanzando = false; // while playing moves on: a step shown then does not pause it
+
+  // What playing does at each beat, and whether a beat is left: the next
+  // step. predecir.js takes both over, so that playing asks where
+  // «Siguiente» would.
+  pagina.reproducir = {
+    queda: function () {
+      return pagina.actual < pagina.ultimoPaso();
+    },
+    avanzar: function () {
+      mostrarPaso(pagina.actual + 1);
+    }
+  };
 
   function pausar() {
     if (!reproduciendo) return;
@@ -65,15 +78,21 @@
   function seguir() {
     reproduciendo = setTimeout(function () {
       if (!pagina.sesion) return pausar();
-      mostrarPaso(pagina.actual + 1);
-      if (pagina.actual >= pagina.ultimoPaso()) pausar();
+      avanzando = true;
+      try {
+        pagina.reproducir.avanzar();
+      } finally {
+        avanzando = false;
+      }
+      if (!reproduciendo) return; // the beat paused it: a question is asked
+      if (!pagina.reproducir.queda()) pausar();
       else seguir();
     }, Number(velocidad.value) || 1000);
   }
 
   pagina.alPulsar(botonReproducir, function () {
     if (reproduciendo) return pausar();
-    if (!pagina.sesion || pagina.actual >= pagina.ultimoPaso()) return;
+    if (!pagina.sesion || !pagina.reproducir.queda()) return;
     botonReproducir.textContent = "Pausa";
     seguir();
   });
@@ -430,9 +449,10 @@
     pagina.mostrarParada(pagina.parada + 1, true);
   });
 
-  // Shown by the student: playing stops there.
+  // Shown by the student: playing stops there. Shown by playing's own beat
+  // (predecir.js moving through pagina.mostrar), it goes on.
   pagina.mostrar = function (i) {
-    pausar();
+    if (!avanzando) pausar();
     mostrarPaso(i);
   };
 
