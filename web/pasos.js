@@ -252,6 +252,13 @@
     return ancho > 0 ? Math.floor(ancho) : 0;
   }
 
+  // Tells the engine the width of the box the next drawing goes in, and
+  // keeps it with the box: a later width is compared with it (reajustar).
+  function anchoDelDibujo(donde) {
+    donde.anchoDibujado = anchoPara(donde);
+    pagina.motor.ponerAncho(donde.anchoDibujado);
+  }
+
   // --- Line by line ------------------------------------------------------
 
   // The stops of traza --lineas in the step on show, from the engine's own
@@ -275,7 +282,7 @@
 
   // The drawing of the stop on show, by the engine, to the line view's width.
   function dibujarParada() {
-    pagina.motor.ponerAncho(anchoPara(dibujoLinea));
+    anchoDelDibujo(dibujoLinea);
     var d = pagina.sesion.dibujoDeParada(pasoDeLasParadas, pagina.parada);
     ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
   }
@@ -461,7 +468,7 @@
     if (!sesion) return;
     var m = pagina.ultimoPaso();
     pagina.actual = Math.max(0, Math.min(i, m));
-    pagina.motor.ponerAncho(anchoPara(dibujo));
+    anchoDelDibujo(dibujo);
     var p = sesion.paso(pagina.actual);
     llamada.textContent = p.llamada;
     devuelve.textContent = p.devuelve;
@@ -534,20 +541,27 @@
     else pagina.mostrar(pagina.actual + tecla);
   });
 
-  // A new width of the drawing's box draws the step and the stop on show
-  // again, to fit it: the window's, or the page's scroll bar coming or going
-  // beside the two columns. A hidden box (0 wide, as «Predecir» hides the
-  // step's drawing) keeps its drawing for when it shows again.
-  var anchoVisto = anchoPara(dibujo);
+  // A new width of a drawing's box draws its drawing again, to fit: the
+  // window's, or the page's scroll bar coming or going beside the two
+  // columns. Each box is compared with the width its drawing was made for,
+  // on its own: a hidden box (0 wide, as «Predecir» hides the step's drawing
+  // at line level) keeps its drawing for when it shows again, while the line
+  // view's still follows the window.
   function reajustar() {
+    if (!pagina.sesion) return;
     var ancho = anchoPara(dibujo);
-    if (ancho === 0 || ancho === anchoVisto || !pagina.sesion) return;
-    anchoVisto = ancho;
-    pagina.motor.ponerAncho(ancho);
-    var p = pagina.sesion.paso(pagina.actual);
-    if (p) ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
-    if (pagina.numParadas) dibujarParada();
+    if (ancho && ancho !== dibujo.anchoDibujado) {
+      anchoDelDibujo(dibujo);
+      var p = pagina.sesion.paso(pagina.actual);
+      if (p) ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
+    }
+    ancho = anchoPara(dibujoLinea);
+    if (pagina.numParadas && ancho && ancho !== dibujoLinea.anchoDibujado) dibujarParada();
   }
   window.addEventListener("resize", reajustar);
-  if (typeof ResizeObserver === "function") new ResizeObserver(reajustar).observe(dibujo);
+  if (typeof ResizeObserver === "function") {
+    var observador = new ResizeObserver(reajustar);
+    observador.observe(dibujo);
+    observador.observe(dibujoLinea);
+  }
 })();

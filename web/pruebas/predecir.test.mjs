@@ -574,6 +574,28 @@ for (const nombreMotor of motores) {
       assert.deepEqual(await pagina.errores(), []);
     });
 
+    test("at line level, with the step's drawing hidden, a narrower window redraws the line view's drawing to fit its box", async () => {
+      const texto = Array.from({ length: 15 }, (_, i) => `insUltimo ${i}\n`).join("") + "loBorramos 7\n";
+      const pagina = await bloque.abrir(copia, { direccion: enlaceDe(texto, "paso=15&predecir=lineas"), ancho: 1920, alto: 1080 });
+      await pagina.esperar(() => !document.querySelector("#predecir-modo")?.disabled);
+      await pagina.clic(await porRol(pagina, "button", "Línea siguiente"));
+      const dibujo = await porRol(pagina, "group", "La lista antes de esta línea");
+      assert.equal(await pagina.visible("#dibujo"), false, "the step's drawing is hidden until the call ends");
+      const sobra = (s) => {
+        const caja = document.querySelector(s);
+        return caja.scrollWidth - caja.clientWidth;
+      };
+      await pagina.tamano(1024, 768);
+      // The page draws again on resize: up to 5 s for the drawing to fit.
+      await pagina.esperar((s) => {
+        const caja = document.querySelector(s);
+        return caja.scrollWidth - caja.clientWidth <= 1;
+      }, dibujo, 5000).catch(() => {});
+      const px = await pagina.evaluar(sobra, dibujo);
+      assert.ok(px <= 1, `at 1024×768 the line view's drawing, drawn for 1920 px, scrolls ${px} px sideways in its box`);
+      assert.deepEqual(await pagina.errores(), []);
+    });
+
     test("past the stops' cap, a call is asked at line level as at operation level, and the question says so", async () => {
       const texto = Array.from({ length: 90 }, (_, i) => `insUltimo ${i + 1}\n`).join("") + "loBorramos 1\n";
       const nativos = pasosNativos(texto);
