@@ -139,6 +139,7 @@ function crearPredecir() {
   var inicio = 0; // the round's start step
   var frontera = null; // the farthest place shown: a step, or {n, j} at line level
   var lugar = null; // the place on show at line level: {n, j}, j = k(n) for the call's end
+  var sesionDelLugar = null; // the trace lugar is a place of
   var aciertos = 0;
   var preguntas = 0;
   var enCurso = null; // the question on show
@@ -297,6 +298,7 @@ function crearPredecir() {
   // its end, and the step's drawing only once its end has been shown.
   function verLugar(l) {
     lugar = l;
+    sesionDelLugar = sesion();
     // The step is drawn once; each stop after that only moves the line view.
     if (api.actual() !== l.n) verPaso(l.n);
     var propias = paradasDe(l.n);
@@ -618,8 +620,12 @@ function crearPredecir() {
   // it until «Reproducir» is pressed again.
   var reproducirDeLaPagina = pagina.reproducir;
   pagina.reproducir = {
+    // A new trace, still being made, has no place yet: its stops are not
+    // all known, and must not be read (paradasDe keeps what it reads).
     queda: function () {
-      if (!activo || !sesion() || nivel !== "lineas" || !lugar) return reproducirDeLaPagina.queda();
+      if (!activo || nivel !== "lineas" || !sesion() || sesionDelLugar !== sesion()) {
+        return reproducirDeLaPagina.queda();
+      }
       return !esFinal(lugar);
     },
     avanzar: function () {
