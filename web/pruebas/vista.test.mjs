@@ -453,7 +453,9 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
     // into an empty one ran at a bare textarea's pace in a page that took
     // 40 s over 260 KB of its own). Each timed from the keys to the first
     // frame drawn after the field took the text (a paste can hold the page
-    // before its events fire, or after them); the least of two of each.
+    // before its events fire, or after them); the least of two of each, the
+    // page's and the bare textarea's taken in turns, so that a busy moment
+    // of the machine weighs on both.
     await pagina.ir("about:blank");
     await pagina.evaluar((t) => {
       const fuente = document.createElement("textarea");
@@ -464,44 +466,44 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
     }, texto);
     await pagina.atajo("c");
     const casos = { vacio: "into the emptied field", encima: "over the field's own text" };
-    const pegar = async (destino) => {
-      const tiempos = { vacio: Infinity, encima: Infinity };
-      for (let vez = 0; vez < 2; vez++) {
-        for (const como of Object.keys(tiempos)) {
-          await pagina.evaluar(
-            (s, vaciar) => {
-              const campo = document.querySelector(s);
-              if (vaciar) campo.value = "";
-              campo.focus();
-              campo.select();
-              window.__pegado = false;
-              campo.addEventListener(
-                "input",
-                () => requestAnimationFrame(() => setTimeout(() => (window.__pegado = true), 0)),
-                { once: true },
-              );
-            },
-            destino,
-            como === "vacio",
-          );
-          const desde = Date.now();
-          await pagina.atajo("v").catch((e) => {
-            throw new Error(`the paste ${casos[como]} held the page past the driver's wait: ${e.message}`);
-          });
-          await pagina.esperar(() => window.__pegado, undefined, 300000);
-          tiempos[como] = Math.min(tiempos[como], Date.now() - desde);
-          const largo = await pagina.evaluar((s) => document.querySelector(s).value.length, destino);
-          assert.equal(largo, texto.length, `pasted ${casos[como]}: not whole`);
-        }
+    const pegar = async (destino, tiempos) => {
+      for (const como of Object.keys(casos)) {
+        await pagina.evaluar(
+          (s, vaciar) => {
+            const campo = document.querySelector(s);
+            if (vaciar) campo.value = "";
+            campo.focus();
+            campo.select();
+            window.__pegado = false;
+            campo.addEventListener(
+              "input",
+              () => requestAnimationFrame(() => setTimeout(() => (window.__pegado = true), 0)),
+              { once: true },
+            );
+          },
+          destino,
+          como === "vacio",
+        );
+        const desde = Date.now();
+        await pagina.atajo("v").catch((e) => {
+          throw new Error(`the paste ${casos[como]} held the page past the driver's wait: ${e.message}`);
+        });
+        await pagina.esperar(() => window.__pegado, undefined, 300000);
+        tiempos[como] = Math.min(tiempos[como] ?? Infinity, Date.now() - desde);
+        const largo = await pagina.evaluar((s) => document.querySelector(s).value.length, destino);
+        assert.equal(largo, texto.length, `pasted ${casos[como]}: not whole`);
       }
-      return tiempos;
     };
-    await pagina.ir(direccion(copia));
-    await esperarTrazaEn(pagina);
-    const enLaPagina = await pegar(await porNombre(pagina, "textbox", "Operaciones"));
-    await pagina.ir("about:blank");
-    await pagina.evaluar(() => document.body.appendChild(document.createElement("textarea")));
-    const desnudo = await pegar("textarea");
+    const enLaPagina = {};
+    const desnudo = {};
+    for (let vez = 0; vez < 2; vez++) {
+      await pagina.ir(direccion(copia));
+      await esperarTrazaEn(pagina);
+      await pegar(await porNombre(pagina, "textbox", "Operaciones"), enLaPagina);
+      await pagina.ir("about:blank");
+      await pagina.evaluar(() => document.body.appendChild(document.createElement("textarea")));
+      await pegar("textarea", desnudo);
+    }
     const lentos = Object.entries(casos)
       .filter(([como]) => enLaPagina[como] > 2 * desnudo[como])
       .map(([como, que]) => `${que}: ${enLaPagina[como]} ms in the page, ${desnudo[como]} ms in a bare textarea`);
