@@ -23,12 +23,16 @@
 //   pagina.ejemplos       [{nombre, texto}], the engine's examples
 //
 // What the scripts offer each other (each sets its own):
-//   pagina.mostrar(i)              shows step i, pausing play (pasos.js)
+//   pagina.mostrar(i)              shows step i, pausing play unless
+//                                  playing's own beat shows it (pasos.js)
 //   pagina.mostrarParada(j, decir) shows stop j of the step on show; decir:
 //                                  the live region says it
 //   pagina.ultimoPaso()            the last step's number
 //   pagina.actualizarMandos()      the step controls, from the state
 //   pagina.pausar()                stops «Reproducir»
+//   pagina.reproducir              {queda(), avanzar()}: whether playing has
+//                                  a beat left, and the beat (pasos.js;
+//                                  predecir.js takes it over)
 //   pagina.trazar(verDespues)      traces the field's text again; with
 //                                  verDespues, the lesson comes into view
 //                                  once traced (trazar.js)

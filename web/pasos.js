@@ -37,7 +37,7 @@
     apagar(botones.siguiente, sin || pagina.actual >= m);
     apagar(botones.ultimo, sin || pagina.actual >= m);
     apagar(botonCopiar, sin);
-    apagar(botonReproducir, sin || (pagina.actual >= m && !reproduciendo));
+    apagar(botonReproducir, sin || (!reproduciendo && !pagina.reproducir.queda()));
     deslizador.max = String(m);
     deslizador.value = String(pagina.actual);
     deslizador.disabled = sin || m === 0;
@@ -52,6 +52,19 @@
   var velocidad = $("velocidad");
   var deslizador = $("deslizador");
   var reproduciendo = null; // the timer while playing
+  var avanzando = false; // while playing moves on: a step shown then does not pause it
+
+  // What playing does at each beat, and whether a beat is left: the next
+  // step. predecir.js takes both over, so that playing asks where
+  // «Siguiente» would.
+  pagina.reproducir = {
+    queda: function () {
+      return pagina.actual < pagina.ultimoPaso();
+    },
+    avanzar: function () {
+      mostrarPaso(pagina.actual + 1);
+    }
+  };
 
   function pausar() {
     if (!reproduciendo) return;
@@ -65,15 +78,21 @@
   function seguir() {
     reproduciendo = setTimeout(function () {
       if (!pagina.sesion) return pausar();
-      mostrarPaso(pagina.actual + 1);
-      if (pagina.actual >= pagina.ultimoPaso()) pausar();
+      avanzando = true;
+      try {
+        pagina.reproducir.avanzar();
+      } finally {
+        avanzando = false;
+      }
+      if (!reproduciendo) return; // the beat paused it: a question is asked
+      if (!pagina.reproducir.queda()) pausar();
       else seguir();
     }, Number(velocidad.value) || 1000);
   }
 
   pagina.alPulsar(botonReproducir, function () {
     if (reproduciendo) return pausar();
-    if (!pagina.sesion || pagina.actual >= pagina.ultimoPaso()) return;
+    if (!pagina.sesion || !pagina.reproducir.queda()) return;
     botonReproducir.textContent = "Pausa";
     seguir();
   });
@@ -470,6 +489,13 @@
     return ancho > 0 ? Math.floor(ancho) : 0;
   }
 
+  // Tells the engine the width of the box the next drawing goes in, and
+  // keeps it with the box: a later width is compared with it (reajustar).
+  function anchoDelDibujo(donde) {
+    donde.anchoDibujado = anchoPara(donde);
+    pagina.motor.ponerAncho(donde.anchoDibujado);
+  }
+
   // --- Line by line ------------------------------------------------------
 
   // The stops of traza --lineas in the step on show, from the engine's own
@@ -493,7 +519,7 @@
 
   // The drawing of the stop on show, by the engine, to the line view's width.
   function dibujarParada() {
-    pagina.motor.ponerAncho(anchoPara(dibujoLinea));
+    anchoDelDibujo(dibujoLinea);
     var d = pagina.sesion.dibujoDeParada(pasoDeLasParadas, pagina.parada);
     ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
   }
@@ -668,9 +694,10 @@
     pagina.mostrarParada(pagina.parada + 1, true);
   });
 
-  // Shown by the student: playing stops there.
+  // Shown by the student: playing stops there. Shown by playing's own beat
+  // (predecir.js moving through pagina.mostrar), it goes on.
   pagina.mostrar = function (i) {
-    pausar();
+    if (!avanzando) pausar();
     mostrarPaso(i);
   };
 
@@ -679,7 +706,7 @@
     if (!sesion) return;
     var m = pagina.ultimoPaso();
     pagina.actual = Math.max(0, Math.min(i, m));
-    pagina.motor.ponerAncho(anchoPara(dibujo));
+    anchoDelDibujo(dibujo);
     var p = sesion.paso(pagina.actual);
     llamada.textContent = p.llamada;
     devuelve.textContent = p.devuelve;
@@ -750,20 +777,27 @@
     else pagina.mostrar(pagina.actual + tecla);
   });
 
-  // A new width of the drawing's box draws the step and the stop on show
-  // again, to fit it: the window's, or the page's scroll bar coming or going
-  // beside the two columns. A hidden box (0 wide, as «Predecir» hides the
-  // step's drawing) keeps its drawing for when it shows again.
-  var anchoVisto = anchoPara(dibujo);
+  // A new width of a drawing's box draws its drawing again, to fit: the
+  // window's, or the page's scroll bar coming or going beside the two
+  // columns. Each box is compared with the width its drawing was made for,
+  // on its own: a hidden box (0 wide, as «Predecir» hides the step's drawing
+  // at line level) keeps its drawing for when it shows again, while the line
+  // view's still follows the window.
   function reajustar() {
+    if (!pagina.sesion) return;
     var ancho = anchoPara(dibujo);
-    if (ancho === 0 || ancho === anchoVisto || !pagina.sesion) return;
-    anchoVisto = ancho;
-    pagina.motor.ponerAncho(ancho);
-    var p = pagina.sesion.paso(pagina.actual);
-    if (p) ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
-    if (pagina.numParadas) dibujarParada();
+    if (ancho && ancho !== dibujo.anchoDibujado) {
+      anchoDelDibujo(dibujo);
+      var p = pagina.sesion.paso(pagina.actual);
+      if (p) ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
+    }
+    ancho = anchoPara(dibujoLinea);
+    if (pagina.numParadas && ancho && ancho !== dibujoLinea.anchoDibujado) dibujarParada();
   }
   window.addEventListener("resize", reajustar);
-  if (typeof ResizeObserver === "function") new ResizeObserver(reajustar).observe(dibujo);
+  if (typeof ResizeObserver === "function") {
+    var observador = new ResizeObserver(reajustar);
+    observador.observe(dibujo);
+    observador.observe(dibujoLinea);
+  }
 })();

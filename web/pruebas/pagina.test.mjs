@@ -710,13 +710,16 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
         for (const [ancho, alto] of tamanos) {
           if (estrechos.includes(ancho)) continue;
           await pagina.tamano(ancho, alto);
-          // The page draws again on resize: wait up to 5 s for the drawing to
-          // fit its box; the checks below say what is wrong if it never does.
+          // The page draws again on resize, in the window's next frame; until
+          // then a layout shows the new box around the old drawing. Wait up
+          // to 5 s for the drawing to fit inside the box's padding, as checked
+          // below (its width against the box's outer one let a drawing made
+          // at 600 px through at 1024 px, 12 px too wide); the checks say
+          // what is wrong if it never fits.
           await pagina.esperar(
             (d) => {
               const caja = document.querySelector(d);
-              const svg = caja.querySelector("svg");
-              return svg && !caja.hasAttribute("aria-busy") && svg.getBoundingClientRect().width <= caja.clientWidth + 1;
+              return caja.querySelector("svg") && !caja.hasAttribute("aria-busy") && caja.scrollWidth <= caja.clientWidth + 1;
             },
             donde,
             5000,

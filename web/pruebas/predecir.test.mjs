@@ -492,6 +492,110 @@ for (const nombreMotor of motores) {
       assert.deepEqual(await pagina.errores(), []);
     });
 
+    // Playing is «Siguiente» (or «Línea siguiente») on a timer: over answered
+    // places it shows them, and at the frontier it stops, asks and waits.
+    const reproducirHastaQuePare = async (pagina, boton, tecla) => {
+      if (tecla) await pagina.tecla(tecla);
+      else await pagina.clic(boton);
+      await pagina.esperar((s) => document.querySelector(s).textContent === "Reproducir", boton, 15000);
+      return laPregunta(pagina);
+    };
+
+    test("play stops at the first step not yet answered and asks; after the answer it stays paused, with the focus on «Reproducir»; → on the slider asks as «Siguiente»", async () => {
+      const texto = "insUltimo 10\ninsUltimo 20\nloBorramos 10\ninsPrimero 30\nimprimir\n";
+      const nativos = pasosNativos(texto);
+      const m = nativos.length - 1;
+      const pagina = await abrir(enlaceDe(texto, "predecir=operaciones"));
+      const siguiente = await porRol(pagina, "button", "Siguiente");
+      const reproducir = await porRol(pagina, "button", "Reproducir");
+      await pagina.elegir("#velocidad", 2); // «rápida»: a step each 400 ms
+      const pregunta = (n) => esperada(nativos[n - 1], nativos[n], {});
+      await pagina.clic(siguiente);
+      await responder(pagina, pregunta(1), true, "step 1");
+      await pagina.clic(await porRol(pagina, "button", "Primero"));
+      // Step 1 was answered: play shows it, then asks for step 2.
+      for (const [n, acertar, como] of [[2, false, "pressed"], [3, true, "Enter on «Reproducir» after the answer"]]) {
+        const p = await reproducirHastaQuePare(pagina, reproducir, n === 3 && "Enter");
+        const visto = await contador(pagina);
+        assert.ok(p, `play (${como}) went on to «${visto}» and asked nothing; expected a question before step ${n}`);
+        assert.equal(visto, `paso ${n - 1} de ${m}`, `play (${como}) stopped at the wrong step`);
+        assert.equal(p.nombre, `¿A dónde apuntará ${pregunta(n).puntero}?`, `step ${n}`);
+        assert.deepEqual(p.opciones, pregunta(n).opciones, `step ${n}'s choices`);
+        assert.equal(p.foco, p.opciones[0], `step ${n}: the focus is on the first choice`);
+        await responder(pagina, pregunta(n), acertar, `step ${n}`);
+        assert.equal(await contador(pagina), `paso ${n} de ${m}`, `step ${n} shown after the answer`);
+        assert.equal(await pagina.foco(), "reproducir", "the focus goes back to «Reproducir»");
+        await new Promise((r) => setTimeout(r, 900));
+        assert.equal(await contador(pagina), `paso ${n} de ${m}`, `after step ${n}'s answer, play moved on by itself`);
+        assert.equal(await laPregunta(pagina), null, `after step ${n}'s answer, play asked again by itself`);
+      }
+      assert.equal(await puntos(pagina), "Aciertos: 2 de 3");
+      // The slider one step on from the frontier is «Siguiente»: it asks.
+      await pagina.enfocar("#deslizador");
+      await pagina.tecla("ArrowRight");
+      const seMovio = (antes) =>
+        document.querySelector("#contador").textContent !== antes ||
+        [...document.querySelectorAll('[role="group"][aria-labelledby]')].some((e) => e.getClientRects().length);
+      await pagina.esperar(seMovio, `paso 3 de ${m}`, 5000).catch(() => {});
+      const p = await laPregunta(pagina);
+      assert.ok(p, `→ on the slider showed «${await contador(pagina)}» and asked nothing`);
+      assert.equal(p.nombre, `¿A dónde apuntará ${pregunta(4).puntero}?`, "step 4, from the slider");
+      assert.equal(await contador(pagina), `paso 3 de ${m}`);
+      assert.deepEqual(await pagina.errores(), []);
+    });
+
+    test("at line level play walks the chosen program's stops and stops to ask at each line not yet answered", async () => {
+      const texto = "insUltimo 1\ninsUltimo 2\nloBorramos 1\n";
+      const suyas = paradasNativas(texto).filter((p) => p.archivo === "enlacecl.cpp" && p.paso === 3);
+      assert.ok(suyas.length >= 3, "loBorramos 1 stops at least three times in enlacecl");
+      const pagina = await abrir(enlaceDe(texto, "paso=2&predecir=lineas&programa=enlacecl"));
+      const reproducir = await porRol(pagina, "button", "Reproducir");
+      await pagina.elegir("#velocidad", 2);
+      // From step 2's end, the first stop of call 3 runs no line: play shows
+      // it, and asks before the second.
+      for (const j of [0, 1]) {
+        const esperado = esperada(suyas[j], suyas[j + 1], { entreParadas: true });
+        const p = await reproducirHastaQuePare(pagina, reproducir);
+        const visto = await pagina.texto("#linea-actual");
+        assert.ok(p, `play went on to «${await contador(pagina)}», «${visto}», and asked nothing; expected a question at enlacecl.cpp:${suyas[j].linea}`);
+        assert.equal(visto, `${suyas[j].archivo}:${suyas[j].linea} | ${suyas[j].texto}`, `play stopped at another stop than ${j + 1}`);
+        if (esperado.linea) assert.equal(p.nombre, "¿Cuál será la próxima línea?", `stop ${j + 1}`);
+        else assert.equal(p.nombre, `¿A dónde apuntará ${esperado.puntero}?`, `stop ${j + 1}`);
+        const nombreDeLinea = (s) => `línea ${s.linea}: ${s.texto.trim()}`;
+        const opciones = esperado.linea
+          ? [...new Map(suyas.map((s) => [s.linea, nombreDeLinea(s)]))].sort((x, y) => x[0] - y[0]).map((x) => x[1])
+          : esperado.opciones;
+        assert.deepEqual(p.opciones, opciones, `stop ${j + 1}'s choices`);
+        const correcta = esperado.linea ? nombreDeLinea(suyas[j + 1]) : esperado.correcta;
+        await responder(pagina, { opciones, correcta }, true, `stop ${j + 1}`);
+        assert.equal(await pagina.texto("#linea-actual"), `${suyas[j + 1].archivo}:${suyas[j + 1].linea} | ${suyas[j + 1].texto}`);
+      }
+      assert.equal(await puntos(pagina), "Aciertos: 2 de 2");
+      assert.deepEqual(await pagina.errores(), []);
+    });
+
+    test("at line level, with the step's drawing hidden, a narrower window redraws the line view's drawing to fit its box", async () => {
+      const texto = Array.from({ length: 15 }, (_, i) => `insUltimo ${i}\n`).join("") + "loBorramos 7\n";
+      const pagina = await bloque.abrir(copia, { direccion: enlaceDe(texto, "paso=15&predecir=lineas"), ancho: 1920, alto: 1080 });
+      await pagina.esperar(() => !document.querySelector("#predecir-modo")?.disabled);
+      await pagina.clic(await porRol(pagina, "button", "Línea siguiente"));
+      const dibujo = await porRol(pagina, "group", "La lista antes de esta línea");
+      assert.equal(await pagina.visible("#dibujo"), false, "the step's drawing is hidden until the call ends");
+      const sobra = (s) => {
+        const caja = document.querySelector(s);
+        return caja.scrollWidth - caja.clientWidth;
+      };
+      await pagina.tamano(1024, 768);
+      // The page draws again on resize: up to 5 s for the drawing to fit.
+      await pagina.esperar((s) => {
+        const caja = document.querySelector(s);
+        return caja.scrollWidth - caja.clientWidth <= 1;
+      }, dibujo, 5000).catch(() => {});
+      const px = await pagina.evaluar(sobra, dibujo);
+      assert.ok(px <= 1, `at 1024×768 the line view's drawing, drawn for 1920 px, scrolls ${px} px sideways in its box`);
+      assert.deepEqual(await pagina.errores(), []);
+    });
+
     test("past the stops' cap, a call is asked at line level as at operation level, and the question says so", async () => {
       const texto = Array.from({ length: 90 }, (_, i) => `insUltimo ${i + 1}\n`).join("") + "loBorramos 1\n";
       const nativos = pasosNativos(texto);

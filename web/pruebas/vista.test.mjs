@@ -441,51 +441,73 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
     }
   });
 
-  test("a real paste of 1 MB into «Operaciones» takes at most twice as long as into a bare textarea", async () => {
+  test("a real paste of 1 MB into «Operaciones», into the emptied field and over its own text, takes at most twice as long as into a bare textarea", async () => {
     const pagina = await abrir();
     const texto = Array.from({ length: 80000 }, (_, i) => `insUltimo ${i % 1000}`).join("\n") + "\n";
     assert.ok(texto.length > 1024 * 1024);
-    // Copied from a field of its own with Ctrl+C, pasted with Ctrl+V; timed
-    // from the keys to the first frame drawn after the field took the text
-    // (a paste can hold the page before its events fire, or after them).
-    const pegar = async (destino) => {
-      await pagina.evaluar((t) => {
-        const fuente = document.createElement("textarea");
-        fuente.id = "para-copiar";
-        document.body.appendChild(fuente);
-        fuente.value = t;
-        fuente.focus();
-        fuente.select();
-      }, texto);
-      await pagina.atajo("c");
-      await pagina.evaluar((s) => {
-        document.getElementById("para-copiar").remove();
-        const campo = document.querySelector(s);
-        campo.value = "";
-        campo.focus();
-        window.__pegado = false;
-        campo.addEventListener(
-          "input",
-          () => requestAnimationFrame(() => setTimeout(() => (window.__pegado = true), 0)),
-          { once: true },
-        );
-      }, destino);
-      const desde = Date.now();
-      await pagina.atajo("v");
-      await pagina.esperar(() => window.__pegado, undefined, 300000);
-      const tiempo = Date.now() - desde;
-      assert.equal(await pagina.evaluar((s) => document.querySelector(s).value.length, destino), texto.length, "pasted whole");
-      return tiempo;
-    };
-    const campo = await porNombre(pagina, "textbox", "Operaciones");
-    const enLaPagina = Math.min(await pegar(campo), await pegar(campo));
+    // Copied once with Ctrl+C from a field on a blank page, as from another
+    // program: a field of the page's own would put a long text in it before
+    // the paste. Then pasted with Ctrl+V into the emptied field, and over
+    // the field's own text, selected, as a student replaces a script: a page
+    // can hold an edit only while a field already holds a long text (a paste
+    // into an empty one ran at a bare textarea's pace in a page that took
+    // 40 s over 260 KB of its own). Each timed from the keys to the first
+    // frame drawn after the field took the text (a paste can hold the page
+    // before its events fire, or after them); the least of two of each, the
+    // page's and the bare textarea's taken in turns, so that a busy moment
+    // of the machine weighs on both.
     await pagina.ir("about:blank");
-    await pagina.evaluar(() => document.body.appendChild(document.createElement("textarea")));
-    const desnudo = Math.min(await pegar("textarea"), await pegar("textarea"));
-    assert.ok(
-      enLaPagina <= 2 * desnudo,
-      `the paste took ${enLaPagina.toFixed(0)} ms in the page, ${desnudo.toFixed(0)} ms in a bare textarea`,
-    );
+    await pagina.evaluar((t) => {
+      const fuente = document.createElement("textarea");
+      document.body.appendChild(fuente);
+      fuente.value = t;
+      fuente.focus();
+      fuente.select();
+    }, texto);
+    await pagina.atajo("c");
+    const casos = { vacio: "into the emptied field", encima: "over the field's own text" };
+    const pegar = async (destino, tiempos) => {
+      for (const como of Object.keys(casos)) {
+        await pagina.evaluar(
+          (s, vaciar) => {
+            const campo = document.querySelector(s);
+            if (vaciar) campo.value = "";
+            campo.focus();
+            campo.select();
+            window.__pegado = false;
+            campo.addEventListener(
+              "input",
+              () => requestAnimationFrame(() => setTimeout(() => (window.__pegado = true), 0)),
+              { once: true },
+            );
+          },
+          destino,
+          como === "vacio",
+        );
+        const desde = Date.now();
+        await pagina.atajo("v").catch((e) => {
+          throw new Error(`the paste ${casos[como]} held the page past the driver's wait: ${e.message}`);
+        });
+        await pagina.esperar(() => window.__pegado, undefined, 300000);
+        tiempos[como] = Math.min(tiempos[como] ?? Infinity, Date.now() - desde);
+        const largo = await pagina.evaluar((s) => document.querySelector(s).value.length, destino);
+        assert.equal(largo, texto.length, `pasted ${casos[como]}: not whole`);
+      }
+    };
+    const enLaPagina = {};
+    const desnudo = {};
+    for (let vez = 0; vez < 2; vez++) {
+      await pagina.ir(direccion(copia));
+      await esperarTrazaEn(pagina);
+      await pegar(await porNombre(pagina, "textbox", "Operaciones"), enLaPagina);
+      await pagina.ir("about:blank");
+      await pagina.evaluar(() => document.body.appendChild(document.createElement("textarea")));
+      await pegar("textarea", desnudo);
+    }
+    const lentos = Object.entries(casos)
+      .filter(([como]) => enLaPagina[como] > 2 * desnudo[como])
+      .map(([como, que]) => `${que}: ${enLaPagina[como]} ms in the page, ${desnudo[como]} ms in a bare textarea`);
+    assert.deepEqual(lentos, [], "a paste took more than twice a bare textarea's time");
   });
 
   test("typed text comes back after a reload, with «Recuperar mi texto»", async () => {
