@@ -13,7 +13,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import {
   anchoMinimo,
   carpetaNativa,
@@ -30,6 +30,7 @@ import {
   trazarEn,
   trazarNativo,
   trazaNativa,
+  test,
 } from "./comun.mjs";
 import { leerSvg, leerTexto } from "./dibujo.mjs";
 

@@ -11,7 +11,7 @@ import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import {
   anchoMinimo,
   carpetaPagina,
@@ -21,6 +21,7 @@ import {
   motores,
   pestanasEn,
   raiz,
+  test,
   trazaNativa,
   trazarEn,
 } from "./comun.mjs";
