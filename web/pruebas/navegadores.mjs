@@ -102,7 +102,11 @@ const teclasWebDriver = {
 function vigilar() {
   if (window.__errores) return;
   window.__errores = [];
-  addEventListener("error", (e) => window.__errores.push(`uncaught: ${e.message}`));
+  // Where it was thrown, too: WebKit words an error from a file:// script as
+  // «Script error.» alone.
+  addEventListener("error", (e) =>
+    window.__errores.push(`uncaught: ${e.message}${e.filename ? ` (${e.filename}:${e.lineno}:${e.colno})` : ""}${e.error?.stack ? `\n${e.error.stack}` : ""}`),
+  );
   addEventListener("unhandledrejection", (e) => window.__errores.push(`unhandled rejection: ${e.reason}`));
   for (const tipo of ["error", "warn"]) {
     const original = console[tipo];
