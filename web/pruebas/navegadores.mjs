@@ -474,11 +474,13 @@ async function sesionWebKit(args) {
     };
   }
   let sesion;
-  for (let intento = 0; !sesion; intento++) {
+  // Until the driver listens: on a busy machine it may take many seconds.
+  const hasta = Date.now() + 15000 * escalaDeEspera;
+  while (!sesion) {
     try {
       sesion = await pedir("POST", "/session", { capabilities: { alwaysMatch: pide } });
     } catch (e) {
-      if (intento > 100) {
+      if (Date.now() > hasta) {
         driver.kill();
         pantalla.cerrar();
         throw e;
