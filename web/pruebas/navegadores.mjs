@@ -34,11 +34,11 @@ export function buscarChromium() {
 export const motores = (process.env.ENLACE_MOTORES || "chromium,firefox,webkit").split(",");
 
 // How much longer than on a roomy machine a wait may last before it counts as
-// a failure: on 2 cores each engine's page, driver and display share one
-// another's time, and a 2-core CI run met waits of many seconds where 15
-// cores take one. ENLACE_ESPERA sets it. Only limits scale: no wait passes
-// sooner or later for it, and what a test times as the page's own speed
-// does not scale.
+// a failure: on 2 cores each engine's page, driver and display take turns
+// with the others' and with the machine's other work. 4 on 2 cores, 1 from
+// 8; ENLACE_ESPERA sets it. A wait still ends as soon as what it waits for
+// holds, so a larger limit only makes a failure come later; what a test
+// times as the page's own speed does not scale.
 export const escalaDeEspera =
   Number(process.env.ENLACE_ESPERA) || Math.min(4, Math.max(1, Math.ceil(8 / os.availableParallelism())));
 
