@@ -88,28 +88,39 @@ async function cerrarPestanas(bloque) {
   while (bloque.abiertas.length) await bloque.abiertas.pop().cerrar();
 }
 
-// node:test's test, run once more when an engine's driver failed
-// (FalloDelDriver: a dead session, a dropped connection), never when an
-// assertion did: that engine's tabs are closed, the next tab it opens starts
-// a new session, and the output says so.
+// fn(), and once more if it failed for its engine's driver (FalloDelDriver:
+// a dead session, a dropped connection), after antes(error); never again
+// when anything else, an assertion above all, failed.
+export async function otraVezSiElDriver(fn, antes) {
+  try {
+    return await fn();
+  } catch (error) {
+    if (!(error instanceof FalloDelDriver)) throw error;
+    await antes(error);
+    return await fn();
+  }
+}
+
+// node:test's test, run through otraVezSiElDriver: the failed engine's tabs
+// are closed, the next tab it opens starts a new session, and the output says
+// so.
 export function test(nombre, opciones, fn) {
   if (typeof opciones === "function") [opciones, fn] = [{}, opciones];
-  return pruebaDeNode(nombre, opciones, async (t) => {
-    try {
-      return await fn(t);
-    } catch (error) {
-      if (!(error instanceof FalloDelDriver)) throw error;
-      const aviso = `${error.message}: the engine's driver failed, not the page; its session is restarted and the test run again, once`;
-      t.diagnostic(aviso);
-      console.error(`«${nombre}»: ${aviso}`);
-      for (const bloque of bloques) {
-        if (bloque.motor?.nombre !== error.motor) continue;
-        // A dead session's tabs may fail to close: they are dropped all the same.
-        while (bloque.abiertas.length) await bloque.abiertas.pop().cerrar().catch(() => {});
-      }
-      return await fn(t);
-    }
-  });
+  return pruebaDeNode(nombre, opciones, (t) =>
+    otraVezSiElDriver(
+      () => fn(t),
+      async (error) => {
+        const aviso = `${error.message}: the engine's driver failed, not the page; its session is restarted and the test run again, once`;
+        t.diagnostic(aviso);
+        console.error(`«${nombre}»: ${aviso}`);
+        for (const bloque of bloques) {
+          if (bloque.motor?.nombre !== error.motor) continue;
+          // A dead session's tabs may fail to close: they are dropped all the same.
+          while (bloque.abiertas.length) await bloque.abiertas.pop().cerrar().catch(() => {});
+        }
+      },
+    ),
+  );
 }
 Object.assign(test, { skip: pruebaDeNode.skip, todo: pruebaDeNode.todo, only: pruebaDeNode.only });
 
