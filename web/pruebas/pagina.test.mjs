@@ -633,7 +633,10 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
       await trazarEn(pagina, largo);
       await pagina.clic("#ultimo");
       await abrirTexto(pagina);
+      // One program after the other: enlacepr's output, shown when its run
+      // ends, moves the button below it, and a click sent meanwhile misses it.
       await pagina.clic("#ejecutar-enlacepr");
+      await pagina.esperar(() => document.getElementById("estado-enlacepr").textContent.startsWith("estado"));
       await pagina.clic("#ejecutar-enlacecl");
       await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado"));
       const medidas = await pagina.evaluar(() => ({
