@@ -795,8 +795,21 @@
     if (pagina.numParadas && ancho && ancho !== dibujoLinea.anchoDibujado) dibujarParada();
   }
   window.addEventListener("resize", reajustar);
+  // The observer's redraw waits for the next frame: made in its callback, the
+  // new drawing's height is a size that frame's observations can no longer
+  // deliver, and browsers report it as an error (WebKit, as «Script error.»),
+  // whenever the box gets narrower or wider with no window resize.
+  var reajustePedido = false;
+  function reajustarLuego() {
+    if (reajustePedido) return;
+    reajustePedido = true;
+    requestAnimationFrame(function () {
+      reajustePedido = false;
+      reajustar();
+    });
+  }
   if (typeof ResizeObserver === "function") {
-    var observador = new ResizeObserver(reajustar);
+    var observador = new ResizeObserver(reajustarLuego);
     observador.observe(dibujo);
     observador.observe(dibujoLinea);
   }

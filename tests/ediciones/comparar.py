@@ -143,7 +143,9 @@ class Trabajador:
 def main():
     argumentos = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     argumentos.add_argument("--guiones", type=int, default=12)
-    argumentos.add_argument("--trabajos", type=int, default=max(1, (os.cpu_count() or 2) // 3))
+    # A third of the cores this process may run on (taskset, a CI's quota), not of the machine's.
+    nucleos = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count() or 2
+    argumentos.add_argument("--trabajos", type=int, default=max(1, nucleos // 3))
     argumentos.add_argument("--pruebas", action="store_true",
                             help="also build everything and run ctest -LE texto on each edit "
                             "here (the answer key's are checked by tests/ejercicios/comprobar.sh)")

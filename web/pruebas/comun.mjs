@@ -8,12 +8,12 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import { after, afterEach, before } from "node:test";
+import { after, afterEach, before, test as pruebaDeNode } from "node:test";
 import { fileURLToPath } from "node:url";
 import zlib from "node:zlib";
-import { abrirMotor } from "./navegadores.mjs";
+import { abrirMotor, FalloDelDriver } from "./navegadores.mjs";
 
-export { abrirMotor, anchoMinimo, limites, motores, noPuede } from "./navegadores.mjs";
+export { abrirMotor, anchoMinimo, escalaDeEspera, FalloDelDriver, limites, motores, noPuede } from "./navegadores.mjs";
 
 export const raiz = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
 export const carpetaWeb = process.env.ENLACE_BUILD_WEB || path.join(raiz, "build-web");
@@ -81,6 +81,49 @@ export async function abrirEn(
   return p;
 }
 
+// The blocks whose engine is running, for `test` to close their tabs.
+const bloques = new Set();
+
+async function cerrarPestanas(bloque) {
+  while (bloque.abiertas.length) await bloque.abiertas.pop().cerrar();
+}
+
+// fn(), and once more if it failed for its engine's driver (FalloDelDriver:
+// a dead session, a dropped connection), after antes(error); never again
+// when anything else, an assertion above all, failed.
+export async function otraVezSiElDriver(fn, antes) {
+  try {
+    return await fn();
+  } catch (error) {
+    if (!(error instanceof FalloDelDriver)) throw error;
+    await antes(error);
+    return await fn();
+  }
+}
+
+// node:test's test, run through otraVezSiElDriver: the failed engine's tabs
+// are closed, the next tab it opens starts a new session, and the output says
+// so.
+export function test(nombre, opciones, fn) {
+  if (typeof opciones === "function") [opciones, fn] = [{}, opciones];
+  return pruebaDeNode(nombre, opciones, (t) =>
+    otraVezSiElDriver(
+      () => fn(t),
+      async (error) => {
+        const aviso = `${error.message}: the engine's driver failed, not the page; its session is restarted and the test run again, once`;
+        t.diagnostic(aviso);
+        console.error(`«${nombre}»: ${aviso}`);
+        for (const bloque of bloques) {
+          if (bloque.motor?.nombre !== error.motor) continue;
+          // A dead session's tabs may fail to close: they are dropped all the same.
+          while (bloque.abiertas.length) await bloque.abiertas.pop().cerrar().catch(() => {});
+        }
+      },
+    ),
+  );
+}
+Object.assign(test, { skip: pruebaDeNode.skip, todo: pruebaDeNode.todo, only: pruebaDeNode.only });
+
 // For a describe block in one engine: the engine, started before the
 // block's tests and stopped after them, and the tabs its tests open
 // (abiertas), each closed after its test.
@@ -96,11 +139,11 @@ export function pestanasEn(nombreMotor) {
   };
   before(async () => {
     bloque.motor = await abrirMotor(nombreMotor);
+    bloques.add(bloque);
   });
-  afterEach(async () => {
-    while (bloque.abiertas.length) await bloque.abiertas.pop().cerrar();
-  });
+  afterEach(() => cerrarPestanas(bloque));
   after(async () => {
+    bloques.delete(bloque);
     await bloque.motor?.cerrar();
   });
   return bloque;

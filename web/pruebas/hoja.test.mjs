@@ -6,8 +6,8 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
-import { copiarPagina, hojasDelPdf, motores, noPuede, pestanasEn } from "./comun.mjs";
+import { after, before, describe } from "node:test";
+import { copiarPagina, hojasDelPdf, motores, noPuede, pestanasEn, test } from "./comun.mjs";
 
 let copia;
 before(() => {

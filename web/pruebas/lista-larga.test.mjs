@@ -13,13 +13,14 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import {
   copiarPagina,
   direccion,
   motores,
   pasosDe,
   pestanasEn,
+  test,
   trazarEn,
   trazarNativo,
 } from "./comun.mjs";

@@ -5,9 +5,9 @@
 // its pieces reused step after step, is still the engine's own drawing.
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import { guionDeMedida } from "../medida.mjs";
-import { copiarPagina, motores, pestanasEn } from "./comun.mjs";
+import { copiarPagina, motores, pestanasEn, test } from "./comun.mjs";
 import { recorrerParadas, recorrerPasos } from "./recorrido.mjs";
 
 // In MiB, resident. Chromium and Firefox hold 290 to 330 after the walk

@@ -9,8 +9,9 @@
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import net from "node:net";
+import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+import puppeteer, { ConnectionClosedError, TargetCloseError } from "puppeteer-core";
 
 // Debian's Chromium, or the one CHROMIUM names.
 export function buscarChromium() {
@@ -31,6 +32,28 @@ export function buscarChromium() {
 
 
 export const motores = (process.env.ENLACE_MOTORES || "chromium,firefox,webkit").split(",");
+
+// How much longer than on a roomy machine a wait may last before it counts as
+// a failure: on 2 cores each engine's page, driver and display take turns
+// with the others' and with the machine's other work. 4 on 2 cores, 1 from
+// 8; ENLACE_ESPERA sets it. A wait still ends as soon as what it waits for
+// holds, so a larger limit only makes a failure come later; what a test
+// times as the page's own speed does not scale.
+export const escalaDeEspera =
+  Number(process.env.ENLACE_ESPERA) || Math.min(4, Math.max(1, Math.ceil(8 / os.availableParallelism())));
+
+// A fault of the engine's driver or of the way to it, not of the page: the
+// connection dropped, the session or its window is gone, or the driver could
+// not hand back a script's result. The engine's session is then dead: the
+// next tab starts a new one, and comun.mjs's `test` runs the test again,
+// once. An assertion that fails is never one of these.
+export class FalloDelDriver extends Error {
+  constructor(motor, mensaje, causa) {
+    super(`${motor}: ${mensaje}`, causa ? { cause: causa } : undefined);
+    this.name = "FalloDelDriver";
+    this.motor = motor;
+  }
+}
 
 // What an engine cannot do, by name; a test that needs it says so and skips.
 export const limites = {
@@ -79,7 +102,11 @@ const teclasWebDriver = {
 function vigilar() {
   if (window.__errores) return;
   window.__errores = [];
-  addEventListener("error", (e) => window.__errores.push(`uncaught: ${e.message}`));
+  // Where it was thrown, too: WebKit words an error from a file:// script as
+  // «Script error.» alone.
+  addEventListener("error", (e) =>
+    window.__errores.push(`uncaught: ${e.message}${e.filename ? ` (${e.filename}:${e.lineno}:${e.colno})` : ""}${e.error?.stack ? `\n${e.error.stack}` : ""}`),
+  );
   addEventListener("unhandledrejection", (e) => window.__errores.push(`unhandled rejection: ${e.reason}`));
   for (const tipo of ["error", "warn"]) {
     const original = console[tipo];
@@ -95,12 +122,15 @@ class Pestana {
   constructor(motor) {
     this.motor = motor;
   }
+  // Until fn(arg), run in the page, is true; `tiempo` is the limit on a roomy
+  // machine, scaled by escalaDeEspera.
   async esperar(fn, arg, tiempo = 30000) {
-    const hasta = Date.now() + tiempo;
+    const limite = tiempo * escalaDeEspera;
+    const hasta = Date.now() + limite;
     for (;;) {
       const valor = await this.evaluar(fn, arg);
       if (valor) return valor;
-      if (Date.now() > hasta) throw new Error(`${this.motor}: waited ${tiempo} ms for ${fn}`);
+      if (Date.now() > hasta) throw new Error(`${this.motor}: waited ${limite} ms for ${fn}`);
       await new Promise((r) => setTimeout(r, 25));
     }
   }
@@ -170,6 +200,18 @@ class Pestana {
   }
 }
 
+// A closed target or connection, from puppeteer, as a FalloDelDriver.
+async function delTransporte(motor, promesa) {
+  try {
+    return await promesa;
+  } catch (error) {
+    if (error instanceof TargetCloseError || error instanceof ConnectionClosedError) {
+      throw new FalloDelDriver(motor, error.message, error);
+    }
+    throw error;
+  }
+}
+
 class PestanaPuppeteer extends Pestana {
   constructor(motor, pagina) {
     super(motor);
@@ -189,10 +231,10 @@ class PestanaPuppeteer extends Pestana {
     await this.pagina.goto(direccion);
   }
   evaluar(fn, ...args) {
-    return this.pagina.evaluate(fn, ...args);
+    return delTransporte(this.motor, this.pagina.evaluate(fn, ...args));
   }
   pulsar(sel) {
-    return this.pagina.click(sel);
+    return delTransporte(this.motor, this.pagina.click(sel));
   }
   tecla(nombre) {
     return this.pagina.keyboard.press(nombre);
@@ -240,16 +282,20 @@ class PestanaWebDriver extends Pestana {
   }
   // WebKitWebDriver may answer a script run while the page changes (a
   // resize, «Reproducir» stepping) with «Could not parse script result»: the
-  // scripts the tests run only read or set the page's state, so ask again.
+  // scripts the tests run only read or set the page's state, so ask again,
+  // for a few seconds (longer on a busy machine); if it still cannot, the
+  // session is taken for dead.
   async evaluar(fn, ...args) {
-    for (let vez = 0; ; vez++) {
+    const hasta = Date.now() + 5000 * escalaDeEspera;
+    for (;;) {
       try {
         return await this.pedir("POST", "/execute/sync", {
           script: `return (${fn}).apply(null, arguments);`,
           args,
         });
       } catch (error) {
-        if (vez === 4 || !/Could not parse script result/.test(error.message)) throw error;
+        if (!/Could not parse script result/.test(error.message)) throw error;
+        if (Date.now() > hasta) throw this.sesion.muerta(error.message);
         await new Promise((r) => setTimeout(r, 100));
       }
     }
@@ -429,15 +475,33 @@ async function sesionWebKit(args) {
     env: { ...process.env, DISPLAY: pantalla.nombre },
   });
   const base = `http://127.0.0.1:${puerto}`;
+  // A driver that never answers is a dead one, not a test that hangs: each
+  // request has a limit beyond the session's own for scripts and loads.
+  const tiempos = { script: 60000 * escalaDeEspera, pageLoad: 120000 * escalaDeEspera };
+  const sinRespuesta = tiempos.pageLoad + 30000;
+  let muerta = false;
+  const fallo = (mensaje, causa) => {
+    muerta = true;
+    return new FalloDelDriver("webkit", mensaje, causa);
+  };
   const pedir = async (metodo, ruta, cuerpo) => {
-    const r = await fetch(base + ruta, {
-      method: metodo,
-      headers: { "content-type": "application/json" },
-      body: cuerpo === undefined ? undefined : JSON.stringify(cuerpo),
-    });
-    const j = await r.json();
-    if (j.value?.error) throw new Error(`WebKitWebDriver ${metodo} ${ruta}: ${j.value.error}: ${j.value.message}`);
-    return j.value;
+    let j;
+    try {
+      const r = await fetch(base + ruta, {
+        method: metodo,
+        headers: { "content-type": "application/json" },
+        body: cuerpo === undefined ? undefined : JSON.stringify(cuerpo),
+        signal: AbortSignal.timeout(sinRespuesta),
+      });
+      j = await r.json();
+    } catch (error) {
+      throw fallo(`WebKitWebDriver ${metodo} ${ruta} gave no answer: ${error.cause?.message ?? error.message}`, error);
+    }
+    const e = j.value?.error;
+    if (!e) return j.value;
+    const mensaje = `WebKitWebDriver ${metodo} ${ruta}: ${e}: ${j.value.message}`;
+    if (["invalid session id", "no such window", "session not created"].includes(e)) throw fallo(mensaje);
+    throw new Error(mensaje);
   };
   const pide = { browserName: "MiniBrowser" };
   if (args.length) {
@@ -447,11 +511,13 @@ async function sesionWebKit(args) {
     };
   }
   let sesion;
-  for (let intento = 0; !sesion; intento++) {
+  // Until the driver listens: on a busy machine it may take many seconds.
+  const hasta = Date.now() + 15000 * escalaDeEspera;
+  while (!sesion) {
     try {
       sesion = await pedir("POST", "/session", { capabilities: { alwaysMatch: pide } });
     } catch (e) {
-      if (intento > 100) {
+      if (Date.now() > hasta) {
         driver.kill();
         pantalla.cerrar();
         throw e;
@@ -459,11 +525,18 @@ async function sesionWebKit(args) {
       await new Promise((r) => setTimeout(r, 100));
     }
   }
+  muerta = false; // the refusals before the driver listened were no session's
   const id = sesion.sessionId;
+  await pedir("POST", `/session/${id}/timeouts`, tiempos);
   return {
     version: sesion.capabilities.browserVersion,
     pid: driver.pid,
     pedir: (m, ruta, c) => pedir(m, `/session/${id}${ruta}`, c),
+    get viva() {
+      return !muerta;
+    },
+    // For a failure the driver reports in words of its own: the session ends.
+    muerta: (mensaje) => fallo(mensaje),
     async cerrar() {
       await pedir("DELETE", `/session/${id}`).catch(() => {});
       driver.kill();
@@ -486,6 +559,14 @@ async function abrirWebKit() {
         if (a in ajustes) throw new Error(`webkit: ${limites.webkit[a]}`);
       }
       if (ocupada) throw new Error("webkit: one tab at a time");
+      // A dead session (FalloDelDriver) is replaced, with its driver and display.
+      for (const [clave, sesion] of Object.entries(sesiones)) {
+        if (sesion.viva) continue;
+        await sesion.cerrar();
+        delete sesiones[clave];
+        console.error(`webkit: the ${clave} session was dead: a new one is started`);
+      }
+      sesiones.claro ??= await sesionWebKit([]);
       const clave = ajustes.esquema === "dark" ? "oscuro" : "claro";
       sesiones[clave] ??= await sesionWebKit(["--dark-mode"]);
       ocupada = true;
@@ -553,13 +634,22 @@ function lanzarPuppeteer(motor, preferencias = {}) {
 }
 
 async function abrirPuppeteer(motor) {
-  const navegador = await lanzarPuppeteer(motor);
+  let navegador = await lanzarPuppeteer(motor);
   const otros = new Map();
   return {
     nombre: motor,
     version: await navegador.version(),
     memoria: () => memoriaDeContenido(motor, navegador.process().pid),
     async abrir(direccion, ancho, alto, ajustes = {}) {
+      // A browser whose connection dropped (FalloDelDriver) is started again.
+      if (!navegador.connected) {
+        console.error(`${motor}: the browser was gone: a new one is started`);
+        await navegador.close().catch(() => {});
+        navegador = await lanzarPuppeteer(motor);
+      }
+      for (const [clave, otro] of otros) {
+        if (!otro.connected) otros.delete(clave);
+      }
       let donde = navegador;
       if (motor === "firefox") {
         if (ajustes.impresion) throw new Error(`firefox: ${limites.firefox.impresion}`);
@@ -570,7 +660,7 @@ async function abrirPuppeteer(motor) {
           donde = otros.get(clave);
         }
       }
-      const p = new PestanaPuppeteer(motor, await donde.newPage());
+      const p = new PestanaPuppeteer(motor, await delTransporte(motor, donde.newPage()));
       if (motor === "chromium") {
         if (ajustes.javascript === false) await p.pagina.setJavaScriptEnabled(false);
         // Straight over CDP: puppeteer's emulateMediaFeatures refuses forced-colors.

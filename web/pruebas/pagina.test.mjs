@@ -13,7 +13,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import {
   anchoMinimo,
   carpetaNativa,
@@ -30,6 +30,7 @@ import {
   trazarEn,
   trazarNativo,
   trazaNativa,
+  test,
 } from "./comun.mjs";
 import { leerSvg, leerTexto } from "./dibujo.mjs";
 
@@ -633,7 +634,10 @@ for (const nombreMotor of motores) describe(`the page in ${nombreMotor}`, () => 
       await trazarEn(pagina, largo);
       await pagina.clic("#ultimo");
       await abrirTexto(pagina);
+      // One program after the other: enlacepr's output, shown when its run
+      // ends, moves the button below it, and a click sent meanwhile misses it.
       await pagina.clic("#ejecutar-enlacepr");
+      await pagina.esperar(() => document.getElementById("estado-enlacepr").textContent.startsWith("estado"));
       await pagina.clic("#ejecutar-enlacecl");
       await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado"));
       const medidas = await pagina.evaluar(() => ({

@@ -11,7 +11,7 @@ import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import {
   anchoMinimo,
   carpetaPagina,
@@ -21,6 +21,7 @@ import {
   motores,
   pestanasEn,
   raiz,
+  test,
   trazaNativa,
   trazarEn,
 } from "./comun.mjs";
@@ -448,10 +449,14 @@ for (const nombreMotor of motores) {
       const pagina = await abrir(enlaceDe(texto, "predecir=operaciones"));
       const siguiente = await porRol(pagina, "button", "Siguiente");
       const reproducir = await porRol(pagina, "button", "Reproducir");
-      await pagina.elegir("#velocidad", 2); // «rápida»: a step each 400 ms
+      // «normal»: a step each second. Two steps must not pass between the
+      // two clicks below, and a WebKit click takes up to 400 ms on 2 busy
+      // cores: «rápida» (400 ms) left too little room.
+      await pagina.elegir("#velocidad", 1);
       let antes;
+      // Still after more than two steps' time.
       const quieto = async (donde) => {
-        await new Promise((r) => setTimeout(r, 900));
+        await new Promise((r) => setTimeout(r, 2250));
         assert.equal(await contador(pagina), antes, `${donde}: the step moved on and showed the answer`);
         assert.ok((await laPregunta(pagina))?.foco, `${donde}: the question and its focus stay`);
         assert.equal(await pagina.texto(reproducir), "Reproducir", `${donde}: play is paused`);

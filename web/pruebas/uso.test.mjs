@@ -12,10 +12,11 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, before, describe } from "node:test";
 import {
   copiarPagina,
   direccion,
+  escalaDeEspera,
   esperarTrazaEn,
   hojasDelPdf,
   limites,
@@ -28,6 +29,7 @@ import {
   servir,
   trazarEn,
   trazarNativo,
+  test,
 } from "./comun.mjs";
 
 let copia;
@@ -333,16 +335,33 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
       await sinErrores(pagina);
     });
 
-    // Where a pane's sideways scroll comes to rest (the keys may scroll smoothly).
-    const quieto = async (pagina, pane) => {
-      let antes = -1;
-      for (let i = 0; i < 100; i++) {
-        await new Promise((r) => setTimeout(r, 100));
-        const x = await pagina.evaluar((s) => document.querySelector(s).scrollLeft, pane);
-        if (x === antes) return x;
-        antes = x;
+    // Where a pane's sideways scroll comes to rest once a key has moved it
+    // from `desde`. The keys may scroll smoothly, and on a busy machine the
+    // scroll may start late and stall between frames: wait until it has left
+    // `desde` (or give up, for the caller's assertion to say so), then until
+    // it holds still for three of the page's frames, not for a wall-clock
+    // interval a stalled frame outlasts.
+    const quieto = async (pagina, pane, desde) => {
+      const hasta = Date.now() + 10000 * escalaDeEspera;
+      while ((await pagina.evaluar((s) => document.querySelector(s).scrollLeft, pane)) === desde) {
+        if (Date.now() > hasta) return desde;
+        await new Promise((r) => setTimeout(r, 50));
       }
-      throw new Error(`${pane} never stops scrolling`);
+      return pagina.evaluar(
+        (s) =>
+          new Promise((listo) => {
+            const e = document.querySelector(s);
+            let x = e.scrollLeft;
+            let quietos = 0;
+            const mirar = () => {
+              if (e.scrollLeft !== x) [x, quietos] = [e.scrollLeft, 0];
+              else if (++quietos === 3) return listo(x);
+              requestAnimationFrame(mirar);
+            };
+            requestAnimationFrame(mirar);
+          }),
+        pane,
+      );
     };
 
     // At 600 px the code panes are narrower than their lines: ← and → scroll
@@ -367,10 +386,10 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
           desplazados.push(pane);
           for (let j = 0; j < 3; j++) await pagina.tecla("ArrowRight");
           assert.equal(await contador(pagina), "paso 4 de 7", `→ in ${pane} stepped`);
-          const x = await quieto(pagina, pane);
+          const x = await quieto(pagina, pane, 0);
           assert.ok(x > 0, `→ in ${pane} (${anchos[0]} px of content in ${anchos[1]}) did not scroll it`);
           await pagina.tecla("ArrowLeft");
-          const y = await quieto(pagina, pane);
+          const y = await quieto(pagina, pane, x);
           assert.ok(y < x, `← in ${pane} did not scroll it back: at ${y} px from ${x}`);
           assert.equal(await contador(pagina), "paso 4 de 7", `← in ${pane} stepped`);
         } else if (pane === "#dibujo-linea") {

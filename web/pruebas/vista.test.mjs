@@ -9,8 +9,8 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
-import { anchoMinimo, copiarPagina, direccion, esperarTrazaEn, motores, pestanasEn, trazaNativa } from "./comun.mjs";
+import { after, before, describe } from "node:test";
+import { anchoMinimo, copiarPagina, direccion, esperarTrazaEn, motores, pestanasEn, test, trazaNativa } from "./comun.mjs";
 import { leerSvg, leerTexto } from "./dibujo.mjs";
 
 let copia;
