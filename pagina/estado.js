@@ -14,18 +14,25 @@
 //   pagina.numParadas     how many line stops the step on show has
 //   pagina.parada         the stop on show, counted from 0
 //   pagina.textoTrazado   the operations of the trace on show
+//   pagina.llamadaDicha   the call on show in the engine's words, and
+//   pagina.lineaDicha     the line of the stop on show in words, for the
+//                         live region (pasos.js)
 //   pagina.destino        {paso, parada} to show once the trace ends (a
 //                         link's, with predecir.js's keys), or null
 //   pagina.predecir       «Predecir»'s hooks (predecir.js), or null
 //   pagina.ejemplos       [{nombre, texto}], the engine's examples
 //
 // What the scripts offer each other (each sets its own):
-//   pagina.mostrar(i)              shows step i, pausing play (pasos.js)
+//   pagina.mostrar(i)              shows step i, pausing play unless
+//                                  playing's own beat shows it (pasos.js)
 //   pagina.mostrarParada(j, decir) shows stop j of the step on show; decir:
 //                                  the live region says it
 //   pagina.ultimoPaso()            the last step's number
 //   pagina.actualizarMandos()      the step controls, from the state
 //   pagina.pausar()                stops «Reproducir»
+//   pagina.reproducir              {queda(), avanzar()}: whether playing has
+//                                  a beat left, and the beat (pasos.js;
+//                                  predecir.js takes it over)
 //   pagina.trazar(verDespues)      traces the field's text again; with
 //                                  verDespues, the lesson comes into view
 //                                  once traced (trazar.js)
@@ -39,7 +46,8 @@
 // The hook: pagina.alMostrar(fn) calls fn({paso, parada}) each time a step
 // or a stop has just been shown (parada is -1 for a step without stops), and
 // the same moment fires a "pagina:mostrado" event on document, its detail
-// {paso, parada}.
+// {paso, parada}. A long list's drawing may come a few frames later (its
+// caption is there at once): its box is aria-busy="true" until then.
 "use strict";
 
 var pagina = (function () {
@@ -51,6 +59,8 @@ var pagina = (function () {
     numParadas: 0,
     parada: 0,
     textoTrazado: "",
+    llamadaDicha: "",
+    lineaDicha: "",
     destino: null,
     predecir: null,
     ejemplos: [],

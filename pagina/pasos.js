@@ -37,7 +37,7 @@
     apagar(botones.siguiente, sin || pagina.actual >= m);
     apagar(botones.ultimo, sin || pagina.actual >= m);
     apagar(botonCopiar, sin);
-    apagar(botonReproducir, sin || (pagina.actual >= m && !reproduciendo));
+    apagar(botonReproducir, sin || (!reproduciendo && !pagina.reproducir.queda()));
     deslizador.max = String(m);
     deslizador.value = String(pagina.actual);
     deslizador.disabled = sin || m === 0;
@@ -52,6 +52,19 @@
   var velocidad = $("velocidad");
   var deslizador = $("deslizador");
   var reproduciendo = null; // the timer while playing
+  var avanzando = false; // while playing moves on: a step shown then does not pause it
+
+  // What playing does at each beat, and whether a beat is left: the next
+  // step. predecir.js takes both over, so that playing asks where
+  // «Siguiente» would.
+  pagina.reproducir = {
+    queda: function () {
+      return pagina.actual < pagina.ultimoPaso();
+    },
+    avanzar: function () {
+      mostrarPaso(pagina.actual + 1);
+    }
+  };
 
   function pausar() {
     if (!reproduciendo) return;
@@ -65,15 +78,21 @@
   function seguir() {
     reproduciendo = setTimeout(function () {
       if (!pagina.sesion) return pausar();
-      mostrarPaso(pagina.actual + 1);
-      if (pagina.actual >= pagina.ultimoPaso()) pausar();
+      avanzando = true;
+      try {
+        pagina.reproducir.avanzar();
+      } finally {
+        avanzando = false;
+      }
+      if (!reproduciendo) return; // the beat paused it: a question is asked
+      if (!pagina.reproducir.queda()) pausar();
       else seguir();
     }, Number(velocidad.value) || 1000);
   }
 
   pagina.alPulsar(botonReproducir, function () {
     if (reproduciendo) return pausar();
-    if (!pagina.sesion || pagina.actual >= pagina.ultimoPaso()) return;
+    if (!pagina.sesion || !pagina.reproducir.queda()) return;
     botonReproducir.textContent = "Pausa";
     seguir();
   });
@@ -113,7 +132,12 @@
   // piece of markup, and only the pieces not already on show are parsed.
   // The SVG is the engine's own, with no script or handler in it. Its
   // <title> goes: the figcaption names the image, and one name is said once.
-  var kPieza = /<g\b[^>]*>(?:(?!<g\b)[\s\S])*?<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>/g;
+  // A piece after the white space before it (sticky: each from where the
+  // one before ended): a group with no group inside, a text, or an empty
+  // element. The group's body is unrolled, a look ahead only at each "<":
+  // WebKit took 130 ms to cut a 2,000-node drawing with one at every
+  // character.
+  var kPieza = /\s*(<g\b[^>]*>[^<]*(?:<(?!g\b|\/g>)[^<]*)*<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>)/y;
   var kSvgNs = "http://www.w3.org/2000/svg";
   var molde = document.createElement("template");
 
@@ -122,17 +146,49 @@
   function trocear(svgTexto) {
     var m = /^(?:<\?[^>]*\?>\s*)?(<svg\b[^>]*>)\s*<title>[^<]*<\/title>\s*(<defs>[\s\S]*?<\/defs>)\s*(<g\b[^>]*>)([\s\S]*)<\/g>\s*<\/svg>\s*$/.exec(svgTexto);
     if (!m) return null;
-    var piezas = m[4].match(kPieza) || [];
-    if (piezas.join("") !== m[4].replace(/>\s+</g, "><").trim()) return null;
+    // Piece by piece, so that no copy of the whole drawing is made to check
+    // that the pieces are all of it.
+    var cuerpo = m[4];
+    var piezas = [];
+    var fin = 0;
+    var p;
+    kPieza.lastIndex = 0;
+    while ((p = kPieza.exec(cuerpo))) {
+      piezas.push(p[1]);
+      fin = kPieza.lastIndex;
+    }
+    if (!/^\s*$/.test(cuerpo.slice(fin))) return null;
     return { raiz: m[1], defs: m[2], grupo: m[3], piezas: piezas };
   }
 
   function atributos(etiqueta) {
     var lista = [];
-    var re = /([a-zA-Z:-]+)="([^"]*)"/g;
+    var re = /([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"/g;
     var a;
     while ((a = re.exec(etiqueta))) lista.push([a[1], a[2].replace(/&quot;/g, '"').replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&")]);
     return lista;
+  }
+
+  // A piece's shape: its markup with the numbers in its attributes blanked.
+  // A node moved along the chain (every coordinate new, as when one goes in
+  // at the front) keeps its shape, and its element is reused with its
+  // attributes set anew, rather than a new one parsed.
+  function forma(texto) {
+    return texto.replace(/="[^"]*"/g, function (valor) {
+      return valor.replace(/\d+/g, "#");
+    });
+  }
+
+  // The attributes of nodo and its elements set to those of texto, a piece
+  // of the same shape: the same tags in the same order.
+  function reformar(nodo, texto) {
+    var elementos = [nodo].concat([].slice.call(nodo.getElementsByTagName("*")));
+    texto.match(/<[a-z]+\b[^>]*>/g).forEach(function (etiqueta, k) {
+      var e = elementos[k];
+      atributos(etiqueta).forEach(function (par) {
+        if (e.getAttribute(par[0]) !== par[1]) e.setAttribute(par[0], par[1]);
+      });
+    });
   }
 
   function parsear(marcado) {
@@ -144,44 +200,146 @@
     return nodos;
   }
 
-  // Where most pieces are new (a step that moves every node), the whole
-  // drawing is parsed at once: moving thousands of nodes in one by one holds
-  // the page far longer than one parse.
-  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
-    leyenda.textContent = textoAlternativo;
+  // What a new drawing needs: reusing the pieces on show where the frame is
+  // the same, each where its markup is the same or, failing that, where its
+  // shape is (plan.reformas, set anew when the plan is applied, so that a
+  // plan a newer one replaced changes nothing), and at most half the pieces
+  // are new (plan.faltan, parsed as plan.marcado), else the whole markup
+  // (plan.entero). Where most pieces
+  // are new (a step that moves every node), the whole drawing is parsed at
+  // once: moving thousands of nodes in one by one holds the page far longer
+  // than one parse.
+  function planear(svgTexto, donde) {
     var trozos = trocear(svgTexto);
     var viejo = donde.firstElementChild;
     var previo = donde.piezas;
-    var libres = null;
+    var entero = { entero: svgTexto, marcado: svgTexto, trozos: trozos };
+    if (!trozos || !viejo || !previo || previo.defs !== trozos.defs || previo.grupo !== trozos.grupo) return entero;
+    var libres = {};
     var nuevos = [];
     var faltan = [];
-    if (trozos && viejo && previo && previo.defs === trozos.defs && previo.grupo === trozos.grupo) {
-      libres = {};
-      previo.piezas.forEach(function (texto, i) {
-        (libres[texto] = libres[texto] || []).push(previo.nodos[i]);
+    // By markup, the indices of the pieces on show.
+    previo.piezas.forEach(function (texto, j) {
+      (libres[texto] = libres[texto] || []).push(j);
+    });
+    var distintas = [];
+    trozos.piezas.forEach(function (texto, i) {
+      var mismos = libres[texto];
+      if (mismos && mismos.length) nuevos[i] = previo.nodos[mismos.shift()];
+      else distintas.push(i);
+    });
+    // Thousands of pieces set anew (a 2,000-node list's) held WebKit's page
+    // over 200 ms even a batch a frame: a long list's drawing is parsed
+    // whole, in batches, instead.
+    if (distintas.length > kReformasMaximas) return entero;
+    // The pieces left over, by shape, for the new ones of their shape.
+    var porForma = {};
+    Object.keys(libres).forEach(function (texto) {
+      var f = forma(texto);
+      var deEsa = (porForma[f] = porForma[f] || []);
+      libres[texto].forEach(function (j) {
+        deEsa.push(j);
       });
-      trozos.piezas.forEach(function (texto, i) {
-        var mismos = libres[texto];
-        if (mismos && mismos.length) nuevos[i] = mismos.shift();
-        else faltan.push(i);
-      });
-      if (faltan.length > trozos.piezas.length / 2) libres = null;
-    }
-    if (!libres) {
-      donde.piezas = null;
-      donde.innerHTML = svgTexto;
-      var svg = donde.firstElementChild;
-      while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
-      if (!svg) {
-        donde.textContent = "";
-        return;
+    });
+    var reformas = [];
+    var origen = []; // a piece set anew: the index on show of the one it reuses
+    distintas.forEach(function (i) {
+      var parecidos = porForma[forma(trozos.piezas[i])];
+      if (parecidos && parecidos.length) {
+        origen[i] = parecidos.shift();
+        nuevos[i] = previo.nodos[origen[i]];
+        reformas.push(i);
+      } else {
+        faltan.push(i);
       }
-      var titulo = svg.querySelector("title");
-      if (titulo) titulo.parentNode.removeChild(titulo);
-      svg.setAttribute("role", "img");
-      svg.setAttribute("aria-labelledby", leyenda.id);
-      svg.setAttribute("focusable", "false");
-      var grupoNuevo = svg.lastElementChild;
+    });
+    if (faltan.length > trozos.piezas.length / 2) return entero;
+    var marcado = faltan
+      .map(function (i) {
+        return trozos.piezas[i];
+      })
+      .join("");
+    return {
+      trozos: trozos,
+      viejo: viejo,
+      previo: previo,
+      origen: origen,
+      libres: porForma,
+      nuevos: nuevos,
+      reformas: reformas,
+      faltan: faltan,
+      marcado: marcado,
+      reformadas: 0
+    };
+  }
+
+  // The plan's markup parsed, off the page: the whole drawing, its <title>
+  // gone and hidden from screen readers (the caption beside it says the
+  // drawing in words, and the live region says it on each step: a name of
+  // its own would say it a second time), or the new pieces. In tandas, a
+  // whole drawing of many pieces keeps its first and its last ones (the
+  // pointers' labels) and leaves the rest in batches for later.
+  function parsearPlan(plan, enTandas) {
+    if (plan.entero === undefined) {
+      if (plan.faltan.length) {
+        var hechos = parsear(plan.marcado);
+        plan.faltan.forEach(function (i, k) {
+          plan.nuevos[i] = hechos[k];
+        });
+      }
+      return;
+    }
+    var hecho = document.createElement("template");
+    hecho.innerHTML = plan.entero;
+    var svg = hecho.content.firstElementChild;
+    while (svg && svg.nodeName.toLowerCase() !== "svg") svg = svg.nextElementSibling;
+    plan.contenido = svg ? hecho.content : null;
+    if (!svg) return;
+    var titulo = svg.querySelector("title");
+    if (titulo) titulo.parentNode.removeChild(titulo);
+    svg.removeAttribute("role");
+    svg.removeAttribute("aria-label");
+    svg.setAttribute("aria-hidden", "true");
+    svg.setAttribute("focusable", "false");
+    plan.svg = svg;
+    var grupo = svg.lastElementChild;
+    if (!enTandas || !plan.trozos || !grupo || grupo.children.length !== plan.trozos.piezas.length) return;
+    var nodos = [].slice.call(grupo.children);
+    var hasta = nodos.length - kCola;
+    if (hasta <= kTanda) return;
+    plan.nodos = nodos;
+    plan.cola = nodos[hasta];
+    plan.tandas = [];
+    for (var i = kTanda; i < hasta; i += kTanda) {
+      var tanda = document.createDocumentFragment();
+      nodos.slice(i, Math.min(i + kTanda, hasta)).forEach(function (n) {
+        tanda.appendChild(n);
+      });
+      plan.tandas.push(tanda);
+    }
+  }
+
+  // Batch k of the plan's pieces into the drawing on show, before its last
+  // ones; with the last batch the drawing is whole.
+  function ponerTanda(plan, donde, k) {
+    if (!plan.tandas || !plan.tandas[k]) return;
+    plan.cola.parentNode.insertBefore(plan.tandas[k], plan.cola);
+    if (k === plan.tandas.length - 1) {
+      var trozos = plan.trozos;
+      donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: plan.nodos };
+    }
+  }
+
+  // The parsed plan put in place of the drawing on show.
+  function aplicarPlan(plan, donde) {
+    var trozos = plan.trozos;
+    if (plan.entero !== undefined) {
+      donde.piezas = null;
+      donde.textContent = "";
+      if (!plan.svg) return;
+      donde.appendChild(plan.contenido);
+      var grupoNuevo = plan.svg.lastElementChild;
+      if (plan.tandas) return; // its pieces' list once the last batch is in
       if (trozos && grupoNuevo && grupoNuevo.children.length === trozos.piezas.length) {
         donde.piezas = {
           defs: trozos.defs,
@@ -194,35 +352,133 @@
     }
     // The same frame: the root's size and name, and the pieces, reused
     // where their markup is the same, parsed where it is new.
+    var viejo = plan.viejo;
     atributos(trozos.raiz).forEach(function (par) {
-      if (par[0] !== "xmlns" && par[0] !== "role" && viejo.getAttribute(par[0]) !== par[1]) {
+      if (!/^(xmlns|role|aria-label)$/.test(par[0]) && viejo.getAttribute(par[0]) !== par[1]) {
         viejo.setAttribute(par[0], par[1]);
       }
     });
     var grupo = viejo.lastElementChild;
-    if (faltan.length) {
-      var hechos = parsear(
-        faltan
-          .map(function (i) {
-            return trozos.piezas[i];
-          })
-          .join("")
-      );
-      faltan.forEach(function (i, k) {
-        nuevos[i] = hechos[k];
-      });
-    }
-    Object.keys(libres).forEach(function (texto) {
-      libres[texto].forEach(function (n) {
-        grupo.removeChild(n);
+    reformarTanda(plan, donde, plan.reformas.length);
+    Object.keys(plan.libres).forEach(function (texto) {
+      plan.libres[texto].forEach(function (j) {
+        grupo.removeChild(plan.previo.nodos[j]);
       });
     });
     var siguiente = grupo.firstChild;
-    nuevos.forEach(function (n) {
+    plan.nuevos.forEach(function (n) {
       if (n === siguiente) siguiente = siguiente.nextSibling;
       else grupo.insertBefore(n, siguiente);
     });
-    donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: nuevos };
+    donde.piezas = { defs: trozos.defs, grupo: trozos.grupo, piezas: trozos.piezas, nodos: plan.nuevos };
+  }
+
+  // The next cuantas of the plan's pieces reused by their shape set anew.
+  // The record of the drawing on show follows, so that a newer plan, made
+  // before this one is whole, reuses each piece by the markup it has now.
+  function reformarTanda(plan, donde, cuantas) {
+    var hasta = Math.min(plan.reformadas + cuantas, plan.reformas.length);
+    for (var k = plan.reformadas; k < hasta; k++) {
+      var i = plan.reformas[k];
+      reformar(plan.nuevos[i], plan.trozos.piezas[i]);
+      plan.previo.piezas[plan.origen[i]] = plan.trozos.piezas[i];
+    }
+    plan.reformadas = hasta;
+  }
+
+  // A drawing with more new markup than this (about 400 nodes) is parsed in
+  // one task and put in its box in another, each after the page drew a
+  // frame: a 2,000-node list's drawing held the page a quarter of a second
+  // to half a second in one task, and a step draws two (the step's and its
+  // first stop's). A whole drawing goes in with its first kTanda pieces and
+  // its last kCola, the rest in batches of kTanda, a frame each: styling and
+  // laying out 10,000 SVG elements at once was 80-130 ms of one frame. Its
+  // box says aria-busy until it is whole; its caption is already the new
+  // one. A box has at most one drawing on its way: a newer one replaces it,
+  // so a held key or a dragged slider parses only the last.
+  var kDibujoGrande = 150000;
+  var kTanda = 1000;
+  var kCola = 64;
+  var kReformas = 500;
+  var kReformasMaximas = 1500; // pieces, about 500 nodes
+  var enCamino = []; // {donde, etapas}: the boxes' drawings on their way, in the order asked
+
+  function despuesDeUnMarco(tarea) {
+    var hecha = false;
+    var una = function () {
+      if (hecha) return;
+      hecha = true;
+      setTimeout(tarea, 0);
+    };
+    requestAnimationFrame(una);
+    setTimeout(una, 100); // a hidden tab draws no frames
+  }
+
+  var andando = false; // a task of enCamino's is waiting for its frame
+  function seguirCamino() {
+    var t = enCamino[0];
+    andando = false;
+    if (!t) return;
+    var etapa = t.etapas.shift();
+    if (!t.etapas.length) {
+      enCamino.shift();
+      t.donde.removeAttribute("aria-busy");
+    }
+    try {
+      etapa();
+    } finally {
+      if (enCamino.length) {
+        andando = true;
+        despuesDeUnMarco(seguirCamino);
+      }
+    }
+  }
+
+  function ponerDibujo(svgTexto, textoAlternativo, donde, leyenda) {
+    leyenda.textContent = textoAlternativo;
+    enCamino = enCamino.filter(function (t) {
+      return t.donde !== donde;
+    });
+    donde.removeAttribute("aria-busy");
+    var plan = planear(svgTexto, donde);
+    var aReformar = plan.reformas ? plan.reformas.length : 0;
+    if (plan.marcado.length <= kDibujoGrande && aReformar <= kReformas) {
+      parsearPlan(plan);
+      aplicarPlan(plan, donde);
+      return;
+    }
+    donde.setAttribute("aria-busy", "true");
+    // Pieces moved along the chain are set anew kReformas a frame (a
+    // thousand at once held the page 230-360 ms), before anything is
+    // parsed: a plan that a newer one replaces leaves them reusable, and
+    // no parsed piece unused.
+    var etapas = [];
+    for (var r = kReformas; r < aReformar; r += kReformas) {
+      etapas.push(reformarTanda.bind(null, plan, donde, kReformas));
+    }
+    var parsearlo = function () {
+      parsearPlan(plan, true);
+    };
+    var aplicarlo = function () {
+      aplicarPlan(plan, donde);
+    };
+    if (plan.marcado.length > kDibujoGrande) {
+      etapas.push(parsearlo, aplicarlo);
+    } else {
+      etapas.push(function () {
+        parsearlo();
+        aplicarlo();
+      });
+    }
+    var piezas = plan.entero !== undefined && plan.trozos ? plan.trozos.piezas.length : 0;
+    for (var k = 0; (k + 1) * kTanda < piezas - kCola; k++) {
+      etapas.push(ponerTanda.bind(null, plan, donde, k));
+    }
+    enCamino.push({ donde: donde, etapas: etapas });
+    if (!andando) {
+      andando = true;
+      despuesDeUnMarco(seguirCamino);
+    }
   }
 
   // The engine draws each picture to the width of the box it goes in,
@@ -231,6 +487,13 @@
     var estilo = getComputedStyle(donde);
     var ancho = donde.clientWidth - parseFloat(estilo.paddingLeft) - parseFloat(estilo.paddingRight);
     return ancho > 0 ? Math.floor(ancho) : 0;
+  }
+
+  // Tells the engine the width of the box the next drawing goes in, and
+  // keeps it with the box: a later width is compared with it (reajustar).
+  function anchoDelDibujo(donde) {
+    donde.anchoDibujado = anchoPara(donde);
+    pagina.motor.ponerAncho(donde.anchoDibujado);
   }
 
   // --- Line by line ------------------------------------------------------
@@ -256,7 +519,7 @@
 
   // The drawing of the stop on show, by the engine, to the line view's width.
   function dibujarParada() {
-    pagina.motor.ponerAncho(anchoPara(dibujoLinea));
+    anchoDelDibujo(dibujoLinea);
     var d = pagina.sesion.dibujoDeParada(pasoDeLasParadas, pagina.parada);
     ponerDibujo(d.svg, d.alternativa, dibujoLinea, alternativaLinea);
   }
@@ -366,9 +629,10 @@
     var primeraCl = primeraDe("enlacecl.cpp");
     apagar(irAPr, parada === 0);
     apagar(irACl, primeraCl === -1 || parada === primeraCl);
+    // The line in words, for the ear: "enlacepr.cpp:57 |" is for the eye.
+    pagina.lineaDicha = "línea " + p.linea + " de " + p.archivo + ": " + p.texto;
     if (anunciar) {
-      anuncio.textContent =
-        contadorLineas.textContent + ". " + lineaActual.textContent + ". " + alternativaLinea.textContent;
+      anuncio.textContent = contadorLineas.textContent + ". " + pagina.lineaDicha + ". " + alternativaLinea.textContent;
     }
   }
 
@@ -430,9 +694,10 @@
     pagina.mostrarParada(pagina.parada + 1, true);
   });
 
-  // Shown by the student: playing stops there.
+  // Shown by the student: playing stops there. Shown by playing's own beat
+  // (predecir.js moving through pagina.mostrar), it goes on.
   pagina.mostrar = function (i) {
-    pausar();
+    if (!avanzando) pausar();
     mostrarPaso(i);
   };
 
@@ -441,7 +706,7 @@
     if (!sesion) return;
     var m = pagina.ultimoPaso();
     pagina.actual = Math.max(0, Math.min(i, m));
-    pagina.motor.ponerAncho(anchoPara(dibujo));
+    anchoDelDibujo(dibujo);
     var p = sesion.paso(pagina.actual);
     llamada.textContent = p.llamada;
     devuelve.textContent = p.devuelve;
@@ -457,12 +722,10 @@
     }
     mostrarLineas(p.numero);
     pagina.actualizarMandos();
-    // What a screen reader says on each step: the same as the text beside it.
-    anuncio.textContent = [contador.textContent, p.llamada, p.devuelve, p.alternativa]
-      .filter(function (t) {
-        return t !== "";
-      })
-      .join(". ");
+    // What a screen reader says on each step, once: the engine's words for
+    // it (the call, its result and the caption, a node named by its value).
+    pagina.llamadaDicha = p.llamadaDicha;
+    anuncio.textContent = contador.textContent + ". " + p.dicho;
     pagina.mostrado();
   }
 
@@ -514,20 +777,40 @@
     else pagina.mostrar(pagina.actual + tecla);
   });
 
-  // A new width of the drawing's box draws the step and the stop on show
-  // again, to fit it: the window's, or the page's scroll bar coming or going
-  // beside the two columns. A hidden box (0 wide, as «Predecir» hides the
-  // step's drawing) keeps its drawing for when it shows again.
-  var anchoVisto = anchoPara(dibujo);
+  // A new width of a drawing's box draws its drawing again, to fit: the
+  // window's, or the page's scroll bar coming or going beside the two
+  // columns. Each box is compared with the width its drawing was made for,
+  // on its own: a hidden box (0 wide, as «Predecir» hides the step's drawing
+  // at line level) keeps its drawing for when it shows again, while the line
+  // view's still follows the window.
   function reajustar() {
+    if (!pagina.sesion) return;
     var ancho = anchoPara(dibujo);
-    if (ancho === 0 || ancho === anchoVisto || !pagina.sesion) return;
-    anchoVisto = ancho;
-    pagina.motor.ponerAncho(ancho);
-    var p = pagina.sesion.paso(pagina.actual);
-    if (p) ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
-    if (pagina.numParadas) dibujarParada();
+    if (ancho && ancho !== dibujo.anchoDibujado) {
+      anchoDelDibujo(dibujo);
+      var p = pagina.sesion.paso(pagina.actual);
+      if (p) ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
+    }
+    ancho = anchoPara(dibujoLinea);
+    if (pagina.numParadas && ancho && ancho !== dibujoLinea.anchoDibujado) dibujarParada();
   }
   window.addEventListener("resize", reajustar);
-  if (typeof ResizeObserver === "function") new ResizeObserver(reajustar).observe(dibujo);
+  // The observer's redraw waits for the next frame: made in its callback, the
+  // new drawing's height is a size that frame's observations can no longer
+  // deliver, and browsers report it as an error (WebKit, as «Script error.»),
+  // whenever the box gets narrower or wider with no window resize.
+  var reajustePedido = false;
+  function reajustarLuego() {
+    if (reajustePedido) return;
+    reajustePedido = true;
+    requestAnimationFrame(function () {
+      reajustePedido = false;
+      reajustar();
+    });
+  }
+  if (typeof ResizeObserver === "function") {
+    var observador = new ResizeObserver(reajustarLuego);
+    observador.observe(dibujo);
+    observador.observe(dibujoLinea);
+  }
 })();

@@ -115,6 +115,8 @@ function crearPredecir() {
   // the chosen program's, and «Programa» picks it.
   var saltosLineas = [$("ir-a-enlacepr"), $("ir-a-enlacecl")];
   var siguiente = $("siguiente");
+  var botonReproducir = $("reproducir");
+  var deslizador = $("deslizador");
   var lineaSiguiente = $("linea-siguiente");
   var lineaAnterior = $("linea-anterior");
   var contadorLineas = $("contador-lineas");
@@ -137,11 +139,13 @@ function crearPredecir() {
   var inicio = 0; // the round's start step
   var frontera = null; // the farthest place shown: a step, or {n, j} at line level
   var lugar = null; // the place on show at line level: {n, j}, j = k(n) for the call's end
+  var sesionDelLugar = null; // the trace lugar is a place of
   var aciertos = 0;
   var preguntas = 0;
   var enCurso = null; // the question on show
   var propio = false; // while this file moves the page itself
   var intento = ""; // the step control last pressed: "siguiente" or ""
+  var jugando = false; // while «Reproducir» makes its move
   var paradasCache = {};
 
   function sesion() {
@@ -294,6 +298,7 @@ function crearPredecir() {
   // its end, and the step's drawing only once its end has been shown.
   function verLugar(l) {
     lugar = l;
+    sesionDelLugar = sesion();
     // The step is drawn once; each stop after that only moves the line view.
     if (api.actual() !== l.n) verPaso(l.n);
     var propias = paradasDe(l.n);
@@ -314,13 +319,14 @@ function crearPredecir() {
       apagar(lineaSiguiente, l.j >= k && l.n >= ultimo());
       anuncio.textContent = [
         contadorLineas.textContent,
-        $("linea-actual").textContent,
+        pagina.lineaDicha,
         $("alternativa-linea").textContent,
       ].join(". ");
     }
     if (escondido) {
-      anuncio.textContent = [$("contador").textContent, $("llamada").textContent, anuncio.textContent].join(". ");
+      anuncio.textContent = [$("contador").textContent, pagina.llamadaDicha, anuncio.textContent].join(". ");
     }
+    pagina.actualizarMandos(); // «Reproducir»: whether a stop is left to play
   }
 
   // --- Questions ---------------------------------------------------------
@@ -429,22 +435,25 @@ function crearPredecir() {
     return " Terminaste: " + aciertos + " de " + preguntas + ".";
   }
 
-  // Asks for the move from desde to hasta, from the control boton.
+  // Asks for the move from desde to hasta, the move of the control boton;
+  // the focus comes back to the control that asked: boton, or «Reproducir»
+  // when playing made the move.
   function preguntar(desde, hasta, boton) {
     var p = preguntaPara(desde, hasta);
+    var volver = jugando ? botonReproducir : boton;
     veredicto.textContent = "";
     if (!p) {
       ponerRonda(boton === lineaSiguiente ? mandosLineas : caja);
       mostrarDestino(hasta);
       veredicto.textContent =
         "Esta línea no mueve ningún puntero, y la llamada termina." + (esFinal(hasta) ? terminado() : "");
-      boton.focus();
+      if (!jugando) boton.focus();
       return;
     }
     ponerRonda(boton === lineaSiguiente ? mandosLineas : caja);
     // «Reproducir» would move on and show the answer.
     pagina.pausar();
-    enCurso = { hasta: hasta, boton: boton, p: p };
+    enCurso = { hasta: hasta, boton: boton, volver: volver, p: p };
     que.textContent = p.que;
     contexto.textContent = p.contexto;
     opciones.textContent = "";
@@ -472,7 +481,7 @@ function crearPredecir() {
       (bien ? "¡Bien! " : "No es así: elegiste «" + elegida + "». ") +
       c.p.frase +
       (esFinal(c.hasta) ? terminado() : "");
-    c.boton.focus();
+    c.volver.focus();
   }
 
   // --- Moves -------------------------------------------------------------
@@ -575,6 +584,13 @@ function crearPredecir() {
         botones[(a + botones.length) % botones.length].focus();
         return;
       }
+      // One step on along the slider is «Siguiente»'s move, and asks as it does.
+      if (t === deslizador && (e.key === "ArrowRight" || e.key === "ArrowUp")) {
+        e.preventDefault();
+        e.stopImmediatePropagation();
+        siguiente.click();
+        return;
+      }
       if (e.key !== "ArrowLeft" && e.key !== "ArrowRight") return;
       var atras = e.key === "ArrowLeft";
       if (nivel === "lineas" && t && t.closest && t.closest("#con-lineas, #figura-linea")) {
@@ -597,6 +613,36 @@ function crearPredecir() {
     },
     true
   );
+
+  // Playing makes the move «Siguiente» makes, or at line level the one of
+  // «Línea siguiente» (of «Siguiente» in a call with no stops): over places
+  // already shown it shows them, and from the frontier it asks, which pauses
+  // it until «Reproducir» is pressed again.
+  var reproducirDeLaPagina = pagina.reproducir;
+  pagina.reproducir = {
+    // A new trace, still being made, has no place yet: its stops are not
+    // all known, and must not be read (paradasDe keeps what it reads).
+    queda: function () {
+      if (!activo || nivel !== "lineas" || !sesion() || sesionDelLugar !== sesion()) {
+        return reproducirDeLaPagina.queda();
+      }
+      return !esFinal(lugar);
+    },
+    avanzar: function () {
+      if (!activo || !sesion()) return reproducirDeLaPagina.avanzar();
+      jugando = true;
+      try {
+        if (nivel === "lineas" && paradasDe(api.actual()).length) {
+          lineaSiguientePulsada();
+        } else {
+          intento = "siguiente";
+          if (!siguientePaso()) reproducirDeLaPagina.avanzar();
+        }
+      } finally {
+        jugando = false;
+      }
+    },
+  };
 
   // The hand-in line: the score and the exercise's link.
   botonResultado.addEventListener("click", function () {
