@@ -20,6 +20,10 @@ import tempfile
 
 FUENTES, CXX = sys.argv[1], sys.argv[2]
 CC = sys.argv[3] if len(sys.argv) > 3 else None
+# gdb's stops are held to the probes only under g++: clang places some stops
+# at closing braces elsewhere, and the probes follow g++.
+CON_GXX = "clang" not in subprocess.run([CXX, "--version"], stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True).stdout
 GUION = "insUltimo 3\ninsUltimo 4\nloBorramos 4\ninsPrimero 5\n"
 
 # (patch, only these files of it or None, what the text must hold, what the
@@ -159,7 +163,7 @@ def main():
             if hecho.returncode != 0:
                 fallos.append("%s: no se aplica:\n%s" % (caso, hecho.stdout))
                 continue
-            con_gdb = shutil.which("gdb") and any(g for g, _, _ in comprobaciones)
+            con_gdb = CON_GXX and shutil.which("gdb") and any(g for g, _, _ in comprobaciones)
             objetivos = ["traza"] + (["traza-objetivo"] if con_gdb else [])
             hecho = correr(["cmake", "--build", "build", "--target", *objetivos, "--parallel", "4"],
                            arbol)
@@ -174,7 +178,9 @@ def main():
                     fallos += lineas(caso + " (--lineas)", traza, arbol, guion, textos, con_gdb)
     if fallos:
         sys.exit("\n\n".join(fallos))
-    print("%d ediciones dibujadas como se esperaba" % (len(CASOS) + len(LINEAS)))
+    print("%d ediciones dibujadas como se esperaba%s" % (
+        len(CASOS) + len(LINEAS), "" if CON_GXX and shutil.which("gdb") else
+        " (sin comparar con gdb: necesita gdb y un traza-objetivo hecho con g++)"))
 
 
 if __name__ == "__main__":

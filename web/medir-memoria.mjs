@@ -8,6 +8,7 @@
 //   ENLACE_PAGINA=pagina node web/medir-memoria.mjs
 import fs from "node:fs";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 import { abrirEn, abrirMotor, copiarPagina, motores, raiz } from "./pruebas/comun.mjs";
 import { guionDeMedida } from "./medida.mjs";
 import { recorrerPasos, recorrerParadas } from "./pruebas/recorrido.mjs";
@@ -19,7 +20,7 @@ const mib = (m) => (m.memoria()[0].kib / 1024).toFixed(0);
 for (const nombre of motores) {
   const m = await abrirMotor(nombre);
   try {
-    const vacia = await m.abrir("file://" + path.join(copia, "vacia.html"), 1366, 768);
+    const vacia = await m.abrir(pathToFileURL(path.join(copia, "vacia.html")).href, 1366, 768);
     await new Promise((r) => setTimeout(r, 1000));
     const filas = [["vacía", mib(m)]];
     await vacia.cerrar();
