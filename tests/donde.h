@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "../nucleo/dibujo.h"
 
@@ -33,6 +34,16 @@ inline traza::Donde fueraCon(std::int16_t valor, traza::Donde::Enlace enlace,
     donde.valor = valor;
     donde.enlace = enlace;
     return donde;
+}
+
+// Where a Nodo** points: at raiz, q, member nombre, node posicion's prox...
+inline traza::Destino destino(traza::Destino::Estado estado, std::size_t posicion = 0,
+                              const std::string& nombre = "") {
+    traza::Destino d;
+    d.estado = estado;
+    d.posicion = posicion;
+    d.nombre = nombre;
+    return d;
 }
 
 #endif

@@ -20,10 +20,10 @@ import tempfile
 
 FUENTES, CXX = sys.argv[1], sys.argv[2]
 CC = sys.argv[3] if len(sys.argv) > 3 else None
-# gdb's stops are held to the probes only under g++: clang places some stops
-# at closing braces elsewhere, and the probes follow g++.
-CON_GXX = "clang" not in subprocess.run([CXX, "--version"], stdout=subprocess.PIPE,
-                                        stderr=subprocess.STDOUT, text=True).stdout
+# gdb's stops are held to the probes only under g++ (CMake's compiler id, or
+# GNU when run by hand): clang places some stops at closing braces elsewhere,
+# and the probes follow g++.
+CON_GXX = os.environ.get("ENLACE_COMPILADOR", "GNU") == "GNU"
 GUION = "insUltimo 3\ninsUltimo 4\nloBorramos 4\ninsPrimero 5\n"
 
 # (patch, only these files of it or None, what the text must hold, what the

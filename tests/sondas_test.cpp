@@ -126,14 +126,6 @@ TEST(Paradas, ReadsTheListsOwnMembersAndWhereEachNodoDoblePoints) {
     liberado.liberacion = 2;
     liberado.reusada = true;
     liberado.ocupante = 0;
-    const auto destino = [](traza::Destino::Estado estado, std::size_t posicion = 0,
-                            const std::string& nombre = "") {
-        traza::Destino d;
-        d.estado = estado;
-        d.posicion = posicion;
-        d.nombre = nombre;
-        return d;
-    };
     const struct {
         const char* escrito;
         traza::Destino destino;

@@ -546,12 +546,6 @@ TEST(Svg, EachFotoDrawsItsNodesLabelsAndReleasedBoxes) {
 // At a stop, each Nodo** is written beside the chain, within the drawing
 // (alone when the chain is empty), and its text alternative says it too.
 TEST(Svg, EachNodoDobleIsWrittenBesideTheChainAndInTheAlternative) {
-    const auto destino = [](traza::Destino::Estado estado, std::size_t posicion = 0) {
-        traza::Destino d;
-        d.estado = estado;
-        d.posicion = posicion;
-        return d;
-    };
     Foto dos;
     dos.valores = {3, 4};
     dos.raiz = nodo(0);

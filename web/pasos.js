@@ -200,15 +200,13 @@
     return nodos;
   }
 
-  // What a new drawing needs: reusing the pieces on show where the frame is
-  // the same, each where its markup is the same or, failing that, where its
-  // shape is (plan.reformas, set anew when the plan is applied, so that a
-  // plan a newer one replaced changes nothing), and at most half the pieces
-  // are new (plan.faltan, parsed as plan.marcado), else the whole markup
-  // (plan.entero). Where most pieces
-  // are new (a step that moves every node), the whole drawing is parsed at
-  // once: moving thousands of nodes in one by one holds the page far longer
-  // than one parse.
+  // What a new drawing needs, worked out without touching the page: where
+  // the frame is the same, each piece on show reused where its markup is the
+  // same or, failing that, its shape (plan.reformas, set anew later, see
+  // reformarTanda), and the rest parsed (plan.faltan, as plan.marcado). Where
+  // more than half the pieces must be parsed, or too many set anew, the
+  // whole markup is parsed instead (plan.entero): moving thousands of nodes
+  // in one by one holds the page far longer than one parse.
   function planear(svgTexto, donde) {
     var trozos = trocear(svgTexto);
     var viejo = donde.firstElementChild;
