@@ -161,34 +161,54 @@
     return { raiz: m[1], defs: m[2], grupo: m[3], piezas: piezas };
   }
 
+  // An attribute's value as the markup escapes it, read back; most values
+  // hold no "&" and are returned as they are, with no new string.
+  function desescapar(valor) {
+    if (valor.indexOf("&") === -1) return valor;
+    return valor.replace(/&quot;/g, '"').replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&");
+  }
+
   function atributos(etiqueta) {
     var lista = [];
     var re = /([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"/g;
     var a;
-    while ((a = re.exec(etiqueta))) lista.push([a[1], a[2].replace(/&quot;/g, '"').replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&")]);
+    while ((a = re.exec(etiqueta))) lista.push([a[1], desescapar(a[2])]);
     return lista;
   }
 
-  // A piece's shape: its markup with the numbers in its attributes blanked.
-  // A node moved along the chain (every coordinate new, as when one goes in
-  // at the front) keeps its shape, and its element is reused with its
-  // attributes set anew, rather than a new one parsed.
+  // A piece's shape: its markup with the numbers inside its tags blanked
+  // (a number in a text, a node's value, is kept: it is followed by a "<"
+  // before any ">"). A node moved along the chain (every coordinate new, as
+  // when one goes in at the front) keeps its shape, and its element is
+  // reused with its attributes set anew, rather than a new one parsed. One
+  // replace with no callback: a string per number made on every step was
+  // most of what WebKit's heap grew to on a walk through a long list.
   function forma(texto) {
-    return texto.replace(/="[^"]*"/g, function (valor) {
-      return valor.replace(/\d+/g, "#");
-    });
+    return texto.replace(/\d+(?=[^<>]*>)/g, "#");
   }
 
   // The attributes of nodo and its elements set to those of texto, a piece
-  // of the same shape: the same tags in the same order.
+  // of the same shape: the same tags in the same order, read in one pass.
+  var kMarca = /<([a-z]+)\b|([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"|(>)/g;
   function reformar(nodo, texto) {
-    var elementos = [nodo].concat([].slice.call(nodo.getElementsByTagName("*")));
-    texto.match(/<[a-z]+\b[^>]*>/g).forEach(function (etiqueta, k) {
-      var e = elementos[k];
-      atributos(etiqueta).forEach(function (par) {
-        if (e.getAttribute(par[0]) !== par[1]) e.setAttribute(par[0], par[1]);
-      });
-    });
+    var dentro = nodo.getElementsByTagName("*");
+    var k = -1; // the element whose tag is being read: -1 is nodo itself
+    var enEtiqueta = false;
+    var e = null;
+    var a;
+    kMarca.lastIndex = 0;
+    while ((a = kMarca.exec(texto))) {
+      if (a[1]) {
+        e = k < 0 ? nodo : dentro[k];
+        k++;
+        enEtiqueta = true;
+      } else if (a[4]) {
+        enEtiqueta = false;
+      } else if (enEtiqueta) {
+        var valor = desescapar(a[3]);
+        if (e.getAttribute(a[2]) !== valor) e.setAttribute(a[2], valor);
+      }
+    }
   }
 
   function parsear(marcado) {
@@ -213,16 +233,18 @@
     var previo = donde.piezas;
     var entero = { entero: svgTexto, marcado: svgTexto, trozos: trozos };
     if (!trozos || !viejo || !previo || previo.defs !== trozos.defs || previo.grupo !== trozos.grupo) return entero;
-    var libres = {};
+    var libres = new Map();
     var nuevos = [];
     var faltan = [];
     // By markup, the indices of the pieces on show.
     previo.piezas.forEach(function (texto, j) {
-      (libres[texto] = libres[texto] || []).push(j);
+      var iguales = libres.get(texto);
+      if (iguales) iguales.push(j);
+      else libres.set(texto, [j]);
     });
     var distintas = [];
     trozos.piezas.forEach(function (texto, i) {
-      var mismos = libres[texto];
+      var mismos = libres.get(texto);
       if (mismos && mismos.length) nuevos[i] = previo.nodos[mismos.shift()];
       else distintas.push(i);
     });
@@ -231,18 +253,19 @@
     // whole, in batches, instead.
     if (distintas.length > kReformasMaximas) return entero;
     // The pieces left over, by shape, for the new ones of their shape.
-    var porForma = {};
-    Object.keys(libres).forEach(function (texto) {
+    var porForma = new Map();
+    libres.forEach(function (indices, texto) {
       var f = forma(texto);
-      var deEsa = (porForma[f] = porForma[f] || []);
-      libres[texto].forEach(function (j) {
+      var deEsa = porForma.get(f);
+      if (!deEsa) porForma.set(f, (deEsa = []));
+      indices.forEach(function (j) {
         deEsa.push(j);
       });
     });
     var reformas = [];
     var origen = []; // a piece set anew: the index on show of the one it reuses
     distintas.forEach(function (i) {
-      var parecidos = porForma[forma(trozos.piezas[i])];
+      var parecidos = porForma.get(forma(trozos.piezas[i]));
       if (parecidos && parecidos.length) {
         origen[i] = parecidos.shift();
         nuevos[i] = previo.nodos[origen[i]];
@@ -358,8 +381,8 @@
     });
     var grupo = viejo.lastElementChild;
     reformarTanda(plan, donde, plan.reformas.length);
-    Object.keys(plan.libres).forEach(function (texto) {
-      plan.libres[texto].forEach(function (j) {
+    plan.libres.forEach(function (indices) {
+      indices.forEach(function (j) {
         grupo.removeChild(plan.previo.nodos[j]);
       });
     });
