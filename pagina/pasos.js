@@ -729,10 +729,11 @@
     pagina.actual = Math.max(0, Math.min(i, m));
     anchoDelDibujo(dibujo);
     var p = sesion.paso(pagina.actual);
+    var d = sesion.dibujoDelPaso(pagina.actual);
     llamada.textContent = p.llamada;
     devuelve.textContent = p.devuelve;
     devuelve.hidden = p.devuelve === "";
-    ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
+    ponerDibujo(d.svg, d.alternativa, dibujo, alternativa);
     if (p.operacion) {
       codigoDelPaso = codigoDe(p.operacion);
       marcarCodigo("", 0);
@@ -746,7 +747,7 @@
     // What a screen reader says on each step, once: the engine's words for
     // it (the call, its result and the caption, a node named by its value).
     pagina.llamadaDicha = p.llamadaDicha;
-    anuncio.textContent = contador.textContent + ". " + p.dicho;
+    anuncio.textContent = contador.textContent + ". " + d.dicho;
     pagina.mostrado();
   }
 
@@ -809,8 +810,8 @@
     var ancho = anchoPara(dibujo);
     if (ancho && ancho !== dibujo.anchoDibujado) {
       anchoDelDibujo(dibujo);
-      var p = pagina.sesion.paso(pagina.actual);
-      if (p) ponerDibujo(p.svg, p.alternativa, dibujo, alternativa);
+      var d = pagina.sesion.dibujoDelPaso(pagina.actual);
+      if (d) ponerDibujo(d.svg, d.alternativa, dibujo, alternativa);
     }
     ancho = anchoPara(dibujoLinea);
     if (pagina.numParadas && ancho && ancho !== dibujoLinea.anchoDibujado) dibujarParada();

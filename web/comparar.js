@@ -105,8 +105,8 @@ function paradasDeLaPagina(s) {
     const paradas = [];
     for (let paso = 1; paso < s.numPasos(); paso++) {
         for (let j = 0; j < s.numParadas(paso); j++) {
-            const { archivo, linea, texto, dibujo } = s.parada(paso, j);
-            paradas.push({ paso, archivo, linea, texto, dibujo });
+            const { archivo, linea, texto } = s.parada(paso, j);
+            paradas.push({ paso, archivo, linea, texto, dibujo: s.textoDeParada(paso, j) });
         }
     }
     return paradas;

@@ -23,8 +23,9 @@ namespace {
 
 using emscripten::val;
 
-// The width, in pixels, that the drawings of paso and dibujoDeParada fit (0,
-// the start: six nodes a row, as traza --svg draws them); ponerAncho sets it.
+// The width, in pixels, that the drawings of dibujoDelPaso and dibujoDeParada
+// fit (0, the start: six nodes a row, as traza --svg draws them); ponerAncho
+// sets it.
 int anchoDelDibujo = 0;
 
 // A file of the source tree, as the build embedded it.
@@ -144,7 +145,10 @@ val lineas(const val& texto, bool json) {
 }
 
 // The page's session (nucleo/pagina.h), its steps and stops handed over as
-// JavaScript objects. The page's JavaScript knows it as Sesion.
+// JavaScript objects. The page's JavaScript knows it as Sesion. A step's or
+// a stop's drawings come apart from the rest (dibujoDelPaso, dibujoDeParada,
+// textoDeParada), drawn only when asked: the page asks a step's call, or a
+// stop's file a dozen times a step, far more often than it draws them.
 class Sesion {
 public:
     explicit Sesion(const val& texto) : traza(utf8De(texto), traza::conSondas) {}
@@ -163,10 +167,18 @@ public:
         v.set("operacion", p->operacion);
         v.set("llamada", p->llamada);
         v.set("devuelve", p->devuelve);
-        v.set("texto", p->texto);
+        v.set("llamadaDicha", p->llamadaDicha);
+        return v;
+    }
+
+    val dibujoDelPaso(int i) const {
+        const traza::Paso* p = traza.paso(i);
+        if (p == nullptr) {
+            return val::undefined();
+        }
+        val v = val::object();
         v.set("svg", traza::dibujarSvg(p->foto, p->notaDicha, anchoDelDibujo));
         v.set("alternativa", p->alternativa());
-        v.set("llamadaDicha", p->llamadaDicha);
         v.set("dicho", p->dicho());
         return v;
     }
@@ -189,8 +201,13 @@ public:
         v.set("archivo", p->archivo);
         v.set("linea", static_cast<double>(p->linea));
         v.set("texto", p->texto);
-        v.set("dibujo", traza::dibujar(p->foto));
         return v;
+    }
+
+    // The stop's drawing as traza --lineas prints it, "" out of range.
+    std::string textoDeParada(int numero, int j) const {
+        const traza::Parada* p = laParada(numero, j);
+        return p ? traza::dibujar(p->foto) : "";
     }
 
     val dibujoDeParada(int numero, int j) const {
@@ -254,6 +271,7 @@ EMSCRIPTEN_BINDINGS(motor) {
         .function("avanzar", &Sesion::avanzar)
         .function("numPasos", &Sesion::numPasos)
         .function("paso", &Sesion::paso)
+        .function("dibujoDelPaso", &Sesion::dibujoDelPaso)
         .function("salida", &Sesion::salida)
         .function("error", &Sesion::error)
         .function("lineaDelError", &Sesion::lineaDelError)
@@ -264,6 +282,7 @@ EMSCRIPTEN_BINDINGS(motor) {
         .function("numParadas", &Sesion::numParadas)
         .function("parada", &Sesion::parada)
         .function("dibujoDeParada", &Sesion::dibujoDeParada)
+        .function("textoDeParada", &Sesion::textoDeParada)
         .function("notaDeLineas", &Sesion::notaDeLineas)
         .function("registro", &Sesion::registro)
         .function("registroDeParada", &Sesion::registroDeParada);

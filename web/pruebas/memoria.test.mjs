@@ -37,9 +37,8 @@ function comoElDelMotor() {
   const caja = document.querySelector("#dibujo");
   const estilo = getComputedStyle(caja);
   pagina.motor.ponerAncho(Math.floor(caja.clientWidth - parseFloat(estilo.paddingLeft) - parseFloat(estilo.paddingRight)));
-  const p = pagina.sesion.paso(pagina.actual);
   const molde = document.createElement("template");
-  molde.innerHTML = p.svg;
+  molde.innerHTML = pagina.sesion.dibujoDelPaso(pagina.actual).svg;
   const marcado = (svg) => svg.lastElementChild.outerHTML.replace(/>\s+</g, "><");
   const fresco = marcado(molde.content.querySelector("svg"));
   const visto = marcado(document.querySelector("#dibujo svg"));
