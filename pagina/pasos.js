@@ -181,8 +181,9 @@
   // before any ">"). A node moved along the chain (every coordinate new, as
   // when one goes in at the front) keeps its shape, and its element is
   // reused with its attributes set anew, rather than a new one parsed. One
-  // replace with no callback: a string per number made on every step was
-  // most of what WebKit's heap grew to on a walk through a long list.
+  // replace with no callback: a string for each number of every moved
+  // piece, on every step, took Firefox's tab past 300 MiB on a walk through
+  // a long list.
   function forma(texto) {
     return texto.replace(/\d+(?=[^<>]*>)/g, "#");
   }
