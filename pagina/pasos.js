@@ -132,12 +132,11 @@
   // piece of markup, and only the pieces not already on show are parsed.
   // The SVG is the engine's own, with no script or handler in it. Its
   // <title> goes: the figcaption names the image, and one name is said once.
-  // A piece after the white space before it (sticky: each from where the
-  // one before ended): a group with no group inside, a text, or an empty
-  // element. The group's body is unrolled, a look ahead only at each "<":
-  // WebKit took 130 ms to cut a 2,000-node drawing with one at every
-  // character.
-  var kPieza = /\s*(<g\b[^>]*>[^<]*(?:<(?!g\b|\/g>)[^<]*)*<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>)/y;
+  // A piece, one line of the engine's drawing: a group with no group inside,
+  // a text, or an empty element. The group's body is unrolled, a look ahead
+  // only at each "<": WebKit took 130 ms to cut a 2,000-node drawing with
+  // one at every character.
+  var kPieza = /^(?:<g\b[^>]*>[^<]*(?:<(?!g\b|\/g>)[^<]*)*<\/g>|<text\b[^>]*>[^<]*<\/text>|<[a-z]+\b[^>]*\/>)$/;
   var kSvgNs = "http://www.w3.org/2000/svg";
   var molde = document.createElement("template");
 
@@ -146,18 +145,13 @@
   function trocear(svgTexto) {
     var m = /^(?:<\?[^>]*\?>\s*)?(<svg\b[^>]*>)\s*<title>[^<]*<\/title>\s*(<defs>[\s\S]*?<\/defs>)\s*(<g\b[^>]*>)([\s\S]*)<\/g>\s*<\/svg>\s*$/.exec(svgTexto);
     if (!m) return null;
-    // Piece by piece, so that no copy of the whole drawing is made to check
-    // that the pieces are all of it.
-    var cuerpo = m[4];
-    var piezas = [];
-    var fin = 0;
-    var p;
-    kPieza.lastIndex = 0;
-    while ((p = kPieza.exec(cuerpo))) {
-      piezas.push(p[1]);
-      fin = kPieza.lastIndex;
-    }
-    if (!/^\s*$/.test(cuerpo.slice(fin))) return null;
+    // Cut at its line ends, each line checked, blank ones left out: a
+    // regular expression's match for each piece, and its copies, were a
+    // third of all a walk through a long list allocated.
+    var piezas = m[4].split("\n").filter(function (linea) {
+      return linea !== "";
+    });
+    for (var i = 0; i < piezas.length; i++) if (!kPieza.test(piezas[i])) return null;
     return { raiz: m[1], defs: m[2], grupo: m[3], piezas: piezas };
   }
 
@@ -176,39 +170,111 @@
     return lista;
   }
 
-  // A piece's shape: its markup with the numbers inside its tags blanked
-  // (a number in a text, a node's value, is kept: it is followed by a "<"
-  // before any ">"). A node moved along the chain (every coordinate new, as
-  // when one goes in at the front) keeps its shape, and its element is
-  // reused with its attributes set anew, rather than a new one parsed. One
-  // replace with no callback: a string for each number of every moved
-  // piece, on every step, took Firefox's tab past 300 MiB on a walk through
-  // a long list.
-  function forma(texto) {
-    return texto.replace(/\d+(?=[^<>]*>)/g, "#");
+  // A piece's shape: its markup with each number inside its tags as one "#"
+  // (a number in a text, a node's value, is kept). A node moved along the
+  // chain (every coordinate new, as when one goes in at the front) keeps its
+  // shape, and its element is reused with its attributes set anew, rather
+  // than a new one parsed. Pieces are sorted by a hash of their shape, then
+  // compared a character at a time: a copy of every moved piece with its
+  // numbers blanked, made on every step, took Firefox's tab past 300 MiB on a
+  // walk through a long list, and was half of what Chromium's allocated.
+  function esCifra(c) {
+    return c >= 48 && c <= 57;
+  }
+  function huellaDeForma(texto) {
+    var h = 2166136261; // FNV-1a
+    var enEtiqueta = false;
+    var enCifras = false;
+    for (var i = 0; i < texto.length; i++) {
+      var c = texto.charCodeAt(i);
+      if (c === 60) enEtiqueta = true;
+      else if (c === 62) enEtiqueta = false;
+      if (enEtiqueta && esCifra(c)) {
+        if (enCifras) continue;
+        enCifras = true;
+        c = 35;
+      } else {
+        enCifras = false;
+      }
+      h = Math.imul(h ^ c, 16777619);
+    }
+    return h >>> 0;
+  }
+  function mismaForma(a, b) {
+    var i = 0;
+    var j = 0;
+    var enEtiqueta = false;
+    while (i < a.length && j < b.length) {
+      var ca = a.charCodeAt(i);
+      var cb = b.charCodeAt(j);
+      if (enEtiqueta && esCifra(ca) && esCifra(cb)) {
+        while (esCifra(a.charCodeAt(i))) i++;
+        while (esCifra(b.charCodeAt(j))) j++;
+        continue;
+      }
+      if (ca !== cb) return false;
+      if (ca === 60) enEtiqueta = true;
+      else if (ca === 62) enEtiqueta = false;
+      i++;
+      j++;
+    }
+    return i === a.length && j === b.length;
   }
 
-  // The attributes of nodo and its elements set to those of texto, a piece
-  // of the same shape: the same tags in the same order, read in one pass.
-  var kMarca = /<([a-z]+)\b|([a-zA-Z_:][-a-zA-Z0-9_:.]*)="([^"]*)"|(>)/g;
-  function reformar(nodo, texto) {
+  // The attributes of nodo and its elements, on show as the markup antes,
+  // set to those of ahora, a piece of the same shape: the two are read side
+  // by side, a character at a time, and only a value whose numbers differ is
+  // cut out and set. A regular expression's match for every attribute of
+  // every moved piece was most of what a walk through a long list allocated.
+  function reformar(nodo, antes, ahora) {
     var dentro = nodo.getElementsByTagName("*");
     var k = -1; // the element whose tag is being read: -1 is nodo itself
-    var enEtiqueta = false;
     var e = null;
-    var a;
-    kMarca.lastIndex = 0;
-    while ((a = kMarca.exec(texto))) {
-      if (a[1]) {
-        e = k < 0 ? nodo : dentro[k];
-        k++;
-        enEtiqueta = true;
-      } else if (a[4]) {
-        enEtiqueta = false;
-      } else if (enEtiqueta) {
-        var valor = desescapar(a[3]);
-        if (e.getAttribute(a[2]) !== valor) e.setAttribute(a[2], valor);
+    var enEtiqueta = false;
+    var nombre = -1; // in a tag, where the next attribute's name starts
+    var valor = -1; // in a value, where it starts in ahora, else -1
+    var otro = false; // the value on its way differs from the one on show
+    var i = 0;
+    var j = 0;
+    while (j < ahora.length) {
+      var a = antes.charCodeAt(i);
+      var b = ahora.charCodeAt(j);
+      if (valor !== -1 && (esCifra(a) || esCifra(b))) {
+        // A number against a number (the two have one shape): compared whole.
+        var desdeI = i;
+        var desdeJ = j;
+        while (esCifra(antes.charCodeAt(i))) i++;
+        while (esCifra(ahora.charCodeAt(j))) j++;
+        if (i - desdeI !== j - desdeJ) otro = true;
+        for (var c = 0; !otro && c < i - desdeI; c++) {
+          if (antes.charCodeAt(desdeI + c) !== ahora.charCodeAt(desdeJ + c)) otro = true;
+        }
+        continue;
       }
+      if (!enEtiqueta) {
+        if (b === 60 && ahora.charCodeAt(j + 1) >= 97 && ahora.charCodeAt(j + 1) <= 122) {
+          enEtiqueta = true; // "<" and a tag's name
+          e = k < 0 ? nodo : dentro[k];
+          k++;
+          nombre = -1;
+        }
+      } else if (valor !== -1) {
+        if (b === 34) {
+          // The value's closing quote.
+          if (otro) e.setAttribute(ahora.slice(nombre, valor - 2), desescapar(ahora.slice(valor, j)));
+          valor = -1;
+          nombre = -1;
+        }
+      } else if (b === 62) {
+        enEtiqueta = false; // ">"
+      } else if (b === 32) {
+        nombre = j + 1;
+      } else if (b === 34 && ahora.charCodeAt(j - 1) === 61) {
+        valor = j + 1; // '="'
+        otro = false;
+      }
+      i++;
+      j++;
     }
   }
 
@@ -253,12 +319,14 @@
     // over 200 ms even a batch a frame: a long list's drawing is parsed
     // whole, in batches, instead.
     if (distintas.length > kReformasMaximas) return entero;
-    // The pieces left over, by shape, for the new ones of their shape.
+    // The pieces left over, by the hash of their shape, for the new ones of
+    // their shape.
     var porForma = new Map();
     libres.forEach(function (indices, texto) {
-      var f = forma(texto);
-      var deEsa = porForma.get(f);
-      if (!deEsa) porForma.set(f, (deEsa = []));
+      if (!indices.length) return; // all reused as they are
+      var h = huellaDeForma(texto);
+      var deEsa = porForma.get(h);
+      if (!deEsa) porForma.set(h, (deEsa = []));
       indices.forEach(function (j) {
         deEsa.push(j);
       });
@@ -266,9 +334,12 @@
     var reformas = [];
     var origen = []; // a piece set anew: the index on show of the one it reuses
     distintas.forEach(function (i) {
-      var parecidos = porForma.get(forma(trozos.piezas[i]));
-      if (parecidos && parecidos.length) {
-        origen[i] = parecidos.shift();
+      var texto = trozos.piezas[i];
+      var parecidos = porForma.get(huellaDeForma(texto)) || [];
+      var k = 0;
+      while (k < parecidos.length && !mismaForma(previo.piezas[parecidos[k]], texto)) k++;
+      if (k < parecidos.length) {
+        origen[i] = parecidos.splice(k, 1)[0];
         nuevos[i] = previo.nodos[origen[i]];
         reformas.push(i);
       } else {
@@ -402,7 +473,7 @@
     var hasta = Math.min(plan.reformadas + cuantas, plan.reformas.length);
     for (var k = plan.reformadas; k < hasta; k++) {
       var i = plan.reformas[k];
-      reformar(plan.nuevos[i], plan.trozos.piezas[i]);
+      reformar(plan.nuevos[i], plan.previo.piezas[plan.origen[i]], plan.trozos.piezas[i]);
       plan.previo.piezas[plan.origen[i]] = plan.trozos.piezas[i];
     }
     plan.reformadas = hasta;

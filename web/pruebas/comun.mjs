@@ -154,7 +154,12 @@ export function esperarTrazaEn(p, tiempo = 30000) {
 }
 
 // Puts a script in the field, presses «Trazar» and waits for the trace to end.
+// First the drawings on their way land: a long list's, after a resize, grows
+// a frame at a time and moves «Trazar», below it, down the page, and a click
+// taken meanwhile lands where the button stood (WebKit, a 2,000-node list).
 export async function trazarEn(p, texto, tiempo = 30000) {
+  await p.evaluar(() => new Promise((listo) => requestAnimationFrame(() => requestAnimationFrame(() => listo(true)))));
+  await p.esperar(() => !document.querySelector('[aria-busy="true"]'), undefined, tiempo);
   await p.poner("#operaciones", texto);
   await p.clic("#trazar");
   await esperarTrazaEn(p, tiempo);
