@@ -102,12 +102,23 @@ const teclasWebDriver = {
 function vigilar() {
   if (window.__errores) return;
   window.__errores = [];
-  // Where it was thrown, too: WebKit words an error from a file:// script as
-  // «Script error.» alone.
+  const desde = performance.now();
+  // When, and what the page was doing: WebKit words any error from a
+  // file:// script as «Script error.» alone, with no place; the focus and the
+  // page's status lines (role=status, alert) tell which of its jobs ran.
+  const momento = () => {
+    const lineas = [...document.querySelectorAll("[role=status], [role=alert]")]
+      .filter((e) => e.textContent.trim() !== "")
+      .map((e) => `#${e.id} «${e.textContent.trim().slice(0, 60)}»`);
+    const foco = document.activeElement;
+    return `\n  (${Math.round(performance.now() - desde)} ms after load; focus on ${foco?.id || foco?.tagName.toLowerCase()}; ${lineas.join(", ")})`;
+  };
   addEventListener("error", (e) =>
-    window.__errores.push(`uncaught: ${e.message}${e.filename ? ` (${e.filename}:${e.lineno}:${e.colno})` : ""}${e.error?.stack ? `\n${e.error.stack}` : ""}`),
+    window.__errores.push(`uncaught: ${e.message}${e.filename ? ` (${e.filename}:${e.lineno}:${e.colno})` : ""}${e.error?.stack ? `\n${e.error.stack}` : ""}${momento()}`),
   );
-  addEventListener("unhandledrejection", (e) => window.__errores.push(`unhandled rejection: ${e.reason}`));
+  addEventListener("unhandledrejection", (e) =>
+    window.__errores.push(`unhandled rejection: ${e.reason}${e.reason?.stack ? `\n${e.reason.stack}` : ""}${momento()}`),
+  );
   for (const tipo of ["error", "warn"]) {
     const original = console[tipo];
     console[tipo] = (...a) => {

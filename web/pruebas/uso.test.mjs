@@ -5,15 +5,17 @@
 // garbage); a keyboard that never loses typed text (the examples menu, ten
 // Enters on «Siguiente», ← and → on the line view's buttons and in the panes
 // that scroll sideways, at 600 px); ayuda and salir; missing or broken engine
-// files; JavaScript off; what a screen reader hears (the live region and the
-// aria-labels); contrast in the light and dark schemes, forced colors, print
-// media and a one-sheet A4 print. Where an engine cannot make a check, the
-// test says so.
+// files, and both programs run while the engine loads; JavaScript off; what
+// a screen reader hears (the live region and the aria-labels); contrast in
+// the light and dark schemes, forced colors, print media and a one-sheet A4
+// print. Where an engine cannot make a check, the test says so.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { after, before, describe } from "node:test";
 import {
+  carpetaNativa,
   copiarPagina,
   direccion,
   escalaDeEspera,
@@ -481,6 +483,41 @@ for (const nombreMotor of motores) describe(`the page in use in ${nombreMotor}`,
         await pagina.esperar(() => document.getElementById("estado-enlacecl").textContent.startsWith("estado de salida 1:"));
       });
     }
+
+    test("while motor.js still loads, both programs run at once, each with its own transcript; the trace comes after", async () => {
+      // The engine held until the test lets it go.
+      const lento =
+        fs.readFileSync(path.join(copia, "motor.js"), "utf8") +
+        "\n;(function (crear) {\n" +
+        "  crearMotor = function (o) {\n" +
+        "    return new Promise(function (listo) { window.soltarMotor = listo; }).then(function () { return crear(o); });\n" +
+        "  };\n" +
+        "})(crearMotor);\n";
+      const pagina = await bloque.abrir(copiaCon("motor.js", lento), { esperar: false });
+      await pagina.evaluar(() => {
+        document.getElementById("ejecutar-enlacepr").click();
+        document.getElementById("ejecutar-enlacecl").click();
+      });
+      for (const programa of ["enlacepr", "enlacecl"]) {
+        const nativo = spawnSync(path.join(carpetaNativa, programa), [], { encoding: "utf8" });
+        await pagina.esperar((p) => document.getElementById(`estado-${p}`).textContent !== "Ejecutando…", programa);
+        const visto = { estado: await pagina.texto(`#estado-${programa}`), salida: await pagina.texto(`#salida-${programa}`) };
+        assert.deepEqual(
+          { programa, ...visto },
+          {
+            programa,
+            estado: "estado de salida 1: la demostración termina siempre así, no es un error",
+            salida: nativo.stdout.replace(/\n$/, ""),
+          },
+        );
+      }
+      // All along, the engine was still on its way.
+      assert.equal(await pagina.texto("#estado"), "Cargando…");
+      await pagina.evaluar(() => window.soltarMotor());
+      await esperarTrazaEn(pagina);
+      assert.match(await contador(pagina), /^paso 0 de [1-9]/);
+      await sinErrores(pagina);
+    });
 
     test(
       "with JavaScript off the page says it needs it, and says nothing of loading",
