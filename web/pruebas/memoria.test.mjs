@@ -10,10 +10,12 @@ import { guionDeMedida } from "../medida.mjs";
 import { copiarPagina, motores, pestanasEn, test } from "./comun.mjs";
 import { recorrerParadas, recorrerPasos } from "./recorrido.mjs";
 
-// In MiB, resident. After the walk Chromium holds 271 to 293 and Firefox 215
-// to 237, on 2 cores as on 15 (Firefox kept every drawing it parsed, near
-// 900, until a moved node's element was reused; a string made per number of
-// every moved piece took it to 340, and Chromium to 305). WebKitGTK's web
+// In MiB, resident. After the walk Chromium holds 251 to 275 and Firefox 203
+// to 211 (Firefox kept every drawing it parsed, near 900, until a moved
+// node's element was reused; a string made per number of every moved piece
+// took it to 342, and Chromium to 305; a regular expression's match per
+// attribute kept Chromium at 271 to 293, and once past 300 under the load of
+// the other test files). WebKitGTK's web
 // process holds 225 to 250 with a bare page (160 of them shared libraries:
 // Mesa's LLVM, WebKit's and JavaScriptCore's own) and 350 to 530 more after
 // the walk, as its heaps grew and keep: its bound is the bare page's memory
