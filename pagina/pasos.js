@@ -347,6 +347,14 @@
       }
     });
     if (faltan.length > trozos.piezas.length / 2) return entero;
+    // Thousands of pieces taken out one by one (the slider moved back along
+    // a 2,000-node list) held WebKit's page 90-100 ms: the whole drawing goes
+    // instead, and the new one is parsed, in batches.
+    var sobran = 0;
+    porForma.forEach(function (indices) {
+      sobran += indices.length;
+    });
+    if (sobran > kReformasMaximas) return entero;
     var marcado = faltan
       .map(function (i) {
         return trozos.piezas[i];
