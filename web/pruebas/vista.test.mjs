@@ -453,9 +453,10 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
     // into an empty one ran at a bare textarea's pace in a page that took
     // 40 s over 260 KB of its own). Each timed from the keys to the first
     // frame drawn after the field took the text (a paste can hold the page
-    // before its events fire, or after them); the least of two of each, the
-    // page's and the bare textarea's taken in turns, so that a busy moment
-    // of the machine weighs on both.
+    // before its events fire, or after them); the least of three of each,
+    // the page's and the bare textarea's taken in turns, so that a busy
+    // moment of the machine weighs on both (of two, Firefox's page once took
+    // 739 ms to the bare textarea's 366 while the other test files ran).
     await pagina.ir("about:blank");
     await pagina.evaluar((t) => {
       const fuente = document.createElement("textarea");
@@ -496,7 +497,7 @@ for (const nombreMotor of motores) describe(`the lesson in one view in ${nombreM
     };
     const enLaPagina = {};
     const desnudo = {};
-    for (let vez = 0; vez < 2; vez++) {
+    for (let vez = 0; vez < 3; vez++) {
       await pagina.ir(direccion(copia));
       await esperarTrazaEn(pagina);
       await pegar(await porNombre(pagina, "textbox", "Operaciones"), enLaPagina);
