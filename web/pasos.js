@@ -170,8 +170,8 @@
     return lista;
   }
 
-  // A piece's shape: its markup with each number inside its tags as one "#"
-  // (a number in a text, a node's value, is kept). A node moved along the
+  // A piece's shape: its markup with each number in its attributes' values
+  // as one "#" (a number in a text, a node's value, is kept). A node moved along the
   // chain (every coordinate new, as when one goes in at the front) keeps its
   // shape, and its element is reused with its attributes set anew, rather
   // than a new one parsed. Pieces are sorted by a hash of their shape, then
@@ -184,12 +184,14 @@
   function huellaDeForma(texto) {
     var h = 2166136261; // FNV-1a
     var enEtiqueta = false;
+    var enValor = false; // between an attribute's quotes, which no value holds
     var enCifras = false;
     for (var i = 0; i < texto.length; i++) {
       var c = texto.charCodeAt(i);
       if (c === 60) enEtiqueta = true;
-      else if (c === 62) enEtiqueta = false;
-      if (enEtiqueta && esCifra(c)) {
+      else if (c === 62 && !enValor) enEtiqueta = false;
+      else if (c === 34 && enEtiqueta) enValor = !enValor;
+      if (enValor && esCifra(c)) {
         if (enCifras) continue;
         enCifras = true;
         c = 35;
@@ -204,17 +206,19 @@
     var i = 0;
     var j = 0;
     var enEtiqueta = false;
+    var enValor = false;
     while (i < a.length && j < b.length) {
       var ca = a.charCodeAt(i);
       var cb = b.charCodeAt(j);
-      if (enEtiqueta && esCifra(ca) && esCifra(cb)) {
+      if (enValor && esCifra(ca) && esCifra(cb)) {
         while (esCifra(a.charCodeAt(i))) i++;
         while (esCifra(b.charCodeAt(j))) j++;
         continue;
       }
       if (ca !== cb) return false;
       if (ca === 60) enEtiqueta = true;
-      else if (ca === 62) enEtiqueta = false;
+      else if (ca === 62 && !enValor) enEtiqueta = false;
+      else if (ca === 34 && enEtiqueta) enValor = !enValor;
       i++;
       j++;
     }
